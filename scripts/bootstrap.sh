@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what the build needs from Debian's packages. As root it runs apt-get;
+# otherwise it prints the exact command to run and fails.
+#   scripts/bootstrap.sh [--sdl]   (--sdl adds what the desktop window needs)
+set -euo pipefail
+
+packages=(cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev
+          rapidjson-dev libbenchmark-dev libpng-dev zlib1g-dev)
+if [[ "${1:-}" == "--sdl" ]]; then
+  packages+=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev)
+fi
+if [[ "${GLIMMERBY_LINT:-}" == "1" ]]; then
+  packages+=(clang-format clang-tidy)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+  echo "bootstrap: installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+else
+  echo "bootstrap: missing packages; run:" >&2
+  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test.
+#   scripts/test.sh              regular build in build/test
+#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer in build/asan
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/bootstrap.sh
+
+dir=build/test
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERBY_WERROR=ON)
+if [[ "${1:-}" == "--sanitize" ]]; then
+  dir=build/asan
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DGLIMMERBY_WERROR=ON -DGLIMMERBY_SANITIZE=ON)
+fi
+jobs=$(nproc)
+cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "$dir" -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error

@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::printf("glimmerby: headless runner\n");
+    return 0;
+}
