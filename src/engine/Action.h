@@ -1,0 +1,90 @@
+// Base classes of actions. An action changes its target node over time; the
+// action manager steps it once per frame with the frame's dt.
+//
+// Interval actions turn elapsed time into a fraction t in [0, 1] and call
+// update(t); t reaches exactly 1 on the frame where the duration has elapsed, so
+// an action always ends exactly on its end value. Instant actions do their work
+// in the first step.
+#pragma once
+
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Node;
+
+class Action : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    // A fresh action with the same parameters, not yet started.
+    virtual Action* clone() const = 0;
+    // The action that undoes this one, or null when there is none.
+    virtual Action* reverse() const { return nullptr; }
+
+    virtual void startWithTarget(Node* target);
+    // Called by the manager when the action is done or removed.
+    virtual void stop();
+    virtual bool isDone() const { return true; }
+    // Advances by dt seconds.
+    virtual void step(float dt) = 0;
+    // Applies the state at fraction t of the action.
+    virtual void update(float /*t*/) {}
+
+    Node* getTarget() const { return target_; }
+    Node* getOriginalTarget() const { return originalTarget_; }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+protected:
+    Action() = default;
+    Node* target_ = nullptr;
+    Node* originalTarget_ = nullptr;
+    int tag_ = kInvalidTag;
+};
+
+class FiniteTimeAction : public Action {
+public:
+    // Seconds.
+    float getDuration() const { return duration_; }
+    void setDuration(float d) { duration_ = d; }
+    FiniteTimeAction* clone() const override = 0;
+    FiniteTimeAction* reverse() const override { return nullptr; }
+
+protected:
+    float duration_ = 0.0f;
+};
+
+class ActionInterval : public FiniteTimeAction {
+public:
+    bool initWithDuration(float duration);
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override;
+    // Seconds since start.
+    double getElapsed() const { return elapsed_; }
+    ActionInterval* clone() const override = 0;
+    ActionInterval* reverse() const override { return nullptr; }
+
+protected:
+    // Fraction of the duration reached after `elapsed` seconds (1 for a zero duration).
+    float fractionAt(double elapsed) const;
+    double elapsed_ = 0.0;
+};
+
+class ActionInstant : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return done_; }
+    ActionInstant* clone() const override = 0;
+    ActionInstant* reverse() const override { return nullptr; }
+
+protected:
+    bool done_ = false;
+};
+
+// Tolerance in seconds when comparing accumulated frame steps with a duration.
+inline constexpr double kActionTimeEpsilon = 1e-6;
+
+}  // namespace engine

@@ -1,0 +1,256 @@
+#include "engine/EventDispatcher.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/Director.h"
+#include "engine/EventListener.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+namespace {
+
+// Numbers every node of the tree in drawing order.
+void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, int>& order, int& next) {
+    const auto& kids = node->getChildren();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(kids[i], order, next);
+    order[node] = next++;
+    for (; i < kids.size(); ++i) numberInDrawOrder(kids[i], order, next);
+}
+
+}  // namespace
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    return createObject<EventListenerTouchOneByOne>();
+}
+
+EventListenerKeyboard* EventListenerKeyboard::create() { return createObject<EventListenerKeyboard>(); }
+
+EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    assert(listener && node && !listener->registered_);
+    if (!listener || !node || listener->registered_) return;
+    listener->retain();
+    listener->registered_ = true;
+    listener->node_ = node;
+    listener->fixedPriority_ = 0;
+    listener->paused_ = !node->isRunning();
+    listener->order_ = nextOrder_++;
+    listeners_.push_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+    assert(listener && !listener->registered_ && priority != 0);
+    if (!listener || listener->registered_) return;
+    listener->retain();
+    listener->registered_ = true;
+    listener->node_ = nullptr;
+    listener->fixedPriority_ = priority == 0 ? 1 : priority;
+    listener->paused_ = false;
+    listener->order_ = nextOrder_++;
+    listeners_.push_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener || !listener->registered_) return;
+    listener->registered_ = false;
+    auto claimed = std::find(claimers_.begin(), claimers_.end(), listener);
+    if (claimed != claimers_.end() && !dispatching_) {
+        claimers_.erase(claimed);
+        listener->release();
+    }
+    if (!dispatching_) purgeRemoved();
+}
+
+void EventDispatcher::removeEventListenersForTarget(const Node* node, bool recursive) {
+    for (EventListener* l : std::vector<EventListener*>(listeners_))
+        if (l->registered_ && l->node_ == node) removeEventListener(l);
+    if (recursive)
+        for (const Node* child : node->getChildren()) removeEventListenersForTarget(child, true);
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    for (EventListener* l : std::vector<EventListener*>(listeners_)) removeEventListener(l);
+    if (!dispatching_) {
+        purgeRemoved();
+        for (EventListenerTouchOneByOne* c : claimers_) c->release();
+        claimers_.clear();
+        if (touch_) touch_->release();
+        touch_ = nullptr;
+    }
+}
+
+void EventDispatcher::pauseEventListenersForTarget(const Node* node, bool recursive) {
+    for (EventListener* l : listeners_)
+        if (l->node_ == node) l->paused_ = true;
+    if (recursive)
+        for (const Node* child : node->getChildren()) pauseEventListenersForTarget(child, true);
+}
+
+void EventDispatcher::resumeEventListenersForTarget(const Node* node, bool recursive) {
+    for (EventListener* l : listeners_)
+        if (l->node_ == node) l->paused_ = false;
+    if (recursive)
+        for (const Node* child : node->getChildren()) resumeEventListenersForTarget(child, true);
+}
+
+int EventDispatcher::listenerCount() const {
+    return static_cast<int>(
+        std::count_if(listeners_.begin(), listeners_.end(), [](EventListener* l) { return l->registered_; }));
+}
+
+void EventDispatcher::purgeRemoved() {
+    std::vector<EventListener*> gone;
+    std::erase_if(listeners_, [&](EventListener* l) {
+        if (l->registered_) return false;
+        gone.push_back(l);
+        return true;
+    });
+    for (EventListener* l : gone) {
+        l->node_ = nullptr;
+        l->release();
+    }
+}
+
+bool EventDispatcher::isLive(const EventListener* l) const {
+    return l->registered_ && l->enabled_ && !l->paused_;
+}
+
+std::vector<EventListener*> EventDispatcher::ordered(int kind) const {
+    std::unordered_map<const Node*, int> drawOrder;
+    int next = 0;
+    if (Scene* scene = Director::getInstance()->getRunningScene()) numberInDrawOrder(scene, drawOrder, next);
+
+    std::vector<EventListener*> before, graph, after;
+    for (EventListener* l : listeners_) {
+        if (static_cast<int>(l->kind_) != kind || !isLive(l)) continue;
+        if (l->node_) {
+            if (l->node_->isRunning() && drawOrder.count(l->node_)) graph.push_back(l);
+        } else if (l->fixedPriority_ < 0) {
+            before.push_back(l);
+        } else {
+            after.push_back(l);
+        }
+    }
+    auto byPriority = [](const EventListener* a, const EventListener* b) {
+        return a->fixedPriority_ != b->fixedPriority_ ? a->fixedPriority_ < b->fixedPriority_
+                                                      : a->order_ < b->order_;
+    };
+    std::sort(before.begin(), before.end(), byPriority);
+    std::sort(after.begin(), after.end(), byPriority);
+    std::sort(graph.begin(), graph.end(), [&](const EventListener* a, const EventListener* b) {
+        const int da = drawOrder.at(a->node_), db = drawOrder.at(b->node_);
+        return da != db ? da > db : a->order_ < b->order_;
+    });
+    before.insert(before.end(), graph.begin(), graph.end());
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+}
+
+void EventDispatcher::touchBegan(int id, const Vec2& location) {
+    if (!enabled_ || touch_) return;  // one touch at a time
+    touch_ = Touch::create(id);
+    touch_->retain();
+    touch_->setTouchInfo(location, true);
+    Event event(Event::Type::Touch);
+    ++dispatching_;
+    for (EventListener* l : ordered(static_cast<int>(EventListener::Kind::TouchOneByOne))) {
+        if (!isLive(l)) continue;
+        auto* t = static_cast<EventListenerTouchOneByOne*>(l);
+        if (!t->onTouchBegan) continue;
+        event.setCurrentTarget(t->getNode());
+        if (t->onTouchBegan(touch_, &event)) {
+            t->retain();
+            claimers_.push_back(t);
+            if (t->swallow_) break;
+        }
+        if (event.isStopped()) break;
+    }
+    --dispatching_;
+    if (!dispatching_) purgeRemoved();
+}
+
+void EventDispatcher::touchMoved(int id, const Vec2& location) {
+    if (!touch_ || touch_->getId() != id) return;
+    touch_->setTouchInfo(location, false);
+    Event event(Event::Type::Touch);
+    ++dispatching_;
+    for (EventListenerTouchOneByOne* t : std::vector<EventListenerTouchOneByOne*>(claimers_)) {
+        if (!isLive(t) || !t->onTouchMoved) continue;
+        event.setCurrentTarget(t->getNode());
+        t->onTouchMoved(touch_, &event);
+        if (event.isStopped()) break;
+    }
+    --dispatching_;
+    if (!dispatching_) purgeRemoved();
+}
+
+void EventDispatcher::finishTouch(int phase, const Vec2& location) {
+    touch_->setTouchInfo(location, false);
+    Event event(Event::Type::Touch);
+    std::vector<EventListenerTouchOneByOne*> claimers;
+    claimers.swap(claimers_);
+    Touch* touch = touch_;
+    touch_ = nullptr;  // a listener may start the next touch from its end callback
+    ++dispatching_;
+    for (EventListenerTouchOneByOne* t : claimers) {
+        if (event.isStopped()) break;
+        if (!isLive(t)) continue;
+        auto& cb = phase == 0 ? t->onTouchEnded : t->onTouchCancelled;
+        if (!cb) continue;
+        event.setCurrentTarget(t->getNode());
+        cb(touch, &event);
+    }
+    --dispatching_;
+    for (EventListenerTouchOneByOne* t : claimers) t->release();
+    touch->release();
+    if (!dispatching_) purgeRemoved();
+}
+
+void EventDispatcher::touchEnded(int id, const Vec2& location) {
+    if (!touch_ || touch_->getId() != id) return;
+    finishTouch(0, location);
+}
+
+void EventDispatcher::touchCancelled(int id, const Vec2& location) {
+    if (!touch_ || touch_->getId() != id) return;
+    finishTouch(1, location);
+}
+
+void EventDispatcher::keyPressed(KeyCode key) {
+    if (!enabled_) return;
+    Event event(Event::Type::Keyboard);
+    ++dispatching_;
+    for (EventListener* l : ordered(static_cast<int>(EventListener::Kind::Keyboard))) {
+        if (!isLive(l)) continue;
+        auto* k = static_cast<EventListenerKeyboard*>(l);
+        if (!k->onKeyPressed) continue;
+        event.setCurrentTarget(k->getNode());
+        k->onKeyPressed(key, &event);
+        if (event.isStopped()) break;
+    }
+    --dispatching_;
+    if (!dispatching_) purgeRemoved();
+}
+
+void EventDispatcher::keyReleased(KeyCode key) {
+    if (!enabled_) return;
+    Event event(Event::Type::Keyboard);
+    ++dispatching_;
+    for (EventListener* l : ordered(static_cast<int>(EventListener::Kind::Keyboard))) {
+        if (!isLive(l)) continue;
+        auto* k = static_cast<EventListenerKeyboard*>(l);
+        if (!k->onKeyReleased) continue;
+        event.setCurrentTarget(k->getNode());
+        k->onKeyReleased(key, &event);
+        if (event.isStopped()) break;
+    }
+    --dispatching_;
+    if (!dispatching_) purgeRemoved();
+}
+
+}  // namespace engine
