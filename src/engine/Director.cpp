@@ -81,6 +81,7 @@ void Director::applyNextScene() {
         running_->onExit();
         if (cleanupOutgoing_) running_->cleanup();
     }
+    if (newIsTransition) static_cast<TransitionScene*>(next_.get())->setOutScene(running_.get());
     running_ = next_;
     next_ = nullptr;
     // A finishing transition has already entered its scene.

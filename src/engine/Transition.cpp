@@ -19,8 +19,6 @@ bool TransitionScene::initWithDuration(float seconds, Scene* inScene) {
 void TransitionScene::onEnter() {
     Scene::onEnter();
     getEventDispatcher()->setEnabled(false);
-    outScene_ = Director::getInstance()->getRunningScene();
-    if (outScene_.get() == this) outScene_ = nullptr;
     if (outScene_) outScene_->onExitTransitionDidStart();
     inScene_->onEnter();
     elapsed_ = 0.0;

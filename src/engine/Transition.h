@@ -16,6 +16,8 @@ public:
     // Set by the director: a replaced scene is cleaned up when the transition ends,
     // a scene covered by a push is kept as it is.
     void setCleanupOutScene(bool on) { cleanupOutScene_ = on; }
+    // Set by the director just before the transition enters: the scene it leaves.
+    void setOutScene(Scene* scene) { outScene_ = scene; }
 
     void onEnter() override;
     void onExit() override;
