@@ -1,8 +1,8 @@
 #include "engine/FileUtils.h"
 
+#include <sys/stat.h>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace engine {
 

@@ -34,9 +34,14 @@ LogSink setLogSink(LogSink sink) {
 }
 
 void logLine(LogLevel level, const std::string& line) {
-    std::lock_guard<std::mutex> lock(sinkMutex());
-    if (currentSink()) {
-        currentSink()(level, line);
+    LogSink sink;
+    {
+        std::lock_guard<std::mutex> lock(sinkMutex());
+        sink = currentSink();
+    }
+    // Called outside the lock, so a sink may log in turn.
+    if (sink) {
+        sink(level, line);
         return;
     }
     const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";

@@ -1,5 +1,7 @@
 #include "engine/Transition.h"
 
+#include <cmath>
+
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 
@@ -87,7 +89,7 @@ void TransitionFade::progress(float t) {
     if (outScene_) outScene_->setVisible(firstHalf);
     inScene_->setVisible(!firstHalf);
     const float cover = firstHalf ? t * 2.0f : (1.0f - t) * 2.0f;
-    veil_->setOpacity(static_cast<uint8_t>(cover * 255.0f + 0.5f));
+    veil_->setOpacity(static_cast<uint8_t>(std::lround(cover * 255.0f)));
 }
 
 }  // namespace engine
