@@ -137,11 +137,14 @@ void ActionManager::resumeTarget(const Node* target) {
 
 void ActionManager::update(float dt) {
     inUpdate_ = true;
+    // Actions added during this update (to any target, also to one stepped later in
+    // this loop) wait for the next frame.
+    for (Entry* e : entries_) e->stepCount = e->actions.size();
     const size_t entryCount = entries_.size();
     for (size_t k = 0; k < entryCount; ++k) {
         Entry* e = entries_[k];
         if (e->dead || e->paused) continue;
-        const size_t n = e->actions.size();
+        const size_t n = e->stepCount;
         for (size_t i = 0; i < n && !e->paused; ++i) {
             Action* a = e->actions[i];
             if (!a) continue;

@@ -40,6 +40,7 @@ private:
     struct Entry {
         Node* target = nullptr;
         std::vector<Action*> actions;  // null slots are removed actions awaiting compaction
+        size_t stepCount = 0;          // actions present when the current update began
         bool paused = false;
         bool dead = false;
     };
