@@ -1,0 +1,29 @@
+// The readers of the node types that layout documents build out of the box:
+// one function per type, registered with LayoutLoader by type name. What each
+// type reads is listed in docs/layout-format.md.
+#pragma once
+
+namespace engine {
+
+class LayoutObject;
+class Node;
+
+// Registers every built-in type; the loader calls it once, before any other
+// registration, so that the game may replace a built-in reader.
+void registerBuiltinLayoutReaders();
+
+namespace layout_readers {
+
+Node* readNode(LayoutObject& object);
+Node* readLayer(LayoutObject& object);
+Node* readLayerColor(LayoutObject& object);
+// "frame" (a sprite-frame name) or "picture" (a picture file); "flipX", "flipY", "blend".
+Node* readSprite(LayoutObject& object);
+// "text"; "font": a ".fnt" bitmap font, else a system font family or ".ttf" path;
+// "fontSize", "align", "valign", "dimensions", "maxLineWidth", "lineSpacing", "textColor".
+Node* readLabel(LayoutObject& object);
+// An embedded document ("file") that runs its own timeline on its node.
+Node* readProjectNode(LayoutObject& object);
+
+}  // namespace layout_readers
+}  // namespace engine
