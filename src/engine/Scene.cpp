@@ -64,11 +64,16 @@ void LayerColor::draw(Renderer* renderer, const VisitState& self) {
     if (!renderer || self.opacity == 0) return;
     const Size& s = getContentSize();
     const Color4B c(self.color, self.opacity);
-    const Vertex quad[4] = {{self.transform.apply({0, 0}), c, {0, 1}},
-                            {self.transform.apply({s.width, 0}), c, {1, 1}},
-                            {self.transform.apply({0, s.height}), c, {0, 0}},
-                            {self.transform.apply({s.width, s.height}), c, {1, 0}}};
-    renderer->drawQuad(nullptr, quad, blend_);
+    // The two triangles are built in place: writing a quad and copying it into
+    // triangles right away stalls on the fresh stores, and with hundreds of
+    // squares that was nearly half of a headless frame.
+    const Vec2 bl = self.transform.apply({0, 0});
+    const Vec2 br = self.transform.apply({s.width, 0});
+    const Vec2 tl = self.transform.apply({0, s.height});
+    const Vec2 tr = self.transform.apply({s.width, s.height});
+    const Vertex tri[6] = {{bl, c, {0, 1}}, {br, c, {1, 1}}, {tl, c, {0, 0}},
+                           {tl, c, {0, 0}}, {br, c, {1, 1}}, {tr, c, {1, 0}}};
+    renderer->drawTriangles(nullptr, tri, 6, blend_);
 }
 
 }  // namespace engine
