@@ -104,10 +104,13 @@ bool Localization::parseJson(const std::string& bytes, const std::string& fileNa
                            fileName.c_str());
         return false;
     }
-    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
-        if (!it->value.IsString()) continue;
-        texts_[std::string(it->name.GetString(), it->name.GetStringLength())] =
-            std::string(it->value.GetString(), it->value.GetStringLength());
+    // By index: comparing rapidjson's member iterators is ambiguous under C++20.
+    const auto first = doc.MemberBegin();
+    for (rapidjson::SizeType i = 0; i < doc.MemberCount(); ++i) {
+        const auto& member = first[i];
+        if (!member.value.IsString()) continue;
+        texts_[std::string(member.name.GetString(), member.name.GetStringLength())] =
+            std::string(member.value.GetString(), member.value.GetStringLength());
     }
     return true;
 }
