@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/ActionEase.h"
+#include "engine/Actions.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+
 namespace pro {
 
 // ---------------------------------------------------------------- texts
@@ -123,6 +128,50 @@ TDirection Util::getDirection(const engine::Vec2& v) {
     if (y > 0.0f) return static_cast<TDirection>(Direction::Up);
     if (y < 0.0f) return static_cast<TDirection>(Direction::Down);
     return 0;
+}
+
+// ---------------------------------------------------------------- button press
+
+engine::FiniteTimeAction* Util::getButtonClickAction(engine::Node* node, std::function<void()> callback) {
+    if (!node) return nullptr;
+    const float sx = node->getScaleX();
+    const float sy = node->getScaleY();
+    return engine::Sequence::create(
+        engine::EaseSineOut::create(engine::ScaleTo::create(BUTTON_CLICKANIMTIME, sx * BUTTON_CLICKSCALETO,
+                                                            sy * BUTTON_CLICKSCALETO)),
+        engine::EaseBackOut::create(engine::ScaleTo::create(BUTTON_CLICKANIMTIME, sx, sy)),
+        callback ? engine::CallFunc::create(std::move(callback)) : nullptr);
+}
+
+// ---------------------------------------------------------------- layout documents
+
+engine::Node* Util::loadCsb(const std::string& file, const std::function<void(engine::Node*)>& callback) {
+    engine::Node* node = engine::LayoutLoader::createNode(file);
+    if (node && callback) callback(node);
+    return node;
+}
+
+engine::Node* Util::loadCsb(const std::string& file, const std::string& animation, bool loop,
+                            const std::function<void(engine::Node*, engine::Timeline*)>& callback) {
+    engine::Timeline* timeline = nullptr;
+    engine::Node* node = engine::LayoutLoader::createNodeWithTimeline(file, &timeline);
+    if (!node) return nullptr;
+    if (timeline) {
+        if (!animation.empty() && timeline->hasAnimation(animation))
+            timeline->play(animation, loop);
+        else
+            timeline->gotoFrameAndPlay(0, loop);
+        node->runAction(timeline);
+    }
+    if (callback) callback(node, timeline);
+    return node;
+}
+
+float Util::getAnimLength(const engine::Timeline* timeline, const std::string& animation) {
+    if (!timeline || timeline->getTimeSpeed() <= 0.0f) return 0.0f;
+    const engine::AnimationInfo info = timeline->getAnimationInfo(animation);
+    return static_cast<float>(info.endIndex - info.startIndex) /
+           (timeline->getTimeSpeed() * static_cast<float>(engine::kTimelineFps));
 }
 
 }  // namespace pro

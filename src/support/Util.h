@@ -1,21 +1,33 @@
-// Small helpers used all over the game: number and time texts for labels,
-// scene-graph lookups and position conversions.
+// Small helpers used all over the game: number and time texts for labels, the
+// standard button-press animation, scene-graph lookups, position conversions and
+// loading of layout documents with their timelines.
 //
-// All functions are static and keep no state. The texts are returned as
-// std::string values, so a caller may keep them as long as it likes.
+// All functions are static and keep no state but the two tuning values of the
+// button press. The texts are returned as std::string values, so a caller may
+// keep them as long as it likes.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Node.h"
 #include "support/Grid.h"
 #include "support/List.h"
 
+namespace engine {
+class FiniteTimeAction;
+class Timeline;
+}  // namespace engine
+
 namespace pro {
 
 class Util {
 public:
     Util() = delete;
+
+    // Seconds of each half of the button press, and the scale at its peak.
+    static inline float BUTTON_CLICKANIMTIME = 0.06f;
+    static inline float BUTTON_CLICKSCALETO = 1.08f;
 
     // ---- texts for labels
 
@@ -62,6 +74,30 @@ public:
     // left (2) when |x| > |y|, else up (1) for y > 0 or down (4) for y < 0; 0 when
     // both whole parts are 0.
     static TDirection getDirection(const engine::Vec2& v);
+
+    // ---- button press
+
+    // The press animation of a node: up to its scale times BUTTON_CLICKSCALETO
+    // with a sine ease-out, back to its scale (as it is now) with a back ease-out,
+    // each half BUTTON_CLICKANIMTIME seconds, then the callback (when there is one).
+    // Null for a null node.
+    static engine::FiniteTimeAction* getButtonClickAction(engine::Node* node, std::function<void()> callback);
+
+    // ---- layout documents
+
+    // Builds the layout document (a ".csb" resource path) and hands its root to the
+    // callback; returns the root. Null, and no callback, when the document cannot be
+    // loaded (the loader logs why).
+    static engine::Node* loadCsb(const std::string& file, const std::function<void(engine::Node*)>& callback);
+    // As above with the document's timeline: plays `animation` when the timeline
+    // has one of that name, else plays from frame 0 (looping as asked), and runs the
+    // timeline on the root before the callback. The timeline handed on is null when
+    // the document has none.
+    static engine::Node* loadCsb(const std::string& file, const std::string& animation, bool loop,
+                                 const std::function<void(engine::Node*, engine::Timeline*)>& callback);
+    // Seconds the named animation takes at the timeline's speed: (end frame - start
+    // frame) / (speed * 60). 0 for a null or standing timeline and for an unknown name.
+    static float getAnimLength(const engine::Timeline* timeline, const std::string& animation);
 };
 
 }  // namespace pro

@@ -2,9 +2,14 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "SceneFixture.h"
 #include "engine/Action.h"
+#include "engine/FileUtils.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Log.h"
+#include "engine/Timeline.h"
 #include "support/Util.h"
 
 namespace {
@@ -65,17 +70,32 @@ TEST(UtilGeometry, DirectionOfASwipe) {
         pro::TDirection expected;
     };
     const Case cases[] = {
-        {{10, 3}, 8},      {{-10, 3}, 2},      {{3, 10}, 1},       {{3, -10}, 4},     {{5, 5}, 1},
-        {{-5, -5}, 4},     {{0, 0}, 0},        {{0.9f, -0.9f}, 0}, {{5.9f, 5.1f}, 1},  // whole parts 5 and 5:
-                                                                                       // vertical wins the
-                                                                                       // tie
-        {{6.1f, 5.9f}, 8}, {{-0.5f, 0.7f}, 0}, {{-2.5f, 1.9f}, 2},
+        {{10, 3}, 8},
+        {{-10, 3}, 2},
+        {{3, 10}, 1},
+        {{3, -10}, 4},
+        {{5, 5}, 1},
+        {{-5, -5}, 4},
+        {{0, 0}, 0},
+        {{0.9f, -0.9f}, 0},
+        {{5.9f, 5.1f}, 1},  // whole parts 5 and 5:
+                            // vertical wins the
+                            // tie
+        {{6.1f, 5.9f}, 8},
+        {{-0.5f, 0.7f}, 0},
+        {{-2.5f, 1.9f}, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Util::getDirection(c.v), c.expected) << "(" << c.v.x << ", " << c.v.y << ")";
 }
 
-TEST(UtilGeometry, SizesAndPositions) {
+// Node tests outside a scene: what they create is freed when they end.
+class UtilNodes : public ::testing::Test {
+protected:
+    void TearDown() override { engine::ReleasePool::getInstance()->clear(); }
+};
+
+TEST_F(UtilNodes, SizesAndPositions) {
     Node* parent = Node::create();
     parent->setPosition(100, 50);
     parent->setScale(2.0f);
@@ -107,7 +127,7 @@ TEST(UtilGeometry, SizesAndPositions) {
     EXPECT_EQ(b->getPosition(), Vec2(10, 20));
 }
 
-TEST(UtilGraph, ChildrenByName) {
+TEST_F(UtilNodes, ChildrenByName) {
     // root
     //   a
     //     a1
@@ -215,6 +235,139 @@ TEST_F(UtilScene, ChangeParentKeepsTheNodeAliveAndRunning) {
     Util::changeParent(idle, to);
     EXPECT_EQ(to->getChildByName("idle"), idle);
     EXPECT_EQ(idle->getReferenceCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class UtilLayout : public testing_support::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        savedRoots = engine::FileUtils::getInstance()->getSearchRoots();
+        engine::FileUtils::getInstance()->setSearchRoots({std::string(GLIMMERBY_FIXTURE_DIR) + "/support"});
+        engine::LayoutLoader::clearCache();
+        previousSink =
+            engine::setLogSink([this](engine::LogLevel, const std::string& line) { logged.push_back(line); });
+    }
+    void TearDown() override {
+        engine::setLogSink(previousSink);
+        engine::LayoutLoader::clearCache();
+        engine::FileUtils::getInstance()->setSearchRoots(savedRoots);
+        SceneFixture::TearDown();
+    }
+    std::vector<std::string> savedRoots;
+    engine::LogSink previousSink;
+    std::vector<std::string> logged;
+};
+
+TEST_F(UtilLayout, LoadsADocumentAndHandsItToTheCallback) {
+    Node* seen = nullptr;
+    Node* node = Util::loadCsb("layout/plain.csb", [&](Node* n) { seen = n; });
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(seen, node);
+    EXPECT_NE(node->getChildByName("panel"), nullptr);
+
+    int calls = 0;
+    EXPECT_EQ(Util::loadCsb("layout/missing.csb", [&](Node*) { ++calls; }), nullptr);
+    EXPECT_EQ(Util::loadCsb("layout/missing.csb", "fire", true, [&](Node*, engine::Timeline*) { ++calls; }),
+              nullptr);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(logged.empty());  // the loader said what was missing
+}
+
+TEST_F(UtilLayout, PlaysTheNamedAnimationOrElseFromTheFirstFrame) {
+    struct Case {
+        const char* animation;
+        bool loop;
+        int startFrame;
+        int endFrame;
+    };
+    const Case cases[] = {
+        {"explode", false, 30, 54},
+        {"fire", true, 0, 30},
+        {"no such animation", true, 0, 54},
+        {"", false, 0, 54},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.animation);
+        engine::Timeline* handed = nullptr;
+        Node* handedNode = nullptr;
+        Node* node =
+            Util::loadCsb("layout/flame.csb", c.animation, c.loop, [&](Node* n, engine::Timeline* t) {
+                handedNode = n;
+                handed = t;
+            });
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(handed, nullptr);
+        EXPECT_EQ(handedNode, node);
+        EXPECT_TRUE(handed->isPlaying());
+        EXPECT_EQ(handed->isLooping(), c.loop);
+        EXPECT_EQ(handed->getStartFrame(), c.startFrame);
+        EXPECT_EQ(handed->getEndFrame(), c.endFrame);
+        EXPECT_EQ(engine::Timeline::findOnNode(node), handed);  // it runs on the root
+        scene->addChild(node);
+        step(c.endFrame - c.startFrame);
+        EXPECT_EQ(handed->getCurrentFrame(), c.endFrame);
+        node->removeFromParent();
+    }
+
+    // A document without a timeline still loads; the callback hears of no timeline.
+    bool called = false;
+    Node* plain = Util::loadCsb("layout/plain.csb", "fire", true, [&](Node* n, engine::Timeline* t) {
+        called = true;
+        EXPECT_NE(n, nullptr);
+        EXPECT_EQ(t, nullptr);
+    });
+    EXPECT_NE(plain, nullptr);
+    EXPECT_TRUE(called);
+}
+
+TEST_F(UtilLayout, AnimationLengthInSeconds) {
+    engine::Timeline* timeline = engine::LayoutLoader::createTimeline("layout/flame.csb");
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_FLOAT_EQ(Util::getAnimLength(timeline, "explode"), 0.4f);  // 24 frames
+    EXPECT_FLOAT_EQ(Util::getAnimLength(timeline, "fire"), 0.5f);
+    EXPECT_EQ(Util::getAnimLength(timeline, "no such animation"), 0.0f);
+    timeline->setTimeSpeed(2.0f);
+    EXPECT_FLOAT_EQ(Util::getAnimLength(timeline, "explode"), 0.2f);
+    timeline->setTimeSpeed(0.0f);  // standing still: no length rather than forever
+    EXPECT_EQ(Util::getAnimLength(timeline, "explode"), 0.0f);
+    EXPECT_EQ(Util::getAnimLength(nullptr, "explode"), 0.0f);
+}
+
+class UtilButton : public testing_support::SceneFixture {};
+
+TEST_F(UtilButton, ClickAnimationSwellsAndSettlesThenCalls) {
+    Node* button = Node::create();
+    button->setScale(2.0f, 0.5f);
+    scene->addChild(button);
+    int clicked = 0;
+    button->runAction(Util::getButtonClickAction(button, [&] { ++clicked; }));
+    step(3);  // 0.05 s
+    EXPECT_GT(button->getScaleX(), 2.0f);
+    step(1);  // 0.0667 s: the peak has passed
+    EXPECT_EQ(clicked, 0);
+    step(3);  // 0.1167 s
+    EXPECT_EQ(clicked, 0);
+    step(1);  // 0.1333 s >= 0.12 s
+    EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(button->getScaleX(), 2.0f);
+    EXPECT_EQ(button->getScaleY(), 0.5f);
+
+    // The peak is the scale times 1.08, reached at the end of the first half.
+    Node* peak = Node::create();
+    scene->addChild(peak);
+    Util::BUTTON_CLICKANIMTIME = 1.0f / 60.0f * 6.0f;  // 6 frames a half, to land on the peak
+    peak->runAction(Util::getButtonClickAction(peak, nullptr));
+    step(6);
+    EXPECT_NEAR(peak->getScaleX(), 1.08f, 1e-4f);
+    step(6);
+    EXPECT_EQ(peak->getScaleX(), 1.0f);
+    EXPECT_EQ(peak->getNumberOfRunningActions(), 0);
+    Util::BUTTON_CLICKANIMTIME = 0.06f;
+    EXPECT_EQ(Util::getButtonClickAction(nullptr, [] {}), nullptr);
 }
 
 }  // namespace
