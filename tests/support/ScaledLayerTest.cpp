@@ -16,7 +16,10 @@ constexpr float kEps = 1e-3f;
 class ScaledLayerTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::Director::getInstance()->reset(); }
-    void TearDown() override { useFrame(1280.0f, 720.0f); }
+    void TearDown() override {
+        useFrame(1280.0f, 720.0f);
+        engine::Director::getInstance()->reset();  // frees what the test made
+    }
 
     // The screen the game runs on, in pixels.
     static void useFrame(float width, float height) {
