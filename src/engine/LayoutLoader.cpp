@@ -59,7 +59,9 @@ struct Document {
     std::set<std::string> reported;
 
     void report(const std::string& jsonPath, const std::string& message) {
-        std::string line = file + ": " + (jsonPath.empty() ? std::string("/") : jsonPath) + ": " + message;
+        reportLine(file + ": " + (jsonPath.empty() ? std::string("/") : jsonPath) + ": " + message);
+    }
+    void reportLine(std::string line) {
         if (reported.insert(line).second) {
             logWarning("%s", line.c_str());
             messages.push_back(std::move(line));
@@ -140,6 +142,16 @@ std::string LayoutObject::pathOf(const char* key) const { return key ? jsonPath_
 
 void LayoutObject::report(const char* key, const std::string& message) {
     build_->document->report(pathOf(key), message);
+}
+
+void LayoutObject::reportLine(const std::string& line) { build_->document->reportLine(line); }
+
+void LayoutObject::addChild(Node* node, Node* child) {
+    if (childAdder_) {
+        childAdder_(child);
+    } else {
+        (childContainer_ ? childContainer_ : node)->addChild(child);
+    }
 }
 
 void LayoutObject::markUsed(const char* key) {
@@ -640,10 +652,9 @@ Node* buildNode(const rapidjson::Value& value, const std::string& path, LayoutBu
         if (!children->value.IsArray()) {
             obj.report("children", "expected an array of nodes");
         } else {
-            Node* container = obj.getChildContainer() ? obj.getChildContainer() : n;
             for (unsigned i = 0; i < children->value.Size(); ++i) {
                 if (Node* child = buildNode(children->value[i], indexPath(path, "children", i), build))
-                    container->addChild(child);
+                    obj.addChild(n, child);
             }
         }
     }

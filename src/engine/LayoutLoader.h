@@ -73,11 +73,17 @@ public:
     // inner container of a scroll view, say).
     void setChildContainer(Node* container) { childContainer_ = container; }
     Node* getChildContainer() const { return childContainer_; }
+    // Children of this node are handed to `add` instead (a list that lays out its
+    // items); takes precedence over the child container.
+    void setChildAdder(std::function<void(Node* child)> add) { childAdder_ = std::move(add); }
     // Runs once the node has its common properties and its children.
     void whenBuilt(std::function<void(Node*)> callback) { whenBuilt_ = std::move(callback); }
 
     // Reports a fault at `key` of this object (null: at the object itself).
     void report(const char* key, const std::string& message);
+    // Reports a whole line that already names the file and the JSON path (from a
+    // parser of an embedded description).
+    void reportLine(const std::string& line);
     // Takes a key as read (so it is not reported as unknown).
     void markUsed(const char* key);
 
@@ -85,6 +91,7 @@ public:
     const rapidjson::Value& getValue() const { return value_; }
     LayoutBuild* getBuild() const { return build_; }
     void reportUnknownKeys();
+    void addChild(Node* node, Node* child);
     void finish(Node* node);
 
 private:
@@ -96,6 +103,7 @@ private:
     LayoutBuild* build_;
     std::vector<std::string> used_;
     Node* childContainer_ = nullptr;
+    std::function<void(Node*)> childAdder_;
     std::function<void(Node*)> whenBuilt_;
 };
 

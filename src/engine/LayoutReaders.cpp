@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/ClippingNode.h"
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/LayoutLoader.h"
+#include "engine/MotionStreak.h"
 #include "engine/Node.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/ScrollView.h"
+#include "rapidjson/document.h"
 
 namespace engine {
 
@@ -19,6 +26,11 @@ void registerBuiltinLayoutReaders() {
     LayoutLoader::registerType("ProjectNode", layout_readers::readProjectNode);
     LayoutLoader::registerType("Sprite", layout_readers::readSprite);
     LayoutLoader::registerType("Label", layout_readers::readLabel);
+    LayoutLoader::registerType("ClippingNode", layout_readers::readClippingNode);
+    LayoutLoader::registerType("ParticleSystem", layout_readers::readParticleSystem);
+    LayoutLoader::registerType("MotionStreak", layout_readers::readMotionStreak);
+    LayoutLoader::registerType("ScrollView", layout_readers::readScrollView);
+    LayoutLoader::registerType("ListView", layout_readers::readListView);
 }
 
 namespace {
@@ -59,6 +71,37 @@ bool readChoice(LayoutObject& object, const char* key, const std::pair<const cha
     }
     object.report(key, "unknown value \"" + name + "\" (" + all + ")");
     return false;
+}
+
+constexpr std::pair<const char*, ParticleSystem::PositionType> kPositionTypes[] = {
+    {"free", ParticleSystem::PositionType::Free},
+    {"relative", ParticleSystem::PositionType::Relative},
+    {"grouped", ParticleSystem::PositionType::Grouped}};
+constexpr std::pair<const char*, ScrollDirection> kDirections[] = {
+    {"horizontal", ScrollDirection::Horizontal},
+    {"vertical", ScrollDirection::Vertical},
+    {"both", ScrollDirection::Both}};
+
+// The name the container of a scroll view gets, so that track paths can reach
+// its items ("map/content/seg1").
+constexpr const char* kScrollContentName = "content";
+
+// What scroll views and lists share.
+void readScrolling(LayoutObject& object, ScrollView* view) {
+    bool b = true;
+    if (object.getBool("bounce", &b)) view->setBounceable(b);
+    if (object.getBool("touchEnabled", &b)) view->setTouchEnabled(b);
+    if (view->getContainer()->getName().empty()) view->getContainer()->setName(kScrollContentName);
+}
+
+Size readViewSize(LayoutObject& object) {
+    Size size;
+    if (!object.has("viewSize")) {
+        object.markUsed("viewSize");
+        object.report("viewSize", "missing; the view is empty until the game sizes it");
+    }
+    (void)object.getSize("viewSize", &size);
+    return size;
 }
 
 constexpr std::pair<const char*, TextHAlignment> kHAlign[] = {
@@ -128,6 +171,111 @@ Node* readLabel(LayoutObject& object) {
     Color3B textColor;
     if (object.getColor("textColor", &textColor)) label->setTextColor(Color4B(textColor, 255));
     return label;
+}
+
+Node* readClippingNode(LayoutObject& object) {
+    ClippingNode* clip = ClippingNode::create();
+    if (!clip) return nullptr;
+    if (Node* stencil = object.buildNode("stencil")) clip->setStencil(stencil);
+    float threshold = 1.0f;
+    if (object.getFloat("alphaThreshold", &threshold)) {
+        if (threshold < 0.0f || threshold > 1.0f) {
+            object.report("alphaThreshold", "expected a number from 0 to 1; 1 used");
+        } else {
+            clip->setAlphaThreshold(threshold);
+        }
+    }
+    bool inverted = false;
+    if (object.getBool("inverted", &inverted)) clip->setInverted(inverted);
+    return clip;
+}
+
+Node* readParticleSystem(LayoutObject& object) {
+    std::string file;
+    const bool hasFile = object.getString("file", &file);
+    const bool hasInline = object.has("particles");
+    object.markUsed("particles");
+    ParticleDescription description;
+    std::string error;
+    if (hasFile) {
+        if (hasInline) object.report("particles", "a particle system has one description: \"file\" is used");
+        std::string text;
+        if (!FileUtils::getInstance()->getContents(file, &text)) {
+            object.report("file", "cannot read the particle file \"" + file + "\"");
+            return nullptr;
+        }
+        if (!ParticleSystem::parseDescription(text, file, &description, &error)) {
+            object.reportLine(error);
+            return nullptr;
+        }
+    } else if (hasInline) {
+        if (!ParticleSystem::parseDescription(object.getValue()["particles"], object.getFile(),
+                                              object.getJsonPath() + "/particles", &description, &error)) {
+            object.reportLine(error);
+            return nullptr;
+        }
+    } else if (!object.has("file")) {
+        object.report("file", "missing (or a \"particles\" description in its place)");
+        return nullptr;
+    } else {
+        return nullptr;  // "file" of the wrong type, reported
+    }
+    (void)readChoice(object, "positionType", kPositionTypes, &description.positionType);
+    const std::string unusable = ParticleSystem::checkDescription(description);
+    if (!unusable.empty()) {
+        object.report(hasFile ? "file" : "particles", unusable);
+        return nullptr;
+    }
+    ParticleSystem* particles = ParticleSystem::create(description);
+    if (!particles) return nullptr;
+    bool autoRemove = false;
+    if (object.getBool("autoRemove", &autoRemove)) particles->setAutoRemoveOnFinish(autoRemove);
+    return particles;
+}
+
+Node* readMotionStreak(LayoutObject& object) {
+    float fade = 0.5f;
+    float minSegment = 2.0f;
+    float stroke = 8.0f;
+    if (object.getFloat("fade", &fade) && fade <= 0.0f) {
+        object.report("fade", "expected seconds above 0; 0.5 used");
+        fade = 0.5f;
+    }
+    if (object.getFloat("minSegment", &minSegment) && minSegment < 0.0f) {
+        object.report("minSegment", "expected points, not negative; 2 used");
+        minSegment = 2.0f;
+    }
+    if (object.getFloat("stroke", &stroke) && stroke <= 0.0f) {
+        object.report("stroke", "expected points above 0; 8 used");
+        stroke = 8.0f;
+    }
+    std::string texture;
+    MotionStreak* streak = object.getString("texture", &texture)
+                               ? MotionStreak::create(fade, minSegment, stroke, Color3B::WHITE, texture)
+                               : MotionStreak::create(fade, minSegment, stroke, Color3B::WHITE);
+    if (!streak) return nullptr;
+    BlendFunc blend;
+    if (readBlend(object, &blend)) streak->setBlendFunc(blend);
+    return streak;
+}
+
+Node* readScrollView(LayoutObject& object) {
+    ScrollView* view = ScrollView::create(readViewSize(object));
+    if (!view) return nullptr;
+    ScrollDirection direction = ScrollDirection::Both;
+    if (readChoice(object, "direction", kDirections, &direction)) view->setDirection(direction);
+    readScrolling(object, view);
+    return view;
+}
+
+Node* readListView(LayoutObject& object) {
+    ListView* list = ListView::create(readViewSize(object));
+    if (!list) return nullptr;
+    float margin = 0.0f;
+    if (object.getFloat("itemsMargin", &margin)) list->setItemsMargin(margin);
+    readScrolling(object, list);
+    object.setChildAdder([list](Node* item) { list->pushBackCustomItem(item); });
+    return list;
 }
 
 Node* readProjectNode(LayoutObject& object) {

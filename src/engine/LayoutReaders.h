@@ -22,6 +22,17 @@ Node* readSprite(LayoutObject& object);
 // "text"; "font": a ".fnt" bitmap font, else a system font family or ".ttf" path;
 // "fontSize", "align", "valign", "dimensions", "maxLineWidth", "lineSpacing", "textColor".
 Node* readLabel(LayoutObject& object);
+// "stencil" (a node), "alphaThreshold" (0..1), "inverted".
+Node* readClippingNode(LayoutObject& object);
+// "file" (a particle file) or "particles" (the same description inline);
+// "positionType" (over the description's), "autoRemove".
+Node* readParticleSystem(LayoutObject& object);
+// "fade" (seconds), "minSegment", "stroke" (points), "texture", "blend".
+Node* readMotionStreak(LayoutObject& object);
+// "viewSize", "direction", "bounce", "touchEnabled"; "size" is the content's.
+Node* readScrollView(LayoutObject& object);
+// "viewSize", "itemsMargin", "bounce", "touchEnabled"; children become its items.
+Node* readListView(LayoutObject& object);
 // An embedded document ("file") that runs its own timeline on its node.
 Node* readProjectNode(LayoutObject& object);
 

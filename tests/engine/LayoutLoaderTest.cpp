@@ -6,16 +6,21 @@
 #include <vector>
 
 #include "SceneFixture.h"
+#include "engine/ClippingNode.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/MotionStreak.h"
 #include "engine/Node.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TempDir.h"
 #include "engine/Timeline.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/ScrollView.h"
 
 namespace {
 
@@ -266,6 +271,64 @@ TEST_F(LayoutLoaderTest, EmbeddedDocumentsRunTheirOwnTimelinesAsTheDocumentAsks)
     EXPECT_FLOAT_EQ(glow->getScaleX(), 1.5f);
     EXPECT_FLOAT_EQ(still->getChildByName("glow")->getScaleX(), 1.0f);
     EXPECT_EQ(fastEnds, 1);
+}
+
+TEST_F(LayoutLoaderTest, WidgetTypesReadTheirOwnProperties) {
+    Timeline* timeline = nullptr;
+    Node* root = LayoutLoader::createNodeWithTimeline("layout/widgets.csb", &timeline);
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(logged.empty()) << logged.front();
+
+    auto* clip = dynamic_cast<engine::ClippingNode*>(root->getChildByName("clip"));
+    ASSERT_NE(clip, nullptr);
+    ASSERT_NE(clip->getStencil(), nullptr);
+    EXPECT_EQ(clip->getStencil()->getName(), "hole");
+    EXPECT_EQ(clip->getStencil()->getContentSize(), engine::Size(100, 100));
+    EXPECT_FLOAT_EQ(clip->getAlphaThreshold(), 0.5f);
+    EXPECT_TRUE(clip->isInverted());
+    EXPECT_NE(clip->getChildByName("inside"), nullptr);
+
+    auto* par = dynamic_cast<engine::ParticleSystem*>(root->getChildByName("par"));
+    ASSERT_NE(par, nullptr);
+    EXPECT_EQ(par->getDescription().totalParticles, 12);
+    EXPECT_EQ(par->getPositionType(), engine::ParticleSystem::PositionType::Relative);
+    EXPECT_TRUE(par->isAutoRemoveOnFinish());
+    auto* sparks = dynamic_cast<engine::ParticleSystem*>(root->getChildByName("sparks"));
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_EQ(sparks->getDescription().totalParticles, 20);
+    EXPECT_EQ(sparks->getPositionType(), engine::ParticleSystem::PositionType::Grouped);
+
+    auto* trail = dynamic_cast<engine::MotionStreak*>(root->getChildByName("trail"));
+    ASSERT_NE(trail, nullptr);
+    EXPECT_FLOAT_EQ(trail->getFadeSeconds(), 0.3f);
+    EXPECT_FLOAT_EQ(trail->getMinSegment(), 1.0f);
+    EXPECT_FLOAT_EQ(trail->getStroke(), 12.0f);
+    EXPECT_EQ(trail->getColor(), engine::Color3B(255, 0, 0));
+
+    auto* map = dynamic_cast<engine::ScrollView*>(root->getChildByName("map"));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getViewSize(), engine::Size(1280, 720));
+    EXPECT_EQ(map->getContentSize(), engine::Size(3000, 720));  // the content's size
+    EXPECT_EQ(map->getDirection(), engine::ScrollDirection::Horizontal);
+    EXPECT_FALSE(map->isBounceable());
+    Node* seg1 = map->getContainer()->getChildByName("seg1");
+    ASSERT_NE(seg1, nullptr);
+
+    auto* chapters = dynamic_cast<engine::ListView*>(root->getChildByName("chapters"));
+    ASSERT_NE(chapters, nullptr);
+    ASSERT_EQ(chapters->getItemCount(), 2);
+    EXPECT_EQ(chapters->getItem(0)->getName(), "ch1");
+    // Items stack from the top, 10 points apart.
+    EXPECT_FLOAT_EQ(chapters->getItem(0)->getPositionY() - chapters->getItem(1)->getPositionY(), 110.0f);
+
+    // Tracks reach into a scroll view's content by its container's name.
+    ASSERT_NE(timeline, nullptr);
+    scene->addChild(root);
+    root->runAction(timeline);
+    timeline->gotoFrameAndPlay(0, false);
+    step(10);
+    EXPECT_FLOAT_EQ(seg1->getPositionY(), 40.0f);
+    EXPECT_FLOAT_EQ(clip->getChildByName("inside")->getPositionX(), 5.0f);
 }
 
 }  // namespace

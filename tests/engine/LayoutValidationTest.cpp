@@ -14,6 +14,7 @@
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/ParticleSystem.h"
 #include "engine/TempDir.h"
 #include "engine/Timeline.h"
 
@@ -257,6 +258,28 @@ std::vector<FaultCase> faultCases() {
           "doc.csb: /nodes/2/file: missing",
           "doc.csb: /nodes/3/animation: the embedded document has no timeline"},
          [](Node* root, Timeline*) { EXPECT_EQ(root->getChildrenCount(), 4); }},
+        {"widget faults",
+         {{"doc.csb", doc(R"({"type": "ParticleSystem", "name": "p", "particles": {"life": "long"}},
+                          {"type": "ParticleSystem", "name": "q", "file": "none.json"},
+                          {"type": "ParticleSystem", "name": "r"},
+                          {"type": "ClippingNode", "alphaThreshold": 2, "stencil": {"type": "Spirte"}},
+                          {"type": "ScrollView", "direction": "sideways"},
+                          {"type": "Label", "align": "middle", "fontSize": 0})")}},
+         true,
+         {"doc.csb: /nodes/0/particles/life: expected a number above 0",
+          "doc.csb: /nodes/1/file: cannot read the particle file \"none.json\"",
+          "doc.csb: /nodes/2/file: missing (or a \"particles\" description in its place)",
+          "doc.csb: /nodes/3/stencil/type: unknown node type \"Spirte\"; built as a plain Node",
+          "doc.csb: /nodes/3/alphaThreshold: expected a number from 0 to 1; 1 used",
+          "doc.csb: /nodes/4/viewSize: missing; the view is empty until the game sizes it",
+          "doc.csb: /nodes/4/direction: unknown value \"sideways\" (horizontal, vertical, both)",
+          "doc.csb: /nodes/5/align: unknown value \"middle\" (left, center, right)",
+          "doc.csb: /nodes/5/fontSize: expected a size above 0"},
+         [](Node* root, Timeline*) {
+             EXPECT_EQ(root->getChildrenCount(), 6);
+             EXPECT_EQ(dynamic_cast<engine::ParticleSystem*>(root->getChildByName("p")), nullptr);
+             EXPECT_NE(root->getChildByName("p"), nullptr);  // a plain node stands in
+         }},
         {"an embedded animation that is not there",
          {{"doc.csb",
            doc(R"({"type": "ProjectNode", "name": "s", "tag": 4, "file": "s.csb", "animation": "spin"})")},
