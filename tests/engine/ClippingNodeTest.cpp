@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ public:
     }
     void beginStencil() override { calls.push_back("stencil"); }
     void beginClippedContent(float threshold, bool inverted) override {
-        calls.push_back("content " + std::to_string(int(threshold * 100 + 0.5f)) +
+        calls.push_back("content " + std::to_string(std::lround(threshold * 100)) +
                         (inverted ? " inverted" : ""));
     }
     void endClip() override { calls.push_back("end"); }

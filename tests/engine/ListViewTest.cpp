@@ -10,7 +10,6 @@ namespace {
 using engine::ListView;
 using engine::Node;
 using engine::Size;
-using engine::Vec2;
 
 // The chapter list's shape: a 450 x 720 view onto 2000 points of content, so
 // 1280 points of travel.

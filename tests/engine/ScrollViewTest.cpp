@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -176,7 +178,7 @@ TEST_F(ScrollViewTest, DelegateHearsEveryChangeFromDragsAnimationsAndCode) {
 
     watcher.seen.clear();
     view->setContentOffset({-100, -100}, true);
-    const int frames = int(ScrollView::kAnimatedScrollSeconds * 60 + 0.5f);
+    const int frames = static_cast<int>(std::lround(ScrollView::kAnimatedScrollSeconds * 60));
     step(frames + 5);
     EXPECT_EQ(watcher.seen.size(), size_t(frames));
     EXPECT_EQ(watcher.seen.back(), Vec2(-100, -100));
