@@ -18,6 +18,7 @@ ActionManager::Entry* ActionManager::find(const Node* target) const {
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     assert(action && target);
     if (!action || !target) return;
+    paused = paused || pausedTargets_.count(target) != 0;
     Entry* e = find(target);
     if (!e) {
         e = new Entry();
@@ -128,10 +129,12 @@ int ActionManager::getNumberOfRunningActions() const {
 }
 
 void ActionManager::pauseTarget(const Node* target) {
+    pausedTargets_.insert(target);
     if (Entry* e = find(target)) e->paused = true;
 }
 
 void ActionManager::resumeTarget(const Node* target) {
+    pausedTargets_.erase(target);
     if (Entry* e = find(target)) e->paused = false;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -31,8 +32,11 @@ public:
     int getNumberOfRunningActionsInTarget(const Node* target) const;
     int getNumberOfRunningActions() const;
 
+    // A paused target stays paused for actions added later, until resumed.
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);
+    // Called by a node's destructor so that its address carries no pause over.
+    void forgetTarget(const Node* target) { pausedTargets_.erase(target); }
 
     void update(float dt);
 
@@ -51,6 +55,7 @@ private:
 
     std::vector<Entry*> entries_;
     std::unordered_map<const Node*, Entry*> byTarget_;
+    std::unordered_set<const Node*> pausedTargets_;
     std::vector<Action*> doomed_;  // removed while stepping; released after the frame
     bool inUpdate_ = false;
     bool needsCompact_ = false;

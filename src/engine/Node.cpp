@@ -25,6 +25,7 @@ Node::~Node() {
     children_.clear();
     // Actions retain their target, so none can be left; schedules and listeners may be.
     scheduler_->unscheduleAllForTarget(this);
+    actionManager_->forgetTarget(this);
     eventDispatcher_->removeEventListenersForTarget(this);
 }
 

@@ -120,6 +120,10 @@ TEST_F(ActionsInstantTest, RemoveSelfWithCleanupFreesTheNodeAndWithoutKeepsItsAc
     scene->addChild(kept.get());
     step(30);
     EXPECT_EQ(kept->getPositionX(), 30.0f);
+    // Free it while the flag it writes to is still alive.
+    kept->removeFromParent();
+    kept.reset();
+    EXPECT_TRUE(keptFreed);
 }
 
 }  // namespace

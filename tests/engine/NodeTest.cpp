@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SceneFixture.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -258,6 +259,22 @@ TEST(Ref, ReleasePoolFreesWhatNobodyKept) {
     EXPECT_EQ(kept->getReferenceCount(), 1u);
     kept.reset();
     EXPECT_EQ(engine::Ref::liveCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NodeTest, APausedNodeKeepsActionsStartedLaterPaused) {
+    engine::Node* node = engine::Node::create();
+    scene->addChild(node);
+    node->pause();
+    node->runAction(engine::MoveBy::create(1.0f, {60, 0}));
+    step(5);
+    EXPECT_EQ(node->getPositionX(), 0.0f);
+    node->resume();
+    step(5);
+    EXPECT_NEAR(node->getPositionX(), 5.0f, 1e-4);
 }
 
 }  // namespace
