@@ -90,7 +90,7 @@ LoaderState& state() {
 // What a build hands down to every LayoutObject of one document.
 struct LayoutBuild {
     std::shared_ptr<Document> document;
-    // Only checks the document: embedded documents give no timelines.
+    // Only checks the document: readers start nothing.
     bool checkOnly = false;
 };
 
@@ -143,6 +143,8 @@ std::string LayoutObject::pathOf(const char* key) const { return key ? jsonPath_
 void LayoutObject::report(const char* key, const std::string& message) {
     build_->document->report(pathOf(key), message);
 }
+
+bool LayoutObject::isCheckOnly() const { return build_->checkOnly; }
 
 void LayoutObject::reportLine(const std::string& line) { build_->document->reportLine(line); }
 
@@ -780,7 +782,7 @@ Node* LayoutObject::buildDocument(const char* key, Timeline** timeline) {
         return nullptr;
     }
     Node* n = buildTree(doc, build_->checkOnly);
-    if (timeline && !build_->checkOnly && doc->hasTimeline) *timeline = makeTimeline(*doc, n->getTag());
+    if (timeline && doc->hasTimeline) *timeline = makeTimeline(*doc, n->getTag());
     return n;
 }
 

@@ -66,7 +66,7 @@ public:
     // one: an embedded document. A document that would include itself, directly
     // or through others, is cut there and reported; so is one that cannot be
     // loaded. *timeline receives the document's timeline, not started (null when
-    // it has none, or when this build only checks the document).
+    // it has none).
     Node* buildDocument(const char* key, Timeline** timeline);
 
     // Children of this node are added here instead of to the node itself (the
@@ -78,6 +78,11 @@ public:
     void setChildAdder(std::function<void(Node* child)> add) { childAdder_ = std::move(add); }
     // Runs once the node has its common properties and its children.
     void whenBuilt(std::function<void(Node*)> callback) { whenBuilt_ = std::move(callback); }
+
+    // True while the loader only checks the document (validate(), or a timeline
+    // made before any tree): readers then start nothing that outlives the tree,
+    // such as actions.
+    bool isCheckOnly() const;
 
     // Reports a fault at `key` of this object (null: at the object itself).
     void report(const char* key, const std::string& message);

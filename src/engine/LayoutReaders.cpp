@@ -302,6 +302,7 @@ Node* readProjectNode(LayoutObject& object) {
         object.report("animation", "the embedded document has no animation \"" + animation +
                                        "\"; its timeline plays from frame 0");
     }
+    if (object.isCheckOnly()) return node;
     // Registered under the node's final tag, once the common properties are set.
     const RefPtr<Timeline> held(timeline);
     object.whenBuilt([held, animation, named, loop, autoPlay](Node* built) {

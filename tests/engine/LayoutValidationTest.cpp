@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "SceneFixture.h"
+#include "engine/ActionManager.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
@@ -361,6 +363,23 @@ TEST_F(LayoutValidationTest, FaultsAreLoggedOncePerDocumentAndValidateListsThem)
     enginetest::writeFile(dir.file("clean.csb"),
                           doc(R"({"type": "Node", "comment": "a note for designers"})"));
     EXPECT_TRUE(LayoutLoader::validate("clean.csb").empty());
+
+    // Checking alone finds what building finds, and leaves nothing running.
+    enginetest::writeFile(
+        dir.file("outer.csb"),
+        doc(R"({"type": "ProjectNode", "name": "s", "file": "s.csb", "animation": "spin"})"));
+    enginetest::writeFile(
+        dir.file("s.csb"),
+        doc(R"({"type": "Node", "name": "g"})",
+            R"({"duration": 10, "animations": [{"name": "idle", "start": 0, "end": 10}]})"));
+    const int actionsBefore =
+        engine::Director::getInstance()->getActionManager()->getNumberOfRunningActions();
+    EXPECT_EQ(
+        LayoutLoader::validate("outer.csb"),
+        std::vector<std::string>{"outer.csb: /nodes/0/animation: the embedded document has no animation "
+                                 "\"spin\"; its timeline plays from frame 0"});
+    EXPECT_EQ(engine::Director::getInstance()->getActionManager()->getNumberOfRunningActions(),
+              actionsBefore);
 }
 
 TEST_F(LayoutValidationTest, GameRegisteredTypesAreBuiltByTheirReader) {
