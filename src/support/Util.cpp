@@ -8,6 +8,7 @@
 #include "engine/Actions.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
+#include "engine/ui/Button.h"
 
 namespace pro {
 
@@ -141,6 +142,16 @@ engine::FiniteTimeAction* Util::getButtonClickAction(engine::Node* node, std::fu
                                                             sy * BUTTON_CLICKSCALETO)),
         engine::EaseBackOut::create(engine::ScaleTo::create(BUTTON_CLICKANIMTIME, sx, sy)),
         callback ? engine::CallFunc::create(std::move(callback)) : nullptr);
+}
+
+void Util::doButtonClick(engine::Button* button, std::function<void()> callback) {
+    if (!button) return;
+    button->setEnabled(false);
+    // The button is the action's target, so it is alive when the last step runs.
+    button->runAction(getButtonClickAction(button, [button, callback = std::move(callback)] {
+        button->setEnabled(true);
+        if (callback) callback();
+    }));
 }
 
 // ---------------------------------------------------------------- layout documents

@@ -15,6 +15,7 @@
 #include "support/List.h"
 
 namespace engine {
+class Button;
 class FiniteTimeAction;
 class Timeline;
 }  // namespace engine
@@ -82,6 +83,10 @@ public:
     // each half BUTTON_CLICKANIMTIME seconds, then the callback (when there is one).
     // Null for a null node.
     static engine::FiniteTimeAction* getButtonClickAction(engine::Node* node, std::function<void()> callback);
+    // Plays the press animation on a button that stays disabled until it has
+    // ended, so a second tap during it does nothing; then enables the button again
+    // and calls the callback. Nothing for a null button.
+    static void doButtonClick(engine::Button* button, std::function<void()> callback);
 
     // ---- layout documents
 

@@ -6,10 +6,12 @@
 
 #include "SceneFixture.h"
 #include "engine/Action.h"
+#include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
 #include "engine/Timeline.h"
+#include "engine/ui/Button.h"
 #include "support/Util.h"
 
 namespace {
@@ -368,6 +370,43 @@ TEST_F(UtilButton, ClickAnimationSwellsAndSettlesThenCalls) {
     EXPECT_EQ(peak->getNumberOfRunningActions(), 0);
     Util::BUTTON_CLICKANIMTIME = 0.06f;
     EXPECT_EQ(Util::getButtonClickAction(nullptr, [] {}), nullptr);
+}
+
+TEST_F(UtilButton, PressedButtonTakesNoSecondTapUntilItsAnimationEnds) {
+    engine::Button* button = engine::Button::create("");
+    ASSERT_NE(button, nullptr);
+    button->setContentSize({100, 50});
+    button->setPosition(640, 360);
+    scene->addChild(button);
+    int presses = 0;
+    int done = 0;
+    button->addClickEventListener([&](engine::Ref*) {
+        ++presses;
+        Util::doButtonClick(button, [&] { ++done; });
+    });
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    auto tap = [&] {
+        dispatcher->touchBegan(1, {640, 360});
+        dispatcher->touchEnded(1, {640, 360});
+    };
+    step();
+    tap();
+    EXPECT_EQ(presses, 1);
+    EXPECT_FALSE(button->isEnabled());
+    step(3);
+    tap();  // during the animation: the button is disabled
+    EXPECT_EQ(presses, 1);
+    step(5);  // 0.12 s have passed
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->getScaleX(), 1.0f);
+    tap();
+    EXPECT_EQ(presses, 2);
+    step(8);
+    EXPECT_EQ(done, 2);
+
+    Util::doButtonClick(nullptr, [&] { ++done; });
+    EXPECT_EQ(done, 2);
 }
 
 }  // namespace
