@@ -13,7 +13,9 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
 #include "rapidjson/document.h"
 
@@ -31,6 +33,8 @@ void registerBuiltinLayoutReaders() {
     LayoutLoader::registerType("MotionStreak", layout_readers::readMotionStreak);
     LayoutLoader::registerType("ScrollView", layout_readers::readScrollView);
     LayoutLoader::registerType("ListView", layout_readers::readListView);
+    LayoutLoader::registerType("Button", layout_readers::readButton);
+    LayoutLoader::registerType("LoadingBar", layout_readers::readLoadingBar);
 }
 
 namespace {
@@ -81,6 +85,19 @@ constexpr std::pair<const char*, ScrollDirection> kDirections[] = {
     {"horizontal", ScrollDirection::Horizontal},
     {"vertical", ScrollDirection::Vertical},
     {"both", ScrollDirection::Both}};
+
+constexpr std::pair<const char*, TextureResType> kPictureTypes[] = {{"frame", TextureResType::Plist},
+                                                                    {"file", TextureResType::Local}};
+constexpr std::pair<const char*, LoadingBar::Direction> kBarDirections[] = {
+    {"left", LoadingBar::Direction::Left}, {"right", LoadingBar::Direction::Right}};
+
+// Widgets name their pictures as sprite frames of the loaded sheets unless
+// "pictureType" says "file".
+TextureResType readPictureType(LayoutObject& object) {
+    TextureResType type = TextureResType::Plist;
+    (void)readChoice(object, "pictureType", kPictureTypes, &type);
+    return type;
+}
 
 // The name the container of a scroll view gets, so that track paths can reach
 // its items ("map/content/seg1").
@@ -276,6 +293,52 @@ Node* readListView(LayoutObject& object) {
     readScrolling(object, list);
     object.setChildAdder([list](Node* item) { list->pushBackCustomItem(item); });
     return list;
+}
+
+Node* readButton(LayoutObject& object) {
+    std::string normal;
+    std::string pressed;
+    std::string disabled;
+    (void)object.getString("normal", &normal);
+    (void)object.getString("pressed", &pressed);
+    (void)object.getString("disabled", &disabled);
+    Button* button = Button::create(normal, pressed, disabled, readPictureType(object));
+    if (!button) return nullptr;
+    std::string text;
+    if (object.getString("titleFont", &text)) button->setTitleFontName(text);
+    float size = 0.0f;
+    if (object.getFloat("titleFontSize", &size)) {
+        if (size > 0.0f) {
+            button->setTitleFontSize(size);
+        } else {
+            object.report("titleFontSize", "expected a size above 0");
+        }
+    }
+    Color3B color;
+    if (object.getColor("titleColor", &color)) button->setTitleColor(color);
+    if (object.getString("title", &text)) button->setTitleText(text);
+    bool b = true;
+    if (object.getBool("enabled", &b)) button->setEnabled(b);
+    if (object.getBool("bright", &b)) button->setBright(b);
+    if (object.getBool("touchEnabled", &b)) button->setTouchEnabled(b);
+    if (object.getBool("pressedAction", &b)) button->setPressedActionEnabled(b);
+    if (object.getBool("swallowTouches", &b)) button->setSwallowTouches(b);
+    return button;
+}
+
+Node* readLoadingBar(LayoutObject& object) {
+    std::string picture;
+    (void)object.requireString("picture", &picture);
+    float percent = 0.0f;
+    if (object.getFloat("percent", &percent) && (percent < 0.0f || percent > 100.0f)) {
+        object.report("percent", "expected a number from 0 to 100; 0 used");
+        percent = 0.0f;
+    }
+    LoadingBar* bar = LoadingBar::create(picture, readPictureType(object), percent);
+    if (!bar) return nullptr;
+    LoadingBar::Direction direction = LoadingBar::Direction::Left;
+    if (readChoice(object, "direction", kBarDirections, &direction)) bar->setDirection(direction);
+    return bar;
 }
 
 Node* readProjectNode(LayoutObject& object) {

@@ -33,6 +33,12 @@ Node* readMotionStreak(LayoutObject& object);
 Node* readScrollView(LayoutObject& object);
 // "viewSize", "itemsMargin", "bounce", "touchEnabled"; children become its items.
 Node* readListView(LayoutObject& object);
+// "normal", "pressed", "disabled" pictures, "pictureType"; "title", "titleFont",
+// "titleFontSize", "titleColor"; "enabled", "bright", "touchEnabled",
+// "pressedAction", "swallowTouches". "size" is the size it hits and lays out in.
+Node* readButton(LayoutObject& object);
+// "picture" (required), "pictureType", "percent" (0..100), "direction".
+Node* readLoadingBar(LayoutObject& object);
 // An embedded document ("file") that runs its own timeline on its node.
 Node* readProjectNode(LayoutObject& object);
 

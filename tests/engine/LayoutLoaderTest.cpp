@@ -19,7 +19,9 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TempDir.h"
 #include "engine/Timeline.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
 
 namespace {
@@ -329,6 +331,31 @@ TEST_F(LayoutLoaderTest, WidgetTypesReadTheirOwnProperties) {
     step(10);
     EXPECT_FLOAT_EQ(seg1->getPositionY(), 40.0f);
     EXPECT_FLOAT_EQ(clip->getChildByName("inside")->getPositionX(), 5.0f);
+}
+
+TEST_F(LayoutLoaderTest, ButtonsAndLoadingBarsReadTheirPicturesAndState) {
+    Node* root = LayoutLoader::createNode("layout/buttons.csb");
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(logged.empty()) << logged.front();
+    auto* play = dynamic_cast<engine::Button*>(root->getChildByName("btn_play"));
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->getTitleText(), "Play");
+    ASSERT_NE(play->getTitleLabel(), nullptr);
+    EXPECT_FLOAT_EQ(play->getTitleLabel()->getSystemFontSize(), 30.0f);
+    EXPECT_FALSE(play->isEnabled());
+    EXPECT_TRUE(play->isPressedActionEnabled());
+    EXPECT_EQ(play->getContentSize(), engine::Size(120, 50));  // the size it hits
+    EXPECT_EQ(play->getPosition(), Vec2(640, 100));
+    auto* close = dynamic_cast<engine::Button*>(root->getChildByName("btn_close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isEnabled());
+    EXPECT_FALSE(close->isSwallowTouches());
+    EXPECT_EQ(close->getContentSize(), engine::Size(8, 8));  // its normal picture's
+    auto* bar = dynamic_cast<engine::LoadingBar*>(root->getChildByName("bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 40.0f);
+    EXPECT_EQ(bar->getDirection(), engine::LoadingBar::Direction::Right);
+    EXPECT_EQ(bar->getContentSize(), engine::Size(16, 16));
 }
 
 }  // namespace
