@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "engine/Node.h"
 
 namespace {
+
+using testing_support::WatchedNode;
 
 using engine::CallFunc;
 using engine::MoveBy;
@@ -28,22 +32,6 @@ protected:
         return n;
     }
     static engine::ActionManager* manager() { return engine::Director::getInstance()->getActionManager(); }
-};
-
-// A node that tells when it is freed.
-class WatchedNode : public Node {
-public:
-    static WatchedNode* create(bool* freed) {
-        auto* n = engine::createObject<WatchedNode>();
-        n->freed_ = freed;
-        return n;
-    }
-    ~WatchedNode() override { *freed_ = true; }
-
-private:
-    ENGINE_ALLOW_CREATE;
-    WatchedNode() = default;
-    bool* freed_ = nullptr;
 };
 
 TEST_F(ActionManagerTest, ActionsPauseAndResumeWithTheNode) {

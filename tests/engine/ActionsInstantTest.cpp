@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <functional>
 
 #include "SceneFixture.h"
@@ -8,26 +10,12 @@
 
 namespace {
 
+using testing_support::WatchedNode;
+
 using engine::Node;
 using engine::Vec2;
 
 class ActionsInstantTest : public testing_support::SceneFixture {};
-
-// A node that tells when it is freed.
-class WatchedNode : public Node {
-public:
-    static WatchedNode* create(bool* freed) {
-        auto* n = engine::createObject<WatchedNode>();
-        n->freed_ = freed;
-        return n;
-    }
-    ~WatchedNode() override { *freed_ = true; }
-
-private:
-    ENGINE_ALLOW_CREATE;
-    WatchedNode() = default;
-    bool* freed_ = nullptr;
-};
 
 TEST_F(ActionsInstantTest, VisibilityAndPlaceActOnTheFirstStepAndReverseSensibly) {
     struct Case {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -10,21 +12,10 @@
 
 namespace {
 
+using testing_support::LogCapture;
+
 using engine::BitmapFont;
 using engine::Rect;
-
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ =
-            engine::setLogSink([this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-    std::vector<std::string> lines;
-
-private:
-    engine::LogSink previous_;
-};
 
 // Fonts come from tests/fixtures/engine/fonts: test.fnt with its page test_0.png.
 class BitmapFontTest : public ::testing::Test {

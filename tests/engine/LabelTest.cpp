@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +17,9 @@
 
 namespace {
 
+using testing_support::LogCapture;
+using testing_support::RecordingRenderer;
+
 using engine::Color4B;
 using engine::Label;
 using engine::Size;
@@ -22,37 +27,6 @@ using engine::TextHAlignment;
 using engine::TextVAlignment;
 using engine::Vec2;
 using engine::Vertex;
-
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ =
-            engine::setLogSink([this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-    std::vector<std::string> lines;
-
-private:
-    engine::LogSink previous_;
-};
-
-class RecordingRenderer : public engine::Renderer {
-public:
-    struct Call {
-        const engine::Texture2D* texture = nullptr;
-        std::vector<Vertex> vertices;
-    };
-    void beginFrame(const Color4B&) override { calls.clear(); }
-    void endFrame() override {}
-    void drawTriangles(const engine::Texture2D* texture, const Vertex* vertices, int count,
-                       const engine::BlendFunc&) override {
-        calls.push_back({texture, std::vector<Vertex>(vertices, vertices + count)});
-    }
-    void beginStencil() override {}
-    void beginClippedContent(float, bool) override {}
-    void endClip() override {}
-    std::vector<Call> calls;
-};
 
 // Measures like the headless rasterizer, draws opaque white, and counts its work.
 class CountingRasterizer : public engine::HeadlessFontRasterizer {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -11,24 +13,13 @@
 
 namespace {
 
+using testing_support::LogCapture;
+
 using engine::Rect;
 using engine::Size;
 using engine::SpriteFrame;
 using engine::SpriteFrameCache;
 using engine::Vec2;
-
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ =
-            engine::setLogSink([this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-    std::vector<std::string> lines;
-
-private:
-    engine::LogSink previous_;
-};
 
 // Sheets and pictures come from tests/fixtures/engine (sheets/atlas.plist and its page).
 class SpriteFrameTest : public ::testing::Test {

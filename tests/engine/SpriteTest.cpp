@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +17,9 @@
 
 namespace {
 
+using testing_support::LogCapture;
+using testing_support::RecordingRenderer;
+
 using engine::Color3B;
 using engine::Color4B;
 using engine::Rect;
@@ -23,43 +28,7 @@ using engine::Sprite;
 using engine::Vec2;
 using engine::Vertex;
 
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ =
-            engine::setLogSink([this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-    std::vector<std::string> lines;
-
-private:
-    engine::LogSink previous_;
-};
-
 // Keeps every draw call so that tests can look at corners, UVs and colours.
-class RecordingRenderer : public engine::Renderer {
-public:
-    struct Call {
-        const engine::Texture2D* texture = nullptr;
-        std::vector<Vertex> vertices;
-        engine::BlendFunc blend;
-    };
-    void beginFrame(const Color4B&) override { calls.clear(); }
-    void endFrame() override {}
-    void drawTriangles(const engine::Texture2D* texture, const Vertex* vertices, int count,
-                       const engine::BlendFunc& blend) override {
-        calls.push_back({texture, std::vector<Vertex>(vertices, vertices + count), blend});
-    }
-    void beginStencil() override {}
-    void beginClippedContent(float, bool) override {}
-    void endClip() override {}
-
-    // The corners of a drawQuad call: bottom-left, bottom-right, top-left, top-right.
-    static std::vector<Vertex> corners(const Call& call) {
-        return {call.vertices[0], call.vertices[1], call.vertices[2], call.vertices[5]};
-    }
-    std::vector<Call> calls;
-};
 
 // What the page shows at a UV, nudged a little towards the middle of the quad so
 // that a corner samples the pixel inside it.

@@ -1,7 +1,9 @@
 #include "engine/Texture2D.h"
 
 #include <gtest/gtest.h>
+
 #include <png.h>
+#include "TestSupport.h"
 
 #include <cstring>
 #include <string>
@@ -13,22 +15,12 @@
 
 namespace {
 
+using testing_support::LogCapture;
+
 using engine::Texture2D;
 using engine::TextureCache;
 
 // Collects what is logged while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ =
-            engine::setLogSink([this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-    std::vector<std::string> lines;
-
-private:
-    engine::LogSink previous_;
-};
 
 // Writes a PNG of the given libpng simplified format; `colormap` only for colour-mapped formats.
 bool writePng(const std::string& path, int width, int height, png_uint_32 format, const void* pixels,
