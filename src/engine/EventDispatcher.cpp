@@ -221,32 +221,21 @@ void EventDispatcher::touchCancelled(int id, const Vec2& location) {
     finishTouch(1, location);
 }
 
-void EventDispatcher::keyPressed(KeyCode key) {
-    if (!enabled_) return;
-    Event event(Event::Type::Keyboard);
-    ++dispatching_;
-    for (EventListener* l : ordered(static_cast<int>(EventListener::Kind::Keyboard))) {
-        if (!isLive(l)) continue;
-        auto* k = static_cast<EventListenerKeyboard*>(l);
-        if (!k->onKeyPressed) continue;
-        event.setCurrentTarget(k->getNode());
-        k->onKeyPressed(key, &event);
-        if (event.isStopped()) break;
-    }
-    --dispatching_;
-    if (!dispatching_) purgeRemoved();
-}
+void EventDispatcher::keyPressed(KeyCode key) { dispatchKey(key, true); }
 
-void EventDispatcher::keyReleased(KeyCode key) {
+void EventDispatcher::keyReleased(KeyCode key) { dispatchKey(key, false); }
+
+void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     if (!enabled_) return;
     Event event(Event::Type::Keyboard);
     ++dispatching_;
     for (EventListener* l : ordered(static_cast<int>(EventListener::Kind::Keyboard))) {
         if (!isLive(l)) continue;
         auto* k = static_cast<EventListenerKeyboard*>(l);
-        if (!k->onKeyReleased) continue;
+        auto& cb = pressed ? k->onKeyPressed : k->onKeyReleased;
+        if (!cb) continue;
         event.setCurrentTarget(k->getNode());
-        k->onKeyReleased(key, &event);
+        cb(key, &event);
         if (event.isStopped()) break;
     }
     --dispatching_;

@@ -50,6 +50,7 @@ private:
     std::vector<EventListener*> ordered(int kind) const;
     bool isLive(const EventListener* l) const;
     void finishTouch(int phase, const Vec2& location);
+    void dispatchKey(KeyCode key, bool pressed);
     void purgeRemoved();
 
     std::vector<EventListener*> listeners_;
