@@ -1,0 +1,234 @@
+// The checker's entry points and its level-wide checks: moves, star scores,
+// goals, colours, generated kinds and tutorials. Board checks are in
+// LevelBoardChecks.cpp.
+#include "level/LevelChecker.h"
+
+#include <rapidjson/document.h>
+
+#include "level/LevelCheckInternal.h"
+#include "level/LevelInfo.h"
+#include "level/LevelManager.h"
+
+namespace {
+
+using levelcheck::ElementCensus;
+
+void checkMovesAndScores(const LevelInfo& info, LevelReport& report) {
+    if (info.moveCount < 1)
+        report.error("movecount", "the level has no moves: \"movecount\" must be at least 1");
+    for (int i = 0; i < 3; ++i)
+        if (info.scores[i] < 0)
+            report.error(jsonPathIndex("scores", i),
+                         "a star score cannot be negative, found " + std::to_string(info.scores[i]));
+    if (!(info.scores[0] < info.scores[1] && info.scores[1] < info.scores[2]))
+        report.error("scores", "star scores must rise strictly, found " + std::to_string(info.scores[0]) +
+                                   ", " + std::to_string(info.scores[1]) + ", " +
+                                   std::to_string(info.scores[2]));
+    else if (info.scores[0] == 0)
+        report.warning("scores[0]", "one star for a score of 0: the first star cannot be missed");
+}
+
+// Whether the level can bring an element that the goal counts onto a board.
+bool canProduce(const LevelInfo& info, const ElementCensus& census, int id, std::string* why) {
+    auto generates = [&](InitCandyId kind) {
+        for (int i = 1; i < info.genCount; ++i)
+            if (info.genKinds[i] == toInt(kind)) return true;
+        return false;
+    };
+    auto inColors = [&](int c) {
+        for (int i = 0; i < info.colorCount; ++i)
+            if (info.colors[i] == c) return true;
+        return false;
+    };
+    const TargetId target = static_cast<TargetId>(id);
+    if (id >= 1 && id <= kMatchColorCount) {
+        *why = "colour " + std::to_string(id) + " is not in \"colors\" and no candy on a board has it";
+        return inColors(id) || census.fixedColor[id];
+    }
+    switch (target) {
+        case TargetId::Balloon:  // candies at the bottom rise as balloons
+        case TargetId::Mark:     // marked candies are fed in
+        case TargetId::Cup:
+        case TargetId::Drop:
+        case TargetId::Carpet:  // carpet rolls are fed in
+        case TargetId::Alternator:
+            return true;
+        case TargetId::Firework:
+            *why = "no firework is on a board and \"colors\" has no 8";
+            return inColors(8) || census.byType[toInt(CandyType::Firework)] > 0 ||
+                   generates(InitCandyId::Firework);
+        case TargetId::Music:
+            *why = "there is no harp on a board and the level does not generate harps";
+            return census.byType[toInt(CandyType::Harp)] > 0 || generates(InitCandyId::Harp);
+        case TargetId::Mouse:
+            *why = "there is no mousebox on a board and the level does not generate them";
+            return census.byType[toInt(CandyType::Mousebox)] > 0 || generates(InitCandyId::Mousebox);
+        default:
+            break;
+    }
+    const CandyType type = getTargetCandyType(target);
+    *why = "no such element is on a board and the level does not generate them";
+    if (type == CandyType::None) return false;
+    if (census.byType[toInt(type)] > 0) return true;
+    for (int i = 1; i < info.genCount; ++i)
+        if (LevelInfo::getCandyType(static_cast<InitCandyId>(info.genKinds[i]), 0) == type) return true;
+    return false;
+}
+
+void checkGoals(const LevelInfo& info, const ElementCensus& census, LevelReport& report) {
+    if (info.targetCount == 0) {
+        report.warning("targets", "the level has no goals: it is won as soon as the board settles");
+        return;
+    }
+    for (int i = 0; i < info.targetCount; ++i) {
+        const int id = info.targets[i].id;
+        for (int k = 0; k < i; ++k)
+            if (info.targets[k].id == id)
+                report.warning("targets", "goal " + std::to_string(id) + " (" + LevelChecker::targetName(id) +
+                                              ") appears twice; the first takes every unit until it is done");
+        std::string why;
+        if (!canProduce(info, census, id, &why))
+            report.error("targets", "goal " + std::to_string(id) + " (" + LevelChecker::targetName(id) +
+                                        ") cannot be reached: " + why);
+        if (id == toInt(TargetId::Drop) && !census.hasDropExit)
+            report.error("targets",
+                         "goal 20 (drops) cannot be reached: no cell of a board is a drop exit (bit 3)");
+    }
+}
+
+void checkColors(const LevelInfo& info, LevelReport& report) {
+    int matchColors = 0;
+    for (int i = 0; i < info.colorCount; ++i) {
+        if (info.colors[i] == toInt(CandyColor::Firework)) continue;
+        bool repeated = false;
+        for (int k = 0; k < i; ++k) repeated = repeated || info.colors[k] == info.colors[i];
+        if (repeated) {
+            report.warning("colors",
+                           "colour " + std::to_string(info.colors[i]) + " is listed more than once");
+        } else {
+            ++matchColors;
+        }
+    }
+    if (matchColors == 0) {
+        report.error("colors", "no match colour (1..7): the level cannot colour its candies");
+    } else if (matchColors < 3) {
+        report.warning("colors",
+                       "only " + std::to_string(matchColors) +
+                           " match colours: a new candy cannot always avoid the colours of its upper "
+                           "and left neighbours, so the board may start with lines already made");
+    }
+}
+
+void checkGenKinds(const LevelInfo& info, const ElementCensus& census, LevelReport& report) {
+    auto hasGoal = [&](TargetId id) {
+        for (int i = 0; i < info.targetCount; ++i)
+            if (info.targets[i].id == toInt(id)) return true;
+        return false;
+    };
+    for (int i = 1; i < info.genCount; ++i) {
+        const int id = info.genKinds[i];
+        const std::string at = "genkinds (kind " + std::to_string(i) + ", id " + std::to_string(id) + ")";
+        bool anyColumn = false;
+        for (bool c : info.genColumns[i]) anyColumn = anyColumn || c;
+        if (!anyColumn)
+            report.warning(at, "no column may create this kind (its column mask has none of bits 0..11)");
+        if (id > kMaxKnownInitCandyId) {
+            report.warning(at, "id " + std::to_string(id) + " is not an element; it makes plain candies");
+            continue;
+        }
+        switch (static_cast<InitCandyId>(id)) {
+            case InitCandyId::Key:
+                if (census.byType[toInt(CandyType::Door)] == 0)
+                    report.warning(at,
+                                   "keys are only created while a door needs them, and no board has a door");
+                break;
+            case InitCandyId::Marked:
+                if (!hasGoal(TargetId::Mark))
+                    report.warning(
+                        at, "marked candies are only created for a marks goal (13), and there is none");
+                break;
+            case InitCandyId::Ticket:
+                if (!hasGoal(TargetId::Train))
+                    report.warning(at, "tickets are only created for a trains goal (24), and there is none");
+                break;
+            case InitCandyId::Alternator:
+                if (!hasGoal(TargetId::Alternator))
+                    report.warning(
+                        at, "alternators are only created for an alternators goal (32), and there is none");
+                break;
+            case InitCandyId::Rail:
+            case InitCandyId::Table:
+            case InitCandyId::Door:
+            case InitCandyId::Umbrella:
+                report.warning(at, "rail elements and 2 x 2 elements cannot enter a board from a source");
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void checkTutorials(const LevelInfo& info, LevelReport& report) {
+    for (int i = 0; i < info.tutorials.count(); ++i) {
+        const TutorialInfo& step = info.tutorials[i];
+        const std::string at = jsonPathIndex("tutorials", i);
+        if (!step.text) continue;  // an empty step
+        if (i >= info.moveCount && info.moveCount > 0)
+            report.warning(at, "shown at turn " + std::to_string(i) + ", but the level has only " +
+                                   std::to_string(info.moveCount) + " moves");
+        if (step.kind == 1) {
+            const bool pair = step.cells.count() == 2;
+            const pro::IntVec2 d = pair ? step.cells[1] - step.cells[0] : pro::IntVec2{};
+            if (!pair || (d.row * d.row + d.col * d.col) != 1)
+                report.warning(jsonPathKey(at, "num"),
+                               "a swap step (kind 1) needs exactly two neighbouring cells");
+        }
+        if (info.boardCount > 0) {
+            for (const pro::IntVec2& p : step.cells)
+                if (!info.boards[0]->cells[p.row][p.col].exists)
+                    report.warning(jsonPathKey(at, "num"), "cell " + levelcheck::cellName(p.row, p.col) +
+                                                               " is not part of the first board");
+        }
+    }
+}
+
+}  // namespace
+
+std::string LevelChecker::targetName(int id) {
+    static const char* const kNames[] = {
+        "none",       "colour 1",   "colour 2",    "colour 3", "colour 4",    "colour 5",   "colour 6",
+        "colour 7",   "fireworks",  "paper boxes", "balloons", "books",       "candles",    "marks",
+        "buttons",    "cups",       "music",       "lamps",    "lawnmowers",  "mice",       "drops",
+        "sculptures", "telephones", "cuckoos",     "trains",   "tables",      "doors",      "umbrellas",
+        "grounds",    "carpets",    "tiles",       "ties",     "alternators", "time bombs", "block areas"};
+    if (id < 0 || id > kMaxTargetId) return "unknown";
+    return kNames[id];
+}
+
+void LevelChecker::checkLevelInfo(const LevelInfo& info, LevelReport& report) {
+    ElementCensus census;
+    for (const auto& board : info.boards) levelcheck::checkBoard(info, *board, report, census);
+    for (int i = 0; i + 1 < info.boardCount; ++i) {
+        if (info.boards[i]->link != 1) {
+            report.warning(jsonPathIndex("boards", i + 1),
+                           "never played: board " + std::to_string(i) + " does not link on (\"link\": 1)");
+            break;
+        }
+    }
+    checkMovesAndScores(info, report);
+    checkGoals(info, census, report);
+    checkColors(info, report);
+    checkGenKinds(info, census, report);
+    checkTutorials(info, report);
+}
+
+void LevelChecker::checkLevel(const std::string& text, LevelReport& report) {
+    LevelInfo info;
+    if (!info.initWithText(text, report)) return;  // the faults are reported; nothing to look at
+    checkLevelInfo(info, report);
+}
+
+int LevelChecker::checkCatalogue(const std::string& text, LevelReport& report) {
+    rapidjson::Document doc;
+    return pro::LevelManager::parseCatalogue(text, doc, report);
+}
