@@ -7,7 +7,11 @@ set -euo pipefail
 packages=(cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev
           rapidjson-dev libbenchmark-dev libpng-dev zlib1g-dev)
 if [[ "${1:-}" == "--sdl" ]]; then
-  packages+=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev)
+  # SDL2 and its image, font and mixer libraries; EGL and GL ES 2 with Mesa's
+  # drivers (its software rasteriser draws where there is no GPU); Xvfb and
+  # xauth for the smoke run of a real window without a display.
+  packages+=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+             libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri xvfb xauth)
 fi
 if [[ "${GLIMMERBY_LINT:-}" == "1" ]]; then
   packages+=(clang-format clang-tidy)

@@ -1,0 +1,30 @@
+// The command line of the glimmerby program.
+#pragma once
+
+#include <string>
+
+namespace app {
+
+struct AppOptions {
+    bool help = false;
+    bool headless = false;   // --headless: offscreen, no display, steps back to back
+    int frames = 0;          // --frames N: steps to run, then stop (0: until the window closes)
+    std::string screenshot;  // --screenshot FILE.png: the last frame drawn
+    bool gallery = false;    // --gallery: the developer gallery instead of the game
+    int width = 960;         // --size WxH: the window, or the offscreen picture
+    int height = 480;        //   (headless default 1280 x 720, the design size)
+    bool software = false;   // --software: SDL's software renderer instead of OpenGL ES 2
+    bool vsync = true;       // --no-vsync
+    std::string settings;    // --settings PATH: the settings file
+    std::string assets;      // --assets DIR: where the game's resources are
+};
+
+// Reads argv into *out. False with a one-line reason in *error for an unknown
+// option, a missing or malformed value, or options that contradict each other
+// (--headless without --frames, a screenshot name that is not a .png).
+[[nodiscard]] bool parseAppOptions(int argc, const char* const* argv, AppOptions* out, std::string* error);
+
+// The --help text.
+const char* appUsage();
+
+}  // namespace app

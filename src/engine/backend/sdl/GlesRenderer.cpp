@@ -1,0 +1,469 @@
+#include "engine/backend/sdl/GlesRenderer.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+#include "engine/backend/sdl/SdlTextureData.h"
+
+namespace engine {
+
+// Outlives the renderer: textures freed after it is gone find `alive` false and
+// leave their GL names to die with the context.
+struct GlesRenderer::Shared {
+    bool alive = true;
+    std::vector<unsigned> doomed;  // GL names of textures freed since the last frame
+};
+
+namespace {
+
+struct GpuTexture : SdlTextureData {
+    std::weak_ptr<GlesRenderer::Shared> renderer;
+    unsigned name = 0;
+    uint64_t version = 0;
+    int width = 0;
+    int height = 0;
+    bool transparent = false;
+    ~GpuTexture() override {
+        auto r = renderer.lock();
+        if (r && r->alive && name) r->doomed.push_back(name);
+    }
+};
+
+constexpr int kAttribPosition = 0;
+constexpr int kAttribColor = 1;
+constexpr int kAttribUv = 2;
+
+const char* const kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_uv;
+uniform vec2 u_scale;
+varying lowp vec4 v_color;
+varying mediump vec2 v_uv;
+void main() {
+    gl_Position = vec4(a_position * u_scale - vec2(1.0, 1.0), 0.0, 1.0);
+    v_color = a_color;
+    v_uv = a_uv;
+}
+)";
+
+const char* const kFragmentShader = R"(
+precision mediump float;
+varying lowp vec4 v_color;
+varying mediump vec2 v_uv;
+#ifdef TEXTURED
+uniform sampler2D u_texture;
+#endif
+#ifdef ALPHA_TEST
+uniform float u_alphaThreshold;
+#endif
+void main() {
+    vec4 c = v_color;
+#ifdef TEXTURED
+    c *= texture2D(u_texture, v_uv);
+#endif
+#ifdef ALPHA_TEST
+    if (c.a <= u_alphaThreshold) discard;
+#endif
+    gl_FragColor = c;
+}
+)";
+
+GLenum glFactor(BlendFunc::Factor f) {
+    switch (f) {
+        case BlendFunc::Factor::Zero:
+            return GL_ZERO;
+        case BlendFunc::Factor::One:
+            return GL_ONE;
+        case BlendFunc::Factor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFunc::Factor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFunc::Factor::DstColor:
+            return GL_DST_COLOR;
+        case BlendFunc::Factor::OneMinusSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLuint compileShader(const GlesApi& gl, GLenum kind, const std::string& source, std::string* log) {
+    GLuint shader = gl.CreateShader(kind);
+    const char* text = source.c_str();
+    gl.ShaderSource(shader, 1, &text, nullptr);
+    gl.CompileShader(shader);
+    GLint ok = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = {};
+        gl.GetShaderInfoLog(shader, sizeof buf - 1, nullptr, buf);
+        *log = buf;
+        gl.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint linkProgram(const GlesApi& gl, const std::string& defines, std::string* log) {
+    GLuint vs = compileShader(gl, GL_VERTEX_SHADER, kVertexShader, log);
+    if (!vs) return 0;
+    GLuint fs = compileShader(gl, GL_FRAGMENT_SHADER, defines + kFragmentShader, log);
+    if (!fs) {
+        gl.DeleteShader(vs);
+        return 0;
+    }
+    GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, vs);
+    gl.AttachShader(program, fs);
+    gl.BindAttribLocation(program, kAttribPosition, "a_position");
+    gl.BindAttribLocation(program, kAttribColor, "a_color");
+    gl.BindAttribLocation(program, kAttribUv, "a_uv");
+    gl.LinkProgram(program);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint ok = 0;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = {};
+        gl.GetProgramInfoLog(program, sizeof buf - 1, nullptr, buf);
+        *log = buf;
+        gl.DeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+}  // namespace
+
+std::unique_ptr<GlesRenderer> GlesRenderer::create(GlesApi::Loader loader) {
+    std::unique_ptr<GlesRenderer> r(new GlesRenderer());
+    if (!r->init(loader)) return nullptr;
+    return r;
+}
+
+bool GlesRenderer::init(GlesApi::Loader loader) {
+    std::string missing;
+    if (!gl_.load(loader, &missing)) {
+        logError("OpenGL ES 2 renderer: the driver lacks %s", missing.c_str());
+        return false;
+    }
+    const char* defines[kProgramCount] = {"", "#define TEXTURED\n", "#define ALPHA_TEST\n",
+                                          "#define TEXTURED\n#define ALPHA_TEST\n"};
+    for (int i = 0; i < kProgramCount; ++i) {
+        std::string log;
+        programs_[i] = linkProgram(gl_, defines[i], &log);
+        if (!programs_[i]) {
+            logError("OpenGL ES 2 renderer: shader %d does not build: %s", i, log.c_str());
+            return false;
+        }
+        scaleUniform_[i] = gl_.GetUniformLocation(programs_[i], "u_scale");
+        thresholdUniform_[i] = gl_.GetUniformLocation(programs_[i], "u_alphaThreshold");
+        gl_.UseProgram(programs_[i]);
+        const GLint sampler = gl_.GetUniformLocation(programs_[i], "u_texture");
+        if (sampler >= 0) gl_.Uniform1i(sampler, 0);
+    }
+    gl_.GenBuffers(1, &vertexBuffer_);
+    shared_ = std::make_shared<Shared>();
+    const auto* version = reinterpret_cast<const char*>(gl_.GetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER));
+    description_ = std::string(version ? version : "?") + " / " + (renderer ? renderer : "?");
+    GLint stencilBits = 0;
+    gl_.GetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    if (stencilBits < 8)
+        logWarning("OpenGL ES 2 renderer: %d stencil bits (8 wanted); clipping may be wrong",
+                   int(stencilBits));
+    return gl_.GetError() == GL_NO_ERROR;
+}
+
+GlesRenderer::~GlesRenderer() {
+    if (!shared_) return;
+    shared_->alive = false;
+    if (!shared_->doomed.empty()) gl_.DeleteTextures(GLsizei(shared_->doomed.size()), shared_->doomed.data());
+    for (unsigned p : programs_)
+        if (p) gl_.DeleteProgram(p);
+    if (vertexBuffer_) gl_.DeleteBuffers(1, &vertexBuffer_);
+}
+
+void GlesRenderer::setViewportSize(int pixelsWide, int pixelsHigh) {
+    viewportW_ = pixelsWide > 0 ? pixelsWide : 1;
+    viewportH_ = pixelsHigh > 0 ? pixelsHigh : 1;
+}
+
+// ---------------------------------------------------------------- frame
+
+void GlesRenderer::beginFrame(const Color4B& clearColor) {
+    if (!shared_->doomed.empty()) {
+        gl_.DeleteTextures(GLsizei(shared_->doomed.size()), shared_->doomed.data());
+        shared_->doomed.clear();
+    }
+    stats_ = Stats{};
+    const Size design = Director::getInstance()->getWinSize();
+    scaleX_ = 2.0f / (design.width > 0 ? design.width : 1.0f);
+    scaleY_ = 2.0f / (design.height > 0 ? design.height : 1.0f);
+
+    gl_.Viewport(0, 0, viewportW_, viewportH_);
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_CULL_FACE);  // negative scales turn triangles over
+    gl_.Disable(GL_STENCIL_TEST);
+    gl_.Enable(GL_BLEND);
+    gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl_.StencilMask(0xFF);
+    const Color4F c(clearColor);
+    gl_.ClearColor(c.r, c.g, c.b, c.a);
+    gl_.ClearStencil(0);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    gl_.EnableVertexAttribArray(kAttribPosition);
+    gl_.EnableVertexAttribArray(kAttribColor);
+    gl_.EnableVertexAttribArray(kAttribUv);
+    gl_.VertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    gl_.VertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    gl_.VertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    gl_.ActiveTexture(GL_TEXTURE0);
+
+    pending_.clear();
+    haveBatch_ = false;
+    currentProgram_ = -1;
+    blendKnown_ = false;
+    clips_.clear();
+    recording_ = -1;
+    stencilDepth_ = 0;
+}
+
+void GlesRenderer::endFrame() {
+    flush();
+    if (!clips_.empty() || stencilDepth_ != 0) {
+        logWarning("OpenGL ES 2 renderer: %d clips left open at the end of the frame", int(clips_.size()));
+        clips_.clear();
+        recording_ = -1;
+        stencilDepth_ = 0;
+        gl_.Disable(GL_STENCIL_TEST);
+    }
+}
+
+// ---------------------------------------------------------------- drawing
+
+unsigned GlesRenderer::textureFor(const Texture2D* texture) {
+    auto* gpu = findTextureData<GpuTexture>(texture, shared_.get());
+    if (gpu && gpu->version == texture->getVersion()) return gpu->transparent ? 0 : gpu->name;
+
+    const std::vector<uint8_t>& pixels = texture->getPixels();
+    const int w = texture->getPixelsWide();
+    const int h = texture->getPixelsHigh();
+    if (!gpu) {
+        auto data = std::make_shared<GpuTexture>();
+        data->owner = shared_.get();
+        data->renderer = shared_;
+        gpu = attachTextureData(texture, std::move(data));
+    }
+    gpu->version = texture->getVersion();
+    gpu->transparent = pixels.empty() || w <= 0 || h <= 0 || pixels.size() != size_t(w) * size_t(h) * 4;
+    if (gpu->transparent) return 0;
+
+    flush();  // the batch may still draw with this name bound
+    if (!gpu->name) gl_.GenTextures(1, &gpu->name);
+    gl_.BindTexture(GL_TEXTURE_2D, gpu->name);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (gpu->width == w && gpu->height == h) {
+        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    } else {
+        // Pictures of any size: no mipmaps, clamped edges, as GL ES 2 allows.
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        gpu->width = w;
+        gpu->height = h;
+    }
+    ++stats_.textureUploads;
+    haveBatch_ = false;  // the bound texture changed under the batch
+    return gpu->name;
+}
+
+void GlesRenderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, int vertexCount,
+                                 const BlendFunc& blend) {
+    if (!vertices || vertexCount < 3) return;
+    vertexCount -= vertexCount % 3;
+    stats_.triangles += vertexCount / 3;
+    Batch key;
+    key.blend = blend;
+    if (texture) {
+        key.texture = textureFor(texture);
+        key.transparent = key.texture == 0;
+    }
+    if (recording_ >= 0) {
+        if (key.transparent) return;  // adds nothing to the stencil
+        auto& shapes = clips_[recording_].shapes;
+        if (shapes.empty() || shapes.back().texture != key.texture) shapes.push_back({key.texture, {}});
+        shapes.back().vertices.insert(shapes.back().vertices.end(), vertices, vertices + vertexCount);
+        return;
+    }
+    if (key.transparent) return;
+    if (haveBatch_ && (key.texture != batch_.texture || !(key.blend == batch_.blend))) flush();
+    if (!haveBatch_) {
+        batch_ = key;
+        haveBatch_ = true;
+    }
+    pending_.insert(pending_.end(), vertices, vertices + vertexCount);
+}
+
+void GlesRenderer::flush() {
+    haveBatch_ = false;
+    if (pending_.empty()) return;
+    useProgram(batch_.texture ? kTextured : kSolid, -1.0f);
+    if (batch_.texture) gl_.BindTexture(GL_TEXTURE_2D, batch_.texture);
+    applyBlend(batch_.blend);
+    submit(pending_.data(), int(pending_.size()));
+    pending_.clear();
+}
+
+void GlesRenderer::useProgram(Program p, float alphaThreshold) {
+    if (currentProgram_ != p) {
+        gl_.UseProgram(programs_[p]);
+        gl_.Uniform2f(scaleUniform_[p], scaleX_, scaleY_);
+        currentProgram_ = p;
+    }
+    if (thresholdUniform_[p] >= 0) gl_.Uniform1f(thresholdUniform_[p], alphaThreshold);
+}
+
+void GlesRenderer::applyBlend(const BlendFunc& blend) {
+    if (blendKnown_ && blend == currentBlend_) return;
+    // Colour as asked; alpha always "over", so the framebuffer stays opaque.
+    gl_.BlendFuncSeparate(glFactor(blend.src), glFactor(blend.dst), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    currentBlend_ = blend;
+    blendKnown_ = true;
+}
+
+void GlesRenderer::submit(const Vertex* vertices, int count) {
+    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(count) * GLsizeiptr(sizeof(Vertex)), vertices, GL_STREAM_DRAW);
+    gl_.DrawArrays(GL_TRIANGLES, 0, count);
+    ++stats_.drawCalls;
+}
+
+// ---------------------------------------------------------------- clipping
+//
+// Pixels inside the clips being drawn hold the stencil value stencilDepth_.
+// Opening a clip raises the pixels it lets through by one (an inverted clip
+// raises the whole parent area and lowers its shapes back); closing it lowers
+// every pixel at the depth again, so the parent's area is as it was.
+
+void GlesRenderer::drawCover() {
+    const Size design = Director::getInstance()->getWinSize();
+    const Color4B c(255, 255, 255, 255);
+    const Vertex v[6] = {
+        {{-design.width, -design.height}, c, {}},    {{2 * design.width, -design.height}, c, {}},
+        {{-design.width, 2 * design.height}, c, {}}, {{-design.width, 2 * design.height}, c, {}},
+        {{2 * design.width, -design.height}, c, {}}, {{2 * design.width, 2 * design.height}, c, {}}};
+    useProgram(kSolid, -1.0f);
+    submit(v, 6);
+}
+
+void GlesRenderer::applyStencilForDepth() {
+    if (stencilDepth_ == 0) {
+        gl_.Disable(GL_STENCIL_TEST);
+        return;
+    }
+    gl_.Enable(GL_STENCIL_TEST);
+    gl_.StencilFunc(GL_EQUAL, stencilDepth_, 0xFF);
+    gl_.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void GlesRenderer::beginStencil() {
+    if (recording_ >= 0) {
+        // A clip inside another clip's stencil: everything it draws adds to that stencil.
+        clips_.push_back(Clip{.nested = true});
+        return;
+    }
+    flush();
+    clips_.push_back(Clip{});
+    recording_ = int(clips_.size()) - 1;
+}
+
+void GlesRenderer::beginClippedContent(float alphaThreshold, bool inverted) {
+    if (recording_ < 0 || recording_ != int(clips_.size()) - 1) return;  // nested, or no stencil begun
+    Clip& clip = clips_.back();
+    recording_ = -1;
+    const std::vector<StencilDraw> shapes = std::move(clip.shapes);
+    clip.shapes.clear();
+    if (stencilDepth_ >= 255) {
+        logWarning("OpenGL ES 2 renderer: clips nested deeper than 255; the innermost draws unclipped");
+        return;
+    }
+    const int n = stencilDepth_;
+    // A threshold of 1 or more tests nothing: the stencil shapes count as drawn.
+    const bool alphaTest = alphaThreshold < 1.0f;
+
+    gl_.Enable(GL_STENCIL_TEST);
+    gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl_.StencilFunc(GL_EQUAL, n, 0xFF);
+    gl_.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    if (inverted) {
+        drawCover();
+        gl_.StencilFunc(GL_EQUAL, n + 1, 0xFF);
+        gl_.StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+    }
+    for (const StencilDraw& shape : shapes) {
+        const Program p = shape.texture ? (alphaTest ? kTexturedAlphaTest : kTextured)
+                                        : (alphaTest ? kSolidAlphaTest : kSolid);
+        useProgram(p, alphaThreshold);
+        if (shape.texture) gl_.BindTexture(GL_TEXTURE_2D, shape.texture);
+        submit(shape.vertices.data(), int(shape.vertices.size()));
+    }
+    gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    haveBatch_ = false;
+    stencilDepth_ = n + 1;
+    clip.holdsLevel = true;
+    applyStencilForDepth();
+}
+
+void GlesRenderer::endClip() {
+    if (clips_.empty()) return;
+    const Clip clip = std::move(clips_.back());
+    clips_.pop_back();
+    if (recording_ >= int(clips_.size())) recording_ = -1;  // closed before its content began
+    if (!clip.holdsLevel) return;
+    flush();
+    gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl_.StencilFunc(GL_EQUAL, stencilDepth_, 0xFF);
+    gl_.StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+    drawCover();
+    gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    --stencilDepth_;
+    applyStencilForDepth();
+}
+
+// ---------------------------------------------------------------- read-back
+
+void GlesRenderer::finish() {
+    flush();
+    gl_.Finish();
+}
+
+bool GlesRenderer::readPixels(std::vector<uint8_t>* rgba, int* width, int* height) {
+    if (!rgba) return false;
+    flush();
+    const int w = viewportW_;
+    const int h = viewportH_;
+    std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
+    gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl_.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (gl_.GetError() != GL_NO_ERROR) return false;
+    rgba->resize(bottomUp.size());
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(rgba->data() + size_t(y) * row, bottomUp.data() + size_t(h - 1 - y) * row, row);
+    for (size_t i = 3; i < rgba->size(); i += 4) (*rgba)[i] = 255;
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+// Draws what nodes hand the engine's Renderer through OpenGL ES 2, the API phones
+// run, into the framebuffer of the current GL context: a window's back buffer or
+// an offscreen surface.
+//
+// The 1280 x 720 design area is stretched exactly onto the viewport. Triangles
+// are batched while texture, blend function and clip state stay the same, so a
+// screen of sprites from one sheet costs one draw call. Textures are uploaded on
+// first draw from Texture2D::getPixels() and again whenever getVersion() moves;
+// the GPU copy hangs off the texture's backend data and is freed with it (a
+// texture without pixels draws as transparent). Clipping uses the stencil
+// buffer (8 bits: clips nest up to 255 deep): the stencil shapes are recorded
+// and drawn at beginClippedContent, with the alpha test the clip asks for.
+//
+// Owned by whoever made the context (SdlWindow); it must be destroyed while that
+// context is still current. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Renderer.h"
+#include "engine/backend/sdl/GlesApi.h"
+
+namespace engine {
+
+class GlesRenderer : public Renderer {
+public:
+    struct Stats {
+        int drawCalls = 0;       // glDrawArrays calls in the last frame, stencil passes included
+        int triangles = 0;       // triangles handed in during the last frame
+        int textureUploads = 0;  // textures sent to the GPU during the last frame
+    };
+
+    // Loads the GL ES 2 entry points through `loader` and builds the shaders of
+    // the current context; null (and logged) when the context cannot do it.
+    static std::unique_ptr<GlesRenderer> create(GlesApi::Loader loader);
+    ~GlesRenderer() override;
+    GlesRenderer(const GlesRenderer&) = delete;
+    GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+    // The framebuffer size in pixels; the design area is stretched onto it.
+    void setViewportSize(int pixelsWide, int pixelsHigh);
+    int getViewportWidth() const { return viewportW_; }
+    int getViewportHeight() const { return viewportH_; }
+
+    void beginFrame(const Color4B& clearColor) override;
+    void endFrame() override;
+    void drawTriangles(const Texture2D* texture, const Vertex* vertices, int vertexCount,
+                       const BlendFunc& blend) override;
+    void beginStencil() override;
+    void beginClippedContent(float alphaThreshold, bool inverted) override;
+    void endClip() override;
+
+    // The framebuffer as RGBA8, top row first, alpha forced opaque (the screen
+    // has no holes). Call after endFrame and before the buffers are swapped.
+    [[nodiscard]] bool readPixels(std::vector<uint8_t>* rgba, int* width, int* height);
+
+    // Waits until the GPU has drawn everything asked of it (benchmarks).
+    void finish();
+
+    const Stats& stats() const { return stats_; }
+    // "OpenGL ES 3.2 Mesa 22.3.6 / llvmpipe ...": what the driver says it is.
+    const std::string& describe() const { return description_; }
+
+    struct Shared;  // state that outlives the renderer for textures still holding GPU copies
+
+private:
+    GlesRenderer() = default;
+    bool init(GlesApi::Loader loader);
+
+    enum Program { kSolid, kTextured, kSolidAlphaTest, kTexturedAlphaTest, kProgramCount };
+    struct Batch {
+        unsigned texture = 0;  // GL name; 0 draws solid colour
+        bool transparent = false;
+        BlendFunc blend;
+    };
+    struct StencilDraw {
+        unsigned texture = 0;
+        std::vector<Vertex> vertices;
+    };
+    struct Clip {
+        bool nested = false;      // opened inside another clip's stencil: adds to that stencil
+        bool holdsLevel = false;  // its content is being drawn at a stencil level of its own
+        std::vector<StencilDraw> shapes;
+    };
+
+    // The GL name for a texture, uploading it when it is new or changed; 0 when
+    // it has no pixels (drawn as transparent).
+    unsigned textureFor(const Texture2D* texture);
+    void flush();
+    void useProgram(Program p, float alphaThreshold);
+    void applyBlend(const BlendFunc& blend);
+    void submit(const Vertex* vertices, int count);
+    void drawCover();  // a quad over the whole viewport, for stencil bookkeeping
+    void applyStencilForDepth();
+
+    GlesApi gl_;
+    std::shared_ptr<Shared> shared_;
+    unsigned programs_[kProgramCount] = {};
+    int scaleUniform_[kProgramCount] = {};
+    int thresholdUniform_[kProgramCount] = {};
+    unsigned vertexBuffer_ = 0;
+    int viewportW_ = 1280;
+    int viewportH_ = 720;
+    float scaleX_ = 2.0f / 1280.0f;  // design points to clip space
+    float scaleY_ = 2.0f / 720.0f;
+
+    std::vector<Vertex> pending_;
+    Batch batch_;
+    bool haveBatch_ = false;
+    int currentProgram_ = -1;
+    BlendFunc currentBlend_{BlendFunc::Factor::Zero, BlendFunc::Factor::Zero};
+    bool blendKnown_ = false;
+    std::vector<Clip> clips_;
+    int recording_ = -1;    // index of the clip whose stencil is being drawn, or -1
+    int stencilDepth_ = 0;  // clips whose content is being drawn
+    Stats stats_;
+    std::string description_;
+};
+
+}  // namespace engine
