@@ -34,6 +34,10 @@ bool readInt(const Value& v, const std::string& path, LevelReport& report, int* 
     std::string expected;
     if (min == INT_MIN && max == INT_MAX) {
         expected = "a 32-bit integer";
+    } else if (min == INT_MIN) {
+        expected = "an integer no larger than " + std::to_string(max);
+    } else if (max == INT_MAX) {
+        expected = "an integer of at least " + std::to_string(min);
     } else {
         expected = "an integer from " + std::to_string(min) + " to " + std::to_string(max);
     }
