@@ -1,0 +1,237 @@
+// One playing field of a level: the 9 x 12 grid of cells built from the level's
+// board definition, the elements standing on the cells in their layers, and the
+// rules that run on them — refill, swaps and matches, explosions.
+//
+// Ownership: the play layer (MatchGameLayer) creates, enables and deletes its
+// boards. A board owns its cells and its queue of groups waiting to explode; it
+// does not own its elements, which belong to the scene graph while shown and go
+// back to the element pools when the board is deleted. The board never owns the
+// play layer either.
+//
+// The class is one header with a section per topic; each topic has its own source:
+//   grid and cells       Board.cpp        (cells, layers, queries, board set-up)
+//   refill               BoardRefill.cpp  (gravity, sources, diagonal supply)
+//   swap and match       BoardSwap.cpp    (swap judgement, shapes, animations)
+//   explosions           BoardExplode.cpp (explosion step, cascades, conversions)
+//
+// Coordinates: a position is (row, column), row 0 at the top; off-grid positions
+// hold nothing and every lookup there gives null.
+#pragma once
+
+#include <functional>
+
+#include "engine/Types.h"
+#include "level/BoardInfo.h"
+#include "level/CandyKind.h"
+#include "level/CandyTypes.h"
+#include "support/Grid.h"
+#include "support/List.h"
+
+class CandyList;
+class CandySprite;
+class Cell;
+class Level;
+class MatchGameLayer;
+
+class Board : public BoardInfo {
+public:
+    using CellPredicate = std::function<bool(Cell*)>;
+    using CandyPredicate = std::function<bool(Cell*, CandySprite*)>;
+    using CandyFilter = std::function<bool(CandySprite*)>;
+
+    // ---- grid and cells
+
+    // A copy of the board definition; layers empty, no level, layer or next board.
+    explicit Board(const BoardInfo& info);
+    // Deletes the cells and the queued groups; every element still in a layer, in
+    // the curtain or the block-area list goes back to its pool.
+    ~Board() override;
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    // Builds the cells, links the portals, draws the background pieces and places
+    // the initial elements through the play layer, which must be set first. False
+    // (and nothing built) without a level or a play layer.
+    [[nodiscard]] bool initWithLevel(Level* level);
+
+    // The cell object at a grid position (existing or not), null off the grid.
+    Cell* getCell(int row, int col) const;
+    Cell* getCell(const pro::IntVec2& pos) const { return getCell(pos.row, pos.col); }
+    // The first cell (rows 0..8, then columns 0..11) the predicate accepts, or null.
+    Cell* getCell(const CellPredicate& pred) const;
+    // Appends every accepted cell (with `unique`, cells already listed are skipped);
+    // returns how many were appended.
+    int getCells(const CellPredicate& pred, pro::List<Cell*>& list, bool unique) const;
+    // Appends the candy-layer element of every existing cell the predicate accepts.
+    int getCandies(const CandyPredicate& pred, pro::List<CandySprite*>& list, bool unique) const;
+    // The same, skipping elements that are being destroyed.
+    int getAliveCandies(const CandyPredicate& pred, pro::List<CandySprite*>& list, bool unique) const;
+    // Appends cell and living candy of every accepted existing cell to the lists
+    // that are given; returns the count.
+    int getAliveCellsAndCandies(const CandyPredicate& pred, pro::List<Cell*>* cellList,
+                                pro::List<CandySprite*>* candyList) const;
+
+    // The neighbour in `dir`, null off the grid; with respectWalls a wall between
+    // the two cells gives null for the four sides (diagonals ignore walls).
+    Cell* getNeighborCell(const pro::IntVec2& pos, pro::Direction8 dir, bool respectWalls) const;
+    Cell* getNeighborCell(const Cell* cell, pro::Direction8 dir, bool respectWalls) const;
+    // Neighbours in directions 1 << i for i < n (4: sides, 8: sides then diagonals)
+    // that are not listed yet and that pred(neighbour, its candy) accepts.
+    int getNeighborCells(const Cell* cell, const CandyPredicate& pred, pro::List<Cell*>& list,
+                         bool respectWalls, int n) const;
+    int getNeighborCells(const pro::List<Cell*>& cells, const CandyPredicate& pred, pro::List<Cell*>& list,
+                         bool respectWalls, int n) const;
+    // Candy-layer elements of the four existing side neighbours of the element's
+    // cell, not listed yet, that pred accepts.
+    int getNeighborCandies(const CandySprite* candy, const CandyPredicate& pred,
+                           pro::List<CandySprite*>& list, bool respectWalls) const;
+    int getNeighborCandies(const pro::List<CandySprite*>& candies, const CandyPredicate& pred,
+                           pro::List<CandySprite*>& list, bool respectWalls) const;
+    // Writes pos moved one step in `dir` (unchanged for anything but a side) and
+    // returns true when `dir` is a side and the result is on the grid.
+    bool getNeighborPos(const pro::IntVec2& pos, pro::Direction dir, pro::IntVec2* out) const;
+
+    // Layer slots; null off the grid.
+    CandySprite* getCandy(int row, int col) const;
+    CandySprite* getCandy(const pro::IntVec2& pos) const { return getCandy(pos.row, pos.col); }
+    CandySprite* getGroundCandy(int row, int col) const;
+    CandySprite* getBottomCandy(int row, int col) const;
+    // Writing a slot off the grid does nothing.
+    void setCandy(int row, int col, CandySprite* candy);
+    void setGroundCandy(int row, int col, CandySprite* candy);
+    void setBottomCandy(int row, int col, CandySprite* candy);
+    // The overlay stack of a cell, bottom first; off the grid a shared empty list.
+    pro::List<CandySprite*>& getTopCandies(int row, int col);
+    const pro::List<CandySprite*>& getTopCandies(int row, int col) const;
+    // The first overlay of that type on the cell, or null.
+    CandySprite* getTopCandy(int row, int col, CandyType type) const;
+    // Appends to the cell's overlay stack (ignored off the grid).
+    void addTopCandy(int row, int col, CandySprite* candy);
+
+    // The play layer's position of a (fractional) cell position, and the same in
+    // world coordinates.
+    engine::Vec2 getCellPos(float row, float col) const;
+    engine::Vec2 getCellWorldPos(const pro::IntVec2& pos) const;
+
+    // True when every candy-layer element is Appearing or Idle (nothing falls,
+    // nothing is being destroyed).
+    bool checkQuiet() const;
+
+    Level* level = nullptr;
+    MatchGameLayer* layer = nullptr;                       // set by the play layer
+    Board* nextBoard = nullptr;                            // played after this one when `link` is 1
+    Cell* cells[kBoardRows][kBoardCols] = {};              // owned; one per position
+    CandySprite* candies[kBoardRows][kBoardCols] = {};     // candy layer (types 1..43)
+    CandySprite* grounds[kBoardRows][kBoardCols] = {};     // ground layer (44), at the top-left cell
+    CandySprite* bottoms[kBoardRows][kBoardCols] = {};     // floor layer (45..47)
+    pro::List<CandySprite*> tops[kBoardRows][kBoardCols];  // overlay stack (48..50, padlocks)
+    pro::List<CandySprite*> curtains;                      // curtains add and remove themselves
+    pro::List<CandySprite*> blockAreas;                    // block areas add and remove themselves
+    pro::List<CandySprite*> blockedCandies;                // elements hidden by block areas
+    bool active = false;                                   // the play layer has the board enabled
+    // Running board animations (swaps, shuffles, element animations); while above 0
+    // the layer takes no touch and the turn does not advance.
+    int busyCount = 0;
+    // Goal pieces and blasts in flight; the game-end test waits for them.
+    int flyingCount = 0;
+    int preTurnPhase = 0;  // phase counter of the turn's pre-turn hooks
+    // World position of the latest special combination, and of the last destroyed element.
+    engine::Vec2 lastBlastPos;
+
+    // ---- refill
+
+    // One refill; true when any element was moved or created.
+    bool dropCandies();
+    // The element that will fill the empty cell, its path already extended and its
+    // board position already moved; null when nothing can fill it now.
+    CandySprite* getCanFillCandy(int row, int col, bool straightOnly);
+    // Moves (row, col) one step upstream by the cell's gravity and returns that
+    // cell (null off the grid or for a gravity other than 1, 2, 4, 8); `walled`
+    // tells whether a wall separates the two existing cells.
+    Cell* getPrevDropCell(int& row, int& col, bool& walled) const;
+    // The element the straight supply brings (pulled unless dryRun); `blocked`
+    // tells whether the straight way is shut for good.
+    CandySprite* queryStraightDrop(int row, int col, bool& blocked, bool dryRun);
+    // The diagonal upstream cell on one side, or null off the grid.
+    Cell* getDiagonalDropCell(int row, int col, bool firstSide, bool& walled) const;
+    // The element the diagonal supply brings (pulled unless dryRun); the direction
+    // argument is not used.
+    CandySprite* queryDiagonalDrop(int row, int col, pro::Direction dir, bool firstSide, bool dryRun);
+    // The element that would fill the cell, found without changing anything (rising balloons).
+    CandySprite* getClimbCandy(int row, int col, bool& diagonal, bool& viaHole, bool& isSource,
+                               const CandyFilter& filter);
+    // Appends the cells where falling elements come to rest, row by row.
+    void getLowestCells(pro::List<Cell*>& out) const;
+
+    // ---- swap and match
+
+    // Examines the candy at pos as the centre of a group; see BoardSwap.cpp. With a
+    // list the members are appended and the result is the list's member count;
+    // without, the size of the shape or 0. `info` (may be null) receives a MatchInfo.
+    int canBeBroken(pro::IntVec2 pos, CandyList* list, bool reserve, int* info);
+    // The same without list, reservation or info; 0 off the board, for a missing
+    // cell and for a chained cell.
+    int canBeBroken(int row, int col);
+    // Judges moving the candy at pos one step in dir (a tap when dir is None):
+    // -1 not allowed, 0 allowed but nothing breaks, 10 a pair of specials, else a
+    // size of what breaks. With createLists the groups are queued in pendingLists.
+    int canSwapCandies(const pro::IntVec2& pos, pro::Direction dir, pro::IntVec2* target, bool createLists,
+                       bool byUser, int* info);
+    // Exchanges two candy-layer slots and the moved elements' row and column.
+    void swapCandiesInternal(const pro::IntVec2& a, const pro::IntVec2& b);
+    void swapCandiesInternal(CandySprite* a, CandySprite* b);
+    // Performs and shows an accepted swap; raises busyCount until the moving candy
+    // arrives, then calls done.
+    void playSwapAnimation(CandySprite* candy, const pro::IntVec2& target, const std::function<void()>& done);
+    // Shows a refused swap (the board does not change); raises busyCount until the
+    // candy is back, then calls done.
+    void playNoSwapAnimation(CandySprite* candy, const pro::IntVec2& target,
+                             const std::function<void()>& done);
+    // Queues a one-member group for a tapped special and calls done.
+    void registerSingleSelection(CandySprite* candy, const std::function<void()>& done);
+    // Clears the reserved mark (skipNextHit) of the candy in every cell.
+    Board* clearCandiesReserved();
+    // Hides the hint; with `all` the hint candies are forgotten too.
+    void clearHints(bool all);
+
+    pro::List<CandyList*> pendingLists;   // groups waiting to explode, owned
+    pro::List<CandySprite*> hintCandies;  // the candies of the hint on show
+    bool hintsShown = false;
+
+    // ---- explosions
+
+    // One explosion step; true when at least one group exploded.
+    bool explodeCandies();
+    // Explodes one group; the caller deletes it.
+    void explodeCandyList(CandyList& group);
+    // Resolves a two-member group as a combination of two specials; false when the
+    // pair has no combination rule.
+    bool explodeSpecialCandies(CandyList& group, int score);
+    // Gives each firework of a shaped group its line blast and makes the group plain.
+    void processFireworks(CandyList& group);
+    // Explodes one member of a group.
+    void explodeCandy(CandySprite* candy, int uid, ExplosionReason reason, ConvertType convert,
+                      CandySprite* special, int score, bool bottomGrass);
+    // Replaces the candy at pos by a new element of the conversion type and returns
+    // it; null when the type is not 1..7 (the old candy is removed all the same).
+    CandySprite* convertCandy(const pro::IntVec2& pos, ConvertType type, int score, bool noEffect);
+    // Scores every cell for the cascade search and ranks them; returns 108.
+    int getExplosionPossibilities(int* scores, int* ranks);
+
+private:
+    // ---- grid and cells (Board.cpp)
+    void linkPortalsAndBorders();
+    void addBackgroundPieces();
+    void addWallPieces(int row, int col);
+    void placeInitialElements();
+    void placeInitialCandy(int row, int col);
+    void returnElementsToPool();
+    bool built_ = false;
+};
+
+// Scratch arrays of the cascade search and the hint search: cell scores by index
+// row x 12 + col, and cell indices in search order.
+extern int g_scoreList[540];
+extern int g_rankList[540];
+// Extra score of the element on which a special candy is created, by ConvertType.
+extern const int gnScoresOfMakingSpecials[8];

@@ -1,0 +1,220 @@
+// The play field of one level: a layer inside the play scene that owns the
+// level's boards and their candy sources, places every element on screen, and is
+// the boards' service for screen positions, new elements, score labels and
+// one-shot effects. It also turns touches into swaps and taps and runs the main
+// loop of play (explosions, refill, turn hooks, hints, game end, bonus phase).
+//
+// Ownership: the layer owns its boards and the candy sources of the enabled board
+// and deletes them when it is destroyed. It does not own the level (the level
+// manager does) or the scene around it (which owns the layer). Elements belong to
+// the element pools; while shown, the layer's child layers hold them too.
+//
+// Counters: `lockCount` holds the element animations that must end before touches
+// are taken and the game end is tested; whoever raises it lowers it when its
+// animation ends.
+//
+// Scene graph: a container node (at `origin`) holds one layer per kind of content,
+// drawn in this order (z): cell plates and borders 0, grounds 1, floor elements 2,
+// floor decorations 3, effects below candies 4, candies 5, overlays 6, curtains 7,
+// walls and portal markers 8, effects 9, score labels 10. The static-effect layer
+// is a direct child of the play field at z 11.
+//
+// Definitions: MatchGameLayer.cpp (set-up, boards, positions, elements, feedback);
+// the main loop, touch input and level flow join with the play scene.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Scene.h"
+#include "engine/Types.h"
+#include "level/CandyKind.h"
+#include "level/CandyTypes.h"
+#include "support/Grid.h"
+#include "support/List.h"
+
+namespace engine {
+class Event;
+class FiniteTimeAction;
+class Touch;
+}  // namespace engine
+
+class Board;
+class CandySource;
+class CandySprite;
+class Level;
+class PlaySceneInterface;
+class SpawnManager;
+
+class MatchGameLayer : public engine::Layer {
+public:
+    // z values of the container's layers.
+    enum LayerZ : int {
+        kZCells = 0,
+        kZGrounds = 1,
+        kZBottoms = 2,
+        kZDecorations = 3,
+        kZBelowEffects = 4,
+        kZCandies = 5,
+        kZTops = 6,
+        kZCurtains = 7,
+        kZWalls = 8,
+        kZEffects = 9,
+        kZScores = 10,
+        kZStaticEffects = 11,
+    };
+    static constexpr int kLayerCount = 11;
+    // Boards are stacked downwards this many rows apart.
+    static constexpr int kBoardRowStride = 12;
+
+    // A play field for the level inside the scene (both not owned; the scene may
+    // be null in tools that have no screen around the board). Null when the level
+    // is null or its boards cannot be built.
+    static MatchGameLayer* create(Level* level, PlaySceneInterface* scene);
+    ~MatchGameLayer() override;
+
+    // ---- set-up and boards
+    // Fields and layers, then initLevel(); false without a level.
+    [[nodiscard]] bool initWithLevel(Level* level, PlaySceneInterface* scene);
+    // One Board per board layout of the level, linked and built; false when a
+    // board cannot be built.
+    [[nodiscard]] bool initLevel();
+    void startLevel(const std::function<void()>& done);
+    void showAllBoards(const std::function<void()>& done);
+    bool changeBoard();
+    // Shows or hides the cells and elements of the board's extent.
+    void showBoard(Board* b, bool visible);
+    // Enabling puts cells and elements on the board and creates the candy sources;
+    // disabling takes them off, deletes the sources and leaves the board locked
+    // (its busyCount raised).
+    void enableBoard(Board* b, bool enable);
+    engine::Vec2 getBoardCenterPos(Board* b) const;
+    // Index of the board in `boards`, -1 when it is not one of them.
+    int getBoardIndex(const Board* b) const;
+
+    // ---- positions (row and column may be fractional)
+    // Container coordinates of a cell position of board b (boards 12 rows apart).
+    engine::Vec2 getCellPos(const Board* b, float row, float col) const;
+    // The same in world coordinates.
+    engine::Vec2 getCellWorldPos(const Board* b, const pro::IntVec2& pos) const;
+    // The cell under a container point, rows counted over all boards.
+    pro::IntVec2 fromPointToPos(const engine::Vec2& p) const;
+    // The same on the current board.
+    pro::IntVec2 fromPointToBoardPos(const engine::Vec2& p) const;
+
+    // ---- elements: each records the new kind with the level, spawns the element,
+    // places it at its cell (centred on its size where it spans cells), scales it to
+    // `scale`, adds it to its layer and enters it on the board. Null when no element
+    // of the kind can be made.
+    CandySprite* addNewCandy(int row, int col, const CandyKind& kind, Board* b);
+    CandySprite* addNewGroundCandy(int row, int col, const CandyKind& kind, Board* b);
+    // A carpet (or bubble) floor grows in from nothing over 0.5 s.
+    CandySprite* addNewBottomCandy(int row, int col, const CandyKind& kind, Board* b);
+    CandySprite* addNewTopCandy(int row, int col, const CandyKind& kind, Board* b);
+    CandySprite* addNewCurtainCandy(int row, int col, const CandyKind& kind, Board* b);
+    // Places an existing element in the candy layer without touching board slots.
+    void addChildCandy(int row, int col, CandySprite* e, Board* b);
+    // Puts an existing overlay at its row and column into the overlay layer.
+    void addTopCandy(CandySprite* e, Board* b);
+
+    // ---- feedback
+    // Adds the score to the level (the only way score reaches it) and shows a
+    // rising label; nothing for score <= 0.
+    void showScoreLabel(int score, const engine::Vec2& pos, CandyColor color);
+    // Loads a layout effect, plays `anim` once (the whole timeline when null or
+    // unknown), removes it at the end; returns the node (null when the file cannot
+    // be loaded). The node is scaled by scale x the layer's element scale.
+    engine::Node* showEffect(const char* file, const std::function<void(engine::Node*)>& onCreate,
+                             const char* anim, const engine::Vec2& pos, float rotation, float scale,
+                             const std::function<void(engine::Node*)>& onEnd, int z);
+    engine::Node* showEffect(const char* file, const char* anim, const engine::Vec2& pos, float scale,
+                             const std::function<void(engine::Node*)>& onEnd, int z);
+    engine::Node* showEffect(const char* file, const char* anim, const engine::Vec2& pos, float rotation,
+                             float scale, const std::function<void(engine::Node*)>& onEnd, int z);
+    // Places an existing node in the effects layer (or below the candies) and runs
+    // `action` on it when given.
+    void showEffect(engine::Node* node, const engine::Vec2& pos, float rotation, float scale,
+                    engine::FiniteTimeAction* action, int z);
+    void showBelowEffect(engine::Node* node, const engine::Vec2& pos, float rotation, float scale,
+                         engine::FiniteTimeAction* action, int z);
+    // The kind's one-shot destruction effect, removed after `duration` seconds.
+    void showParticle(const CandyKind& kind, const engine::Vec2& pos, float rotation, float scale,
+                      float duration, int z);
+    // A layout effect in the static-effect layer at (320, -320).
+    void showStaticEffect(const char* file, const char* anim, const std::function<void()>& onEnd);
+    // Praise for a big turn: 20000 "brilliant", 15000 "excellent", 10000 "luxurious".
+    void showHighScoreEffect(int score);
+
+    // ---- boosters and continues (called by the scene)
+    bool canUseBooster(BoosterType type) const;
+    bool useBooster(BoosterType type, CandySprite* t1, CandySprite* t2, std::function<void()> done);
+    void applyStartItem(BoosterType type, int count);
+    void onFailedContinue();
+
+    // ---- turn hooks, game end, bonus phase, input and the main loop
+    void onBeforeNewTurn();
+    void onFirstTurnStart();
+    void onNewTurnStart();
+    bool checkGameEnd();
+    void stepBonusTime(float dt);
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+
+    // ---- layers
+    engine::Node* getContainer() const { return container_; }
+    // The container's layer of that z (kZCells .. kZScores).
+    engine::Node* getLayer(int z) const;
+    engine::Node* getStaticEffectLayer() const { return staticEffects_; }
+    PlaySceneInterface* getPlayScene() const { return scene; }
+    // The scaled cell size (cellSize x scale).
+    const engine::Size& getScaledCellSize() const { return scaledCellSize; }
+
+    // ---- fields
+    Level* level = nullptr;
+    PlaySceneInterface* scene = nullptr;
+    SpawnManager* spawner = nullptr;
+    pro::List<Board*> boards;  // owned
+    Board* board = nullptr;    // the current board
+    int boardIndex = 0;
+    pro::List<CandySource*> sources;  // of the enabled board, owned
+    int state = 0;  // 0 set up, 1 presenting boards, 2 start items, 3 playing, 4 bonus phase
+    bool startItemsDone = false;
+    engine::Size cellSize;  // points
+    float scale = 1.0f;     // element scale
+    engine::Size scaledCellSize;
+    engine::Vec2 origin;  // cell (0, 0) in the container
+    int turnCount = 0;
+    bool turnPending = false;
+    bool preTurnDone = false;
+    int turnScore = 0;
+    int comboCount = 0;
+    int lockCount = 0;
+    bool boosterActive = false;
+    bool boosterMode = false;
+    float tickTimer = 0.0f;
+    float hintTimer = 0.0f;
+    float bonusTimer = 0.0f;
+    engine::Vec2 touchStart;
+    pro::IntVec2 startCell;
+    CandySprite* selected = nullptr;
+    CandySprite* lastTapped = nullptr;
+    pro::IntVec2 target;
+
+protected:
+    ENGINE_ALLOW_CREATE;
+    MatchGameLayer() = default;
+    bool init(Level* level, PlaySceneInterface* scene) { return initWithLevel(level, scene); }
+
+private:
+    // Spawns the element of a kind and records it with the level; null when the
+    // kind has no element.
+    CandySprite* spawnPlaced(const CandyKind& kind);
+    // The position of an element centred on its size.
+    engine::Vec2 getCenteredPos(const Board* b, int row, int col, const CandySprite* e) const;
+    void deleteBoards();
+
+    engine::Node* container_ = nullptr;
+    engine::Node* layers_[kLayerCount] = {};
+    engine::Node* staticEffects_ = nullptr;
+};
