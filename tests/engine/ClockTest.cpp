@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <ctime>
 
 namespace {
@@ -16,10 +18,16 @@ TEST(Clock, AnOverrideReplacesTheSystemClockUntilCleared) {
     EXPECT_EQ(Clock::nowSeconds(), 1700003600);
 
     Clock::clearOverride();
-    const int64_t before = int64_t(std::time(nullptr));
+    // time() reads a coarser clock that may lag a few milliseconds behind, so the
+    // bounds come from the same clock the game uses.
+    auto systemSeconds = [] {
+        using namespace std::chrono;
+        return int64_t(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+    };
+    const int64_t before = systemSeconds();
     const int64_t now = Clock::nowSeconds();
     EXPECT_GE(now, before);
-    EXPECT_LE(now, int64_t(std::time(nullptr)));
+    EXPECT_LE(now, systemSeconds());
 
     Clock::setOverride([] { return int64_t(5); });
     Clock::setOverride({});  // an empty override is the system clock too
