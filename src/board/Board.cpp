@@ -491,7 +491,7 @@ int Board::getNeighborCells(const Cell* cell, const CandyPredicate& pred, pro::L
 int Board::getNeighborCells(const pro::List<Cell*>& from, const CandyPredicate& pred, pro::List<Cell*>& list,
                             bool respectWalls, int n) const {
     // Copy first: `from` may be `list` itself.
-    const pro::List<Cell*> sources = from;
+    const pro::List<Cell*> sources = from;  // NOLINT(performance-unnecessary-copy-initialization)
     int added = 0;
     for (Cell* cell : sources) added += getNeighborCells(cell, pred, list, respectWalls, n);
     return added;
@@ -514,7 +514,8 @@ int Board::getNeighborCandies(const CandySprite* candy, const CandyPredicate& pr
 
 int Board::getNeighborCandies(const pro::List<CandySprite*>& from, const CandyPredicate& pred,
                               pro::List<CandySprite*>& list, bool respectWalls) const {
-    const pro::List<CandySprite*> sources = from;
+    // Copy first: `from` may be `list` itself.
+    const pro::List<CandySprite*> sources = from;  // NOLINT(performance-unnecessary-copy-initialization)
     int added = 0;
     for (CandySprite* e : sources) added += getNeighborCandies(e, pred, list, respectWalls);
     return added;

@@ -278,12 +278,11 @@ CandySprite* Board::queryDiagonalDrop(int row, int col, pro::Direction /*dir*/, 
 
     const Candidate preferred = candidate(firstSide);
     const Candidate other = candidate(!firstSide);
-    Candidate pick = preferred;
-    if (!preferred.candy) {
-        pick = other;
-    } else if (other.candy && other.candy->getMoveLength() < preferred.candy->getMoveLength()) {
-        pick = other;  // the one that arrives sooner; a tie stays with the preferred side
-    }
+    // The other side when the preferred one has nothing, or when its element arrives
+    // sooner; a tie stays with the preferred side.
+    const bool takeOther =
+        !preferred.candy || (other.candy && other.candy->getMoveLength() < preferred.candy->getMoveLength());
+    const Candidate pick = takeOther ? other : preferred;
     if (pick.candy && !dryRun) pick.candy->addNextMovePos(row, col, false, pick.lean);
     return pick.candy;
 }

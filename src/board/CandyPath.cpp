@@ -109,7 +109,8 @@ void CandyPath::addHoleOut(int row, int col, pro::Direction dir) {
 
 void CandyPath::addPath(const CandyPath& other) {
     if (&other == this) {
-        const CandyPath copy = other;
+        // Appending to ourselves: walk a copy, as the steps grow while we go.
+        const CandyPath copy = other;  // NOLINT(performance-unnecessary-copy-initialization)
         addPath(copy);
         return;
     }

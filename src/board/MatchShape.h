@@ -147,7 +147,8 @@ void forEachMatchMember(const MatchRuns& runs, const MatchShape& shape, Visit&& 
             row();
             static constexpr int kCornerRow[5] = {0, -1, -1, 1, 1};
             static constexpr int kCornerCol[5] = {0, -1, 1, -1, 1};
-            if (shape.corner >= 1 && shape.corner <= 4) visit(kCornerRow[shape.corner], kCornerCol[shape.corner]);
+            if (shape.corner >= 1 && shape.corner <= 4)
+                visit(kCornerRow[shape.corner], kCornerCol[shape.corner]);
             break;
         }
         default:
