@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "candies/CandySprite.h"
-#include "candies/ColorCandySprite.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "engine/LayoutLoader.h"
@@ -129,15 +128,6 @@ void SpawnManager::topUpEffect(EffectType type, int count) {
 }
 
 // ---- elements
-
-CandySprite* SpawnManager::createCandySprite(CandyType type) {
-    switch (type) {
-        case CandyType::Color:
-            return ColorCandySprite::create();
-        default:
-            return nullptr;
-    }
-}
 
 CandySprite* SpawnManager::spawnCandySprite(const CandyKind& kind, Board* board) {
     const int t = toInt(kind.type);
