@@ -108,7 +108,8 @@ std::vector<std::u32string> breakTextLines(const std::u32string& text, float max
                     if (measure(line + spaces) <= limit) line += spaces;
                     break;
                 }
-                std::u32string candidate = line + spaces + word;
+                std::u32string candidate = line;
+                candidate.append(spaces).append(word);
                 if (measure(candidate) <= limit) {
                     line = std::move(candidate);
                     continue;
