@@ -75,4 +75,32 @@ engine::Texture2D* makeStripeTexture(int size, const engine::Color3B& a, const e
     return engine::Texture2D::createFromPixels(size, size, std::move(rgba));
 }
 
+engine::Texture2D* makePanelTexture(int width, int height, int radius, const engine::Color3B& top,
+                                    const engine::Color3B& bottom) {
+    width = std::max(width, 2);
+    height = std::max(height, 2);
+    radius = std::clamp(radius, 0, std::min(width, height) / 2);
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        const float t = float(y) / float(height - 1);
+        for (int x = 0; x < width; ++x) {
+            // Distance outside the rounded corner's circle decides the edge.
+            const float cx = std::clamp(x + 0.5f, float(radius), float(width - radius));
+            const float cy = std::clamp(y + 0.5f, float(radius), float(height - radius));
+            const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            // Distance to the outline in pixels: round in the corners, straight elsewhere.
+            const float edge = d > 0.0f ? float(radius) - d
+                                        : std::min({x + 0.5f, y + 0.5f, width - x - 0.5f, height - y - 0.5f});
+            const float inside = std::clamp(edge + 0.5f, 0.0f, 1.0f);
+            const float rim = std::clamp(3.0f - edge, 0.0f, 1.0f) * 0.35f;
+            uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            p[0] = toByte(top.r + (bottom.r - top.r) * t + 255.0f * rim);
+            p[1] = toByte(top.g + (bottom.g - top.g) * t + 255.0f * rim);
+            p[2] = toByte(top.b + (bottom.b - top.b) * t + 255.0f * rim);
+            p[3] = toByte(255.0f * inside);
+        }
+    }
+    return engine::Texture2D::createFromPixels(width, height, std::move(rgba));
+}
+
 }  // namespace app

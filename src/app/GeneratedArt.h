@@ -14,5 +14,9 @@ engine::Texture2D* makeGemTexture(int size, const engine::Color3B& color);
 engine::Texture2D* makeStarTexture(int size);
 // Diagonal stripes of two colours, `size` pixels square, 12-pixel bands.
 engine::Texture2D* makeStripeTexture(int size, const engine::Color3B& a, const engine::Color3B& b);
+// A rounded rectangle shaded from `top` to `bottom`, with a light rim; corner
+// radius in pixels.
+engine::Texture2D* makePanelTexture(int width, int height, int radius, const engine::Color3B& top,
+                                    const engine::Color3B& bottom);
 
 }  // namespace app
