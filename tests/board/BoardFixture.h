@@ -1,0 +1,187 @@
+// A real board for scenario tests: a Level read from a small JSON level, the play
+// field (MatchGameLayer) with its boards built and the first board enabled, inside
+// a running scene, headless. Tests put chosen elements on cells, step the director
+// through the real animations and read the candy layer back as text.
+//
+// Usable from every test program (board_tests, candies_tests, play_tests):
+//
+//   class MyTest : public testing_support::BoardFixture {};
+//   TEST_F(MyTest, Something) {
+//       LevelSpec spec = LevelSpec::filled(3, 4);     // 3 x 4 cells, no elements
+//       ASSERT_TRUE(load(spec));                      // or loadFile("board/x.txt"), loadText(json)
+//       setCandies("1 1 2 3\n"
+//                  "2 3 1 1\n"
+//                  "_ 1 2 3");                        // text format below
+//       put(0, 3, CandyKind(CandyType::Bomb, CandyColor::Color2));
+//       settle();                                     // explode, refill, until quiet
+//       EXPECT_EQ(candyText(), "...");
+//       EXPECT_TRUE(checkBoardInvariants(*board).empty());  // BoardInvariants.h
+//   }
+//
+// Board text: one line per row (rows 0 .. maxRow), one token per column (columns
+// 0 .. maxCol), tokens separated by one space, no trailing space, lines joined by
+// '\n' (no final newline). Tokens:
+//   .      the cell does not exist
+//   _      an existing cell with nothing in its candy layer
+//   1..7   a plain candy of that colour
+//   H3 V3 B3 M3   horizontal striped, vertical striped, bomb, minibomb of colour 3
+//   R      rainbow            F   firework
+//   t18    any other type by number; its colour follows after ':' when it has one
+//          (t2:4 is a marked candy of colour 4)
+// A trailing '*' marks an element that is being destroyed (candyText only).
+//
+// Level specs: LevelSpec builds the JSON of a one-board level from character
+// pictures. Map characters: '.' no cell, 'o' cell, 'S' spawner cell, 'p' pass-through
+// hole, 'X' drop exit. Layout characters: '.' nothing, '0' a plain candy of random
+// colour, '1'..'7' a plain candy of that colour. Any cell can be given an exact code
+// (mapCodes, layoutCodes, map2, layout2: row, column, value) for walls, portals,
+// overlays and the rest (docs/level-format.md). Missing picture rows and columns
+// are holes / nothing.
+//
+// The random generator is seeded with 1 in SetUp, so a test replays exactly.
+// The play scene is a RecordingPlayScene (below) unless a test passes its own.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SceneFixture.h"
+#include "TestSupport.h"
+#include "engine/Node.h"
+#include "level/CandyKind.h"
+#include "level/Level.h"
+#include "play/PlaySceneInterface.h"
+
+class Board;
+class CandySprite;
+class MatchGameLayer;
+
+namespace testing_support {
+
+// One board of a LevelSpec.
+struct BoardSpec {
+    std::vector<std::string> map;                 // up to 9 rows of up to 12 map characters
+    std::vector<std::string> layout;              // up to 9 rows of up to 12 layout characters
+    std::vector<std::array<int, 3>> mapCodes;     // exact cell codes, replacing the picture
+    std::vector<std::array<int, 3>> layoutCodes;  // exact layout codes, replacing the picture
+    std::vector<std::array<int, 3>> map2;         // second cell codes (changers, rails, block areas)
+    std::vector<std::array<int, 3>> layout2;      // second layout codes (groups, mower side)
+    int link = 0;
+};
+
+struct LevelSpec {
+    std::vector<BoardSpec> boards;
+    int moves = 20;
+    // (colour, weight) pairs.
+    std::vector<int> colors = {1, 10, 2, 10, 3, 10, 4, 10, 5, 10};
+    // (id, weight, columns) triples.
+    std::vector<int> genkinds;
+    // Up to three (target, count) goals; none means a level won as soon as it settles.
+    std::vector<std::array<int, 2>> targets;
+    std::array<int, 3> scores = {1000, 2000, 3000};
+
+    // A rows x cols block of plain cells from (0, 0) with nothing on them.
+    static LevelSpec filled(int rows, int cols);
+    // One board from the two pictures.
+    static LevelSpec single(std::vector<std::string> map, std::vector<std::string> layout);
+    BoardSpec& board() { return boards.at(0); }
+    std::string json() const;
+};
+
+// The screen around the play field, recording what the play field tells it. Its
+// nodes (flight layer, goal icons, moves and coin counters) live in the test scene.
+class RecordingPlayScene : public PlaySceneInterface {
+public:
+    explicit RecordingPlayScene(engine::Node* parent);
+    ~RecordingPlayScene() override;
+    RecordingPlayScene(const RecordingPlayScene&) = delete;
+    RecordingPlayScene& operator=(const RecordingPlayScene&) = delete;
+
+    engine::Node* getFlightLayer() override { return flightLayer; }
+    engine::Node* getTargetIconNode(int targetIndex) override;
+    engine::Node* getMovesNode() override { return movesNode; }
+    engine::Node* getCoinNode() override { return coinNode; }
+    void onAddBonusCoin(int coins) override { bonusCoins += coins; }
+    void showBuiltinEffect(const std::string& name, bool wait, const std::function<void()>& done) override;
+    void showFiveLeftEffect() override { ++fiveLeftShown; }
+    void onGameFailed() override { ++failedCount; }
+    void onStartBonusTime() override { ++bonusTimeStarts; }
+    void onSelectBoosterCandy(CandySprite* candy) override { boosterCandies.push_back(candy); }
+
+    engine::Node* flightLayer = nullptr;
+    engine::Node* targetIcons[3] = {};
+    engine::Node* movesNode = nullptr;
+    engine::Node* coinNode = nullptr;
+
+    std::vector<std::string> builtinEffects;
+    std::vector<CandySprite*> boosterCandies;
+    int bonusCoins = 0;
+    int fiveLeftShown = 0;
+    int failedCount = 0;
+    int bonusTimeStarts = 0;
+};
+
+class BoardFixture : public SceneFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // ---- loading: builds Level, play field and boards, enables the first board.
+    // False (with the reason in loadError) when the level does not load or the
+    // play field cannot be built.
+    bool load(const LevelSpec& spec);
+    bool loadText(const std::string& json);
+    // A level file under tests/fixtures/ (e.g. "board/refill_column.txt").
+    bool loadFile(const std::string& relativePath);
+
+    // ---- elements
+    // Replaces whatever stands in the candy layer at (row, col) by a new element of
+    // the kind (placed through the play field like any new element); null when the
+    // factory has no element for the type. The old element goes back to its pool.
+    CandySprite* put(int row, int col, const CandyKind& kind);
+    CandySprite* putColor(int row, int col, int color);
+    // A new floor element or overlay on the cell (through the play field).
+    CandySprite* putBottom(int row, int col, const CandyKind& kind);
+    CandySprite* putTop(int row, int col, const CandyKind& kind);
+    // Takes the candy-layer element off the cell and back to its pool.
+    void clearCandy(int row, int col);
+    // Puts every token of a board text (format above) on its cell; '.' and '_'
+    // clear the candy layer. Returns false on a token it cannot make.
+    bool setCandies(const std::string& text);
+    CandySprite* candyAt(int row, int col) const;
+
+    // ---- time
+    // n fixed steps of 1/60 s, and as many steps as `seconds` takes (rounded).
+    static void stepFrames(int n) { step(n); }
+    static void stepSeconds(float seconds);
+    // Runs the board like the play field's loop does: every frame the candy
+    // sources count down; when the board is not busy, a refill (the explosion step
+    // joins here as soon as the board has one). Stops when a whole frame did nothing and the board is quiet
+    // with no pending groups, nothing busy or flying and the layer unlocked; false when that did not happen
+    // within maxSeconds.
+    bool settle(float maxSeconds = 20.0f);
+    // One frame of the loop above; true when it did something.
+    bool loopFrame();
+
+    // ---- reading back
+    // The candy layer in the board text format.
+    std::string candyText() const;
+    // The token of one element (format above), "_" for null.
+    static std::string token(const CandySprite* e);
+
+    // Everything logged while the test runs (missing pictures and the like stay
+    // out of the test output; tests may look at them).
+    std::unique_ptr<LogCapture> log;
+    std::unique_ptr<Level> level;
+    std::unique_ptr<RecordingPlayScene> playScene;
+    MatchGameLayer* layer = nullptr;  // held by the test scene
+    Board* board = nullptr;           // the first board, enabled
+    std::string loadError;
+};
+
+// Parses one token of the board text into a kind; false when it is not one.
+bool parseToken(const std::string& token, CandyKind* kind);
+
+}  // namespace testing_support
