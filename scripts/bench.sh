@@ -1,11 +1,36 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release in build/bench and runs them.
-#   scripts/bench.sh                          every benchmark
+# Builds the benchmarks in Release (build/bench; build/bench-sdl with the desktop
+# backend) and runs them.
+#   scripts/bench.sh                               the engine and game benchmarks
 #   scripts/bench.sh --benchmark_filter=Headless   arguments go to the benchmark program
-# The frame-cost budget is 50 us per frame (Release, headless, 500 busy nodes).
+#   scripts/bench.sh --sdl [args]                  the desktop backend's: milliseconds per
+#                                                  rendered frame offscreen, OpenGL ES 2
+#                                                  against SDL's software renderer
+#   scripts/bench.sh --all                         both programs, one after the other
+# Budgets: 50 us per headless frame (500 busy nodes); 8 ms per frame for 500 moving
+# sprites at 1280 x 720 through OpenGL ES 2 (Mesa's software rasteriser without a GPU).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+which=game
+case "${1:-}" in
+  --sdl) which=sdl; shift ;;
+  --all) which=all; shift ;;
+esac
 dir=build/bench
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERBY_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$dir" --target glimmerby_bench -j "$(nproc)"
-exec "$dir/bench/glimmerby_bench" "$@"
+sdl=OFF
+targets=(glimmerby_bench)
+if [[ "$which" != game ]]; then
+  bash scripts/bootstrap.sh --sdl
+  sdl=ON
+  dir=build/bench-sdl
+  targets=(glimmerby_sdl_bench)
+  [[ "$which" == all ]] && targets+=(glimmerby_bench)
+fi
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERBY_WERROR=ON -DBUILD_TESTING=OFF \
+  -DGLIMMERBY_SDL="$sdl" >/dev/null
+cmake --build "$dir" --target "${targets[@]}" -j "$(nproc)"
+case "$which" in
+  game) exec "$dir/bench/glimmerby_bench" "$@" ;;
+  sdl) exec "$dir/bench/glimmerby_sdl_bench" "$@" ;;
+  all) "$dir/bench/glimmerby_bench" "$@"; exec "$dir/bench/glimmerby_sdl_bench" "$@" ;;
+esac
