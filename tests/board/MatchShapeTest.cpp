@@ -4,6 +4,7 @@
 // centre's colour, '.' anything else.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct ShapeCase {
     const char* members;
     int arms[4];  // up, left, down, right as the hint display reads them
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 const ShapeCase kShapes[] = {
     {"three in a row from the middle", {"xCx"}, ConvertType::None, 3, 0, "0,1 0,0 0,2", {0, 1, 0, 1}},
