@@ -462,6 +462,13 @@ void buildWidgets(Node* panel) {
 // ---------------------------------------------------------------- layout timeline
 
 void buildLayout(Node* panel, bool available) {
+    // A document that does not exist: the placeholder stands in, one line is logged.
+    Node* missing = LayoutLoader::createNodeOrPlaceholder("gallery/no-such-layout.csb");
+    missing->setPosition(270, 150);
+    missing->setScale(0.45f);
+    panel->addChild(missing);
+    caption(panel, "missing layout", 270, 115, 60);
+
     Timeline* timeline = nullptr;
     Node* badge = available ? LayoutLoader::createNodeWithTimeline("gallery/badge.csb", &timeline) : nullptr;
     if (!badge) {

@@ -20,6 +20,8 @@
 #include "engine/LayoutReaders.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 #include "engine/Timeline.h"
 #include "rapidjson/document.h"
 #include "rapidjson/error/en.h"
@@ -801,6 +803,13 @@ Node* LayoutLoader::createNodeWithTimeline(const std::string& path, Timeline** t
     Node* root = buildTree(doc, false);
     if (timeline && doc->hasTimeline) *timeline = makeTimeline(*doc, root->getTag());
     return root;
+}
+
+Node* LayoutLoader::createNodeOrPlaceholder(const std::string& path, Timeline** timeline) {
+    if (Node* root = createNodeWithTimeline(path, timeline)) return root;
+    Sprite* placeholder = Sprite::createWithTexture(Texture2D::getPlaceholder());
+    placeholder->setName(path);
+    return placeholder;
 }
 
 Timeline* LayoutLoader::createTimeline(const std::string& path) {

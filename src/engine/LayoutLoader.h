@@ -127,6 +127,11 @@ public:
     static Timeline* createTimeline(const std::string& path);
     // Both; *timeline may be null afterwards. `timeline` itself may be null.
     static Node* createNodeWithTimeline(const std::string& path, Timeline** timeline);
+    // As createNodeWithTimeline, but a document that cannot be used gives the
+    // placeholder checker (a Sprite named after the path) instead of null, after
+    // the same one log line: a screen whose layout is missing shows the hole and
+    // goes on.
+    static Node* createNodeOrPlaceholder(const std::string& path, Timeline** timeline = nullptr);
 
     // Every fault of the document, one line each, as logged; a single line when
     // it cannot be loaded at all. Empty for a clean document. For tools and tests.

@@ -151,6 +151,24 @@ TEST_F(LayoutLoaderTest, AMissingDocumentGivesNullAndOneLineNamingIt) {
     EXPECT_EQ(logged.size(), 3u);
 }
 
+TEST_F(LayoutLoaderTest, AMissingDocumentCanStandInAsThePlaceholder) {
+    Timeline* timeline = Timeline::create();
+    auto* hole =
+        dynamic_cast<engine::Sprite*>(LayoutLoader::createNodeOrPlaceholder("layout/nowhere.csb", &timeline));
+    ASSERT_NE(hole, nullptr);
+    EXPECT_TRUE(hole->isShowingPlaceholder());
+    EXPECT_EQ(hole->getName(), "layout/nowhere.csb");
+    EXPECT_EQ(timeline, nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], "layout/nowhere.csb: cannot read the layout document");
+
+    Node* real = LayoutLoader::createNodeOrPlaceholder("layout/dialog.csb", &timeline);
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(dynamic_cast<engine::Sprite*>(real), nullptr);
+    EXPECT_NE(timeline, nullptr);
+    EXPECT_EQ(logged.size(), 1u);
+}
+
 TEST_F(LayoutLoaderTest, ADocumentTimelinePlaysItsAnimationsWithEventsAndCallbacks) {
     Timeline* timeline = nullptr;
     Node* root = LayoutLoader::createNodeWithTimeline("layout/dialog.csb", &timeline);
