@@ -20,8 +20,8 @@
 #include "engine/SettingsStore.h"
 
 #ifdef GLIMMERBY_HAVE_SDL
-#include "engine/Audio.h"
 #include "engine/backend/sdl/SdlApplication.h"
+#include "support/SoundManager.h"
 #else
 #include "engine/backend/headless/HeadlessRenderer.h"
 #endif
@@ -70,16 +70,14 @@ int runGame(const app::AppOptions& options) {
     def.window.software = options.software;
     def.window.vsync = options.vsync;
     // Going to the background pauses the game and its music; coming back resumes
-    // the music only when it was playing, so a player's "music off" stays off.
-    auto musicWasPlaying = std::make_shared<bool>(false);
-    def.onEnterBackground = [musicWasPlaying] {
+    // both, the music only when the player's music switch is on.
+    def.onEnterBackground = [] {
         engine::Director::getInstance()->pause();
-        *musicWasPlaying = engine::Audio::get()->isMusicPlaying();
-        engine::Audio::get()->pauseMusic();
+        pro::SoundManager::pauseBgMusic();
     };
-    def.onEnterForeground = [musicWasPlaying] {
+    def.onEnterForeground = [] {
         engine::Director::getInstance()->resume();
-        if (*musicWasPlaying) engine::Audio::get()->resumeMusic();
+        pro::SoundManager::resumeBgMusic();
     };
 
     auto application = engine::SdlApplication::create(def);
