@@ -1,10 +1,12 @@
 // A known scene drawn offscreen through the real renderers, with the colours
 // checked at chosen points: tinted, rotated, scaled and z-ordered sprites,
-// opacity and colour cascading, a system-font label's ink, and a fade between
-// scenes. Runs on the GL ES 2 renderer and on the software fallback.
+// opacity and colour cascading, clipping nodes (alpha-tested and inverted), the
+// placeholder of a missing picture, a system-font label's ink, and a fade
+// between scenes. Runs on the GL ES 2 renderer and on the software fallback.
 #include <vector>
 
 #include "SdlTestSupport.h"
+#include "engine/ClippingNode.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
@@ -102,6 +104,57 @@ TEST_P(ScenePixelTest, OpacityAndColourCascadeToChildren) {
     EXPECT_TRUE(near(pixel(100, 400), {148, 148, 148})) << "half opacity from the parent";
     EXPECT_TRUE(near(pixel(300, 400), {0, 255, 0})) << "parent cyan times child yellow";
     EXPECT_TRUE(near(pixel(500, 400), kBackground)) << "invisible parent";
+}
+
+TEST_P(ScenePixelTest, ClippingNodesShowTheirChildrenInsideOrOutsideTheStencil) {
+    // Stencil: a 128-point square whose right half is transparent; with the alpha
+    // test only its left half lets the red through.
+    std::vector<uint8_t> halfClear(64 * 64 * 4, 255);
+    for (size_t i = 0; i < halfClear.size(); i += 4)
+        if ((i / 4) % 64 >= 32) halfClear[i + 3] = 0;
+    Sprite* shape = Sprite::createWithTexture(Texture2D::createFromPixels(64, 64, std::move(halfClear)));
+    shape->setPosition(200, 400);
+    shape->setScale(2.0f);
+    engine::ClippingNode* clip = engine::ClippingNode::create(shape);
+    clip->setAlphaThreshold(0.5f);
+    LayerColor* red = LayerColor::create(Color4B(255, 0, 0, 255), 300, 200);
+    red->setPosition(100, 300);
+    clip->addChild(red);
+    scene->addChild(clip);
+
+    // The veil: green over its whole area except the square hole its stencil draws.
+    engine::ClippingNode* veil = engine::ClippingNode::create(whiteSprite(60, 60, {700, 400}));
+    veil->setInverted(true);
+    LayerColor* green = LayerColor::create(Color4B(0, 255, 0, 255), 200, 200);
+    green->setPosition(600, 300);
+    veil->addChild(green);
+    scene->addChild(veil);
+
+    frame();
+    EXPECT_TRUE(near(pixel(168, 400), {255, 0, 0})) << "opaque half of the stencil";
+    EXPECT_TRUE(near(pixel(232, 400), kBackground)) << "transparent half of the stencil";
+    EXPECT_TRUE(near(pixel(300, 400), kBackground)) << "content outside the stencil";
+    EXPECT_TRUE(near(pixel(700, 400), kBackground)) << "the veil's hole";
+    EXPECT_TRUE(near(pixel(740, 400), {0, 255, 0})) << "the veil beside its hole";
+    EXPECT_TRUE(near(pixel(620, 320), {0, 255, 0})) << "the veil's corner";
+    EXPECT_TRUE(near(pixel(850, 400), kBackground)) << "outside the veil's content";
+}
+
+TEST_P(ScenePixelTest, AMissingPictureShowsTheCheckerAndLogsOneLine) {
+    sdl_testing::LogCapture log;
+    Sprite* missing = Sprite::create("pictures/not-there.png");
+    missing->setPosition(640, 360);
+    scene->addChild(missing);
+    frame();
+    EXPECT_EQ(log.count("pictures/not-there.png"), 1);
+    // Squares of 8 pixels, magenta and white by turns, 64 points across.
+    const Rgb magenta{255, 0, 255}, white{255, 255, 255};
+    const Rgb a = pixel(612, 332), b = pixel(620, 332), c = pixel(612, 340);
+    EXPECT_TRUE(near(a, magenta) || near(a, white)) << a;
+    const Rgb other = near(a, magenta) ? white : magenta;
+    EXPECT_TRUE(near(b, other)) << "neighbour across";
+    EXPECT_TRUE(near(c, other)) << "neighbour above";
+    EXPECT_TRUE(near(pixel(690, 360), kBackground)) << "no wider than the checker";
 }
 
 TEST_P(ScenePixelTest, SystemFontLabelLeavesInkInsideItsBox) {
