@@ -14,7 +14,6 @@
 
 namespace {
 
-using engine::Color3B;
 using engine::Color4B;
 using engine::LayerColor;
 using engine::Node;
