@@ -163,8 +163,10 @@ void Board::addBackgroundPieces() {
     engine::Node* plates = layer->getLayer(MatchGameLayer::kZCells);
     engine::Node* decorations = layer->getLayer(MatchGameLayer::kZDecorations);
     engine::Node* walls = layer->getLayer(MatchGameLayer::kZWalls);
-    auto place = [](engine::Node* node, const engine::Vec2& pos, float scale, float rotation,
-                    engine::Node* parent, int z) {
+    // Every piece is named after its resource so that it can be found again.
+    auto place = [](engine::Node* node, const std::string& name, const engine::Vec2& pos, float scale,
+                    float rotation, engine::Node* parent, int z) {
+        node->setName(name);
         node->setPosition(pos);
         node->setScale(scale);
         node->setRotation(rotation);
@@ -185,25 +187,25 @@ void Board::addBackgroundPieces() {
             if (ci.exists) {
                 if (BorderSprite4* border = BorderSprite4::create("match/elems/cell_border.csb")) {
                     border->setBorder(cell->border);
-                    place(border, p, s / 102.0f, 0.0f, plates, 0);
+                    place(border, "match/elems/cell_border.csb", p, s / 102.0f, 0.0f, plates, 0);
                     cell->addNode(border);
                 } else {
                     // Without its document the cell still needs a first piece: it
                     // carries the enabled flag and the cell's timed hits.
                     engine::Node* stand = engine::Node::create();
-                    place(stand, p, 1.0f, 0.0f, plates, 0);
+                    place(stand, "match/elems/cell_border.csb", p, 1.0f, 0.0f, plates, 0);
                     cell->addNode(stand);
                 }
-                engine::Sprite* plate =
-                    engine::Sprite::create(formatName("match/images/board/plate_bg_%d.png", (r + c) % 2));
-                place(plate, p, s / 101.0f, 0.0f, plates, 0);
+                const std::string plateName = formatName("match/images/board/plate_bg_%d.png", (r + c) % 2);
+                engine::Sprite* plate = engine::Sprite::create(plateName);
+                place(plate, plateName, p, s / 101.0f, 0.0f, plates, 0);
                 cell->addNode(plate);
 
                 const float rot = gravityRotation(ci.gravity);
                 auto marker = [&](const char* file) {
                     engine::Node* node = pro::Util::loadCsb(file, "", true, nullptr);
                     if (!node) return;
-                    place(node, p, s / 100.0f, rot, walls, 0);
+                    place(node, file, p, s / 100.0f, rot, walls, 0);
                     cell->addNode(node);
                 };
                 if (ci.dropExit && !ci.spawner) marker("match/elems/drop_out.csb");
@@ -211,24 +213,26 @@ void Board::addBackgroundPieces() {
                 if (ci.holeOut >= 1) marker("match/elems/hole_out.csb");
 
                 if (ci.conveyer != 0) {
-                    engine::Sprite* belt =
-                        engine::Sprite::create(ci.conveyer <= 4 ? "match/images/board/conveyer_straight.png"
-                                                                : "match/images/board/conveyer_curve.png");
-                    place(belt, p, 1.0f, conveyerRotation(ci.conveyer), decorations, 0);
+                    const char* beltName = ci.conveyer <= 4 ? "match/images/board/conveyer_straight.png"
+                                                            : "match/images/board/conveyer_curve.png";
+                    engine::Sprite* belt = engine::Sprite::create(beltName);
+                    place(belt, beltName, p, 1.0f, conveyerRotation(ci.conveyer), decorations, 0);
                     cellSized(belt);
                     cell->addNode(belt);
                 }
                 if (ci.changerColor != 0) {
-                    engine::Sprite* rug = engine::Sprite::create(
-                        formatName("match/images/candy/DyeRug_%d.png", ci.changerColor));
-                    place(rug, p, s / 90.0f, 0.0f, decorations, 1);
+                    const std::string rugName =
+                        formatName("match/images/candy/DyeRug_%d.png", ci.changerColor);
+                    engine::Sprite* rug = engine::Sprite::create(rugName);
+                    place(rug, rugName, p, s / 90.0f, 0.0f, decorations, 1);
                     cell->addNode(rug);
                 }
                 if (ci.road != 0) {
-                    engine::Sprite* rail = engine::Sprite::create(
-                        ci.road == 1 || ci.road == 3 ? "match/images/board/RoadNodeNormal.png"
-                                                     : "match/images/board/RoadNodeTurn.png");
-                    place(rail, p, 1.0f, roadRotation(ci.road), decorations, 0);
+                    const char* railName = ci.road == 1 || ci.road == 3
+                                               ? "match/images/board/RoadNodeNormal.png"
+                                               : "match/images/board/RoadNodeTurn.png";
+                    engine::Sprite* rail = engine::Sprite::create(railName);
+                    place(rail, railName, p, 1.0f, roadRotation(ci.road), decorations, 0);
                     cellSized(rail);
                     cell->addNode(rail);
                 }
@@ -251,7 +255,9 @@ void Board::addWallPieces(int r, int c) {
                   ((up && up->info.exists && (up->info.walls & 2)) ? 4 : 0) + ((own & 1) ? 2 : 0) +
                   ((own & 2) ? 1 : 0);
     auto wallAt = [&](int n, float row, float col) {
-        engine::Sprite* wall = engine::Sprite::create(formatName("match/images/board/wall_%d.png", n));
+        const std::string name = formatName("match/images/board/wall_%d.png", n);
+        engine::Sprite* wall = engine::Sprite::create(name);
+        wall->setName(name);
         wall->setPosition(getCellPos(row, col));
         wall->setScale(s / 164.0f);
         wallLayer->addChild(wall);
@@ -304,12 +310,9 @@ void Board::placeInitialElements() {
                     this);
         }
 
-    // Padlocks find their chains, block areas cover their cells.
-    for (int r = 0; r < kBoardRows; ++r)
-        for (int c = 0; c < kBoardCols; ++c)
-            if (cells[r][c]->info.exists)
-                for (CandySprite* top : tops[r][c])
-                    if (top && top->kind.type == CandyType::Padlock) top->onAttach();
+    // Once everything stands, padlocks link with the chains over their cells
+    // (PadlockCandySprite::linkWithChains, which joins with the padlock family)
+    // and block areas cover their cells.
     for (CandySprite* area : blockAreas)
         if (area) area->onAttach();
 }
@@ -348,7 +351,8 @@ void Board::placeInitialCandy(int r, int c) {
     if (!e) return;
     if (kind.type == CandyType::Station) e->setLocalZOrder(1);
     if (kind.type == CandyType::Padlock) {
-        // A padlock sits in the overlay stack, above the cell's other overlays.
+        // A padlock sits in the overlay stack: first in the cell's list (the
+        // overlays placed after it come later) but drawn above them.
         engine::RefPtr<CandySprite> keep = e;
         e->removeFromParentAndCleanup(false);
         candies[r][c] = nullptr;

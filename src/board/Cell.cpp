@@ -91,7 +91,9 @@ void Cell::setVisible(bool visible) {
         if (n) n->setVisible(visible);
 }
 
-bool Cell::isEnabled() const { return !nodes.empty() && nodes[0] && nodes[0]->isVisible(); }
+// A missing cell may hold wall pieces of its neighbours' walls (so that they show
+// and hide with the board) but is never enabled.
+bool Cell::isEnabled() const { return info.exists && !nodes.empty() && nodes[0] && nodes[0]->isVisible(); }
 
 void Cell::setEnabled(bool enabled) {
     setVisible(enabled);

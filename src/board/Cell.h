@@ -63,7 +63,7 @@ public:
     engine::Node* findNode(const std::string& name) const;
     void setVisible(bool visible);
     // Shown when its first piece (the border) is visible. A cell that does not exist
-    // has no pieces and is never enabled.
+    // has no border (at most wall pieces of its neighbours) and is never enabled.
     bool isEnabled() const;
     // setVisible, then decides whether the cell creates new elements (isSource).
     void setEnabled(bool enabled);

@@ -251,6 +251,11 @@ bool BoardFixture::loadText(const std::string& json) {
 
 // ---- elements
 
+void BoardFixture::addToPool(CandySprite* e) {
+    e->retain();  // the pool's reference, as for an element it created itself
+    SpawnManager::getInstance()->returnCandySprite(e);
+}
+
 CandySprite* BoardFixture::put(int row, int col, const CandyKind& kind) {
     if (!board || !board->getCell(row, col)) return nullptr;
     clearCandy(row, col);

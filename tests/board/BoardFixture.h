@@ -38,6 +38,11 @@
 // overlays and the rest (docs/level-format.md). Missing picture rows and columns
 // are holes / nothing.
 //
+// Element families that a test does not exercise (or that are not built yet) can
+// stand in through the real pools: stockPool(type, n) puts n StandInElements in the
+// pool of that type, and the next n elements of that type the play field spawns are
+// stand-ins — call it before load() for elements placed at set-up.
+//
 // The random generator is seeded with 1 in SetUp, so a test replays exactly.
 // The play scene is a RecordingPlayScene (below) unless a test passes its own.
 #pragma once
@@ -49,13 +54,13 @@
 
 #include "SceneFixture.h"
 #include "TestSupport.h"
+#include "candies/CandySprite.h"
 #include "engine/Node.h"
 #include "level/CandyKind.h"
 #include "level/Level.h"
 #include "play/PlaySceneInterface.h"
 
 class Board;
-class CandySprite;
 class MatchGameLayer;
 
 namespace testing_support {
@@ -123,6 +128,21 @@ public:
     int bonusTimeStarts = 0;
 };
 
+// A plain element for any type: the base answers to every query, the size its
+// kind covers (2 x 2 tables, ground sizes ...), and a count of the hooks the board
+// calls on it.
+class StandInElement : public CandySprite {
+public:
+    static StandInElement* create() { return engine::createObject<StandInElement>(); }
+    pro::IntVec2 getCandySize() const override { return getCandyKindSize(kind); }
+    void onAttach() override { ++attachCount; }
+    int attachCount = 0;
+
+protected:
+    ENGINE_ALLOW_CREATE;
+    StandInElement() = default;
+};
+
 class BoardFixture : public SceneFixture {
 protected:
     void SetUp() override;
@@ -137,6 +157,21 @@ protected:
     bool loadFile(const std::string& relativePath);
 
     // ---- elements
+    // Puts `count` stand-ins (StandInElement or a test's own subclass) in the
+    // element pool of the type (see above); returns them, first spawned first.
+    template <typename T = StandInElement>
+    static std::vector<T*> stockPool(CandyType type, int count) {
+        std::vector<T*> made;
+        for (int i = 0; i < count; ++i) {
+            T* e = T::create();
+            e->kind.type = type;
+            made.insert(made.begin(), e);
+            addToPool(e);
+        }
+        return made;
+    }
+    // Hands an element to its type's pool, with the reference a pool holds.
+    static void addToPool(CandySprite* e);
     // Replaces whatever stands in the candy layer at (row, col) by a new element of
     // the kind (placed through the play field like any new element); null when the
     // factory has no element for the type. The old element goes back to its pool.
