@@ -1,0 +1,198 @@
+// Striped candies: the row and column lines, their timing, the shock wave beside
+// them and the blast each function selects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "board/Cell.h"
+#include "candies/BombCandySprite.h"
+#include "candies/SpecialFixture.h"
+#include "candies/StripedCandySprite.h"
+
+namespace {
+
+using testing_support::HitProbe;
+using testing_support::kStep;
+using testing_support::LevelSpec;
+
+constexpr float kRowBase = 0.36666667f;
+constexpr float kColumnBase = 0.39285713f;
+
+class SpecialLineTest : public testing_support::SpecialFixture {
+protected:
+    // Every probe on the line through (row, col) got exactly one line hit of 500
+    // points, base + 0.06 k seconds away for the k-th cell; every other probe got
+    // nothing.
+    void expectLineHits(bool horizontal, int row, int col, float base) {
+        for (int r = 0; r <= board->maxRow; ++r)
+            for (int c = 0; c <= board->maxCol; ++c) {
+                HitProbe* probe = probeAt(r, c);
+                if (!probe) continue;
+                SCOPED_TRACE("cell (" + std::to_string(r) + ", " + std::to_string(c) + ")");
+                const bool onLine = horizontal ? r == row : c == col;
+                if (!onLine) {
+                    EXPECT_TRUE(probe->hits.empty());
+                    continue;
+                }
+                ASSERT_EQ(probe->hits.size(), 1u);
+                const int k = horizontal ? std::abs(c - col) : std::abs(r - row);
+                EXPECT_NEAR(probe->hits[0].delay, base + 0.06f * static_cast<float>(k), 1e-5f);
+                EXPECT_EQ(probe->hits[0].reason, ExplosionReason::Line);
+                EXPECT_EQ(probe->hits[0].score, 500);
+            }
+    }
+};
+
+struct LineCase {
+    const char* name;
+    bool horizontal;
+    std::vector<std::string> map;
+    int row;
+    int col;
+};
+
+TEST_F(SpecialLineTest, EveryCellOfTheLineIsHitOneStepAfterTheCellBeforeIt) {
+    const LineCase cases[] = {
+        {"row from the middle", true, {"ooooooo", "ooooooo", "ooooooo"}, 1, 2},
+        {"row from column 0: no left arm", true, {"oooo", "oooo"}, 0, 0},
+        // Columns 0 and 1 have no cells: the left arm hits columns 3 and 2 only.
+        {"row on a board using columns 2..9", true, {"..oooooooo", "..oooooooo"}, 1, 4},
+        {"row with a missing cell in it", true, {"ooo.oo", "oooooo"}, 0, 1},
+        {"column from the middle", false, {"ooo", "ooo", "ooo", "ooo", "ooo"}, 2, 1},
+        {"column from the bottom row", false, {"oo", "oo", "oo", "oo"}, 3, 0},
+    };
+    for (const LineCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(load(LevelSpec::single(tc.map, {}))) << loadError;
+        fillWithProbes({tc.row, tc.col});
+        const float delay = tc.horizontal
+                                ? HorizontalCandySprite::destroyHorizontally(
+                                      tc.row, tc.col, board, 3, ExplosionReason::Match, false, false)
+                                : VerticalCandySprite::destroyVertically(
+                                      tc.row, tc.col, board, 3, ExplosionReason::Match, false, false);
+        EXPECT_FLOAT_EQ(delay, tc.horizontal ? kRowBase : kColumnBase);
+        expectLineHits(tc.horizontal, tc.row, tc.col, tc.horizontal ? kRowBase : kColumnBase);
+    }
+}
+
+// The candies beside a line are pushed away from it by a third of a cell and
+// spring back; a candy whose cell holds it (tie, chain) stays put.
+TEST_F(SpecialLineTest, ShockWavePushesTheParallelLinesAsideAndBack) {
+    struct ShockCase {
+        const char* name;
+        bool horizontal;
+        pro::IntVec2 centre;
+        pro::IntVec2 watched;
+        engine::Vec2 direction;  // unit direction of the push
+        bool locked;
+    };
+    const ShockCase cases[] = {
+        {"row: the candy above goes up", true, {1, 1}, {0, 2}, {0.0f, 1.0f}, false},
+        {"row: the candy below goes down", true, {1, 1}, {2, 3}, {0.0f, -1.0f}, false},
+        {"column: the left candy goes left", false, {1, 1}, {2, 0}, {-1.0f, 0.0f}, false},
+        {"column: the right candy goes right", false, {1, 1}, {0, 2}, {1.0f, 0.0f}, false},
+        {"a tied candy is not pushed", true, {1, 1}, {0, 2}, {0.0f, 1.0f}, true},
+    };
+    for (const ShockCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(load(LevelSpec::filled(3, 4))) << loadError;
+        fillWithProbes(tc.centre);
+        if (tc.locked) board->getCell(tc.watched)->fallLocks = 1;
+        HitProbe* watched = probeAt(tc.watched.row, tc.watched.col);
+        const engine::Vec2 rest = watched->getPosition();
+        if (tc.horizontal)
+            HorizontalCandySprite::destroyHorizontally(tc.centre.row, tc.centre.col, board, 1,
+                                                       ExplosionReason::Match, false, false);
+        else
+            VerticalCandySprite::destroyVertically(tc.centre.row, tc.centre.col, board, 1,
+                                                   ExplosionReason::Match, false, false);
+        // The watched candy is beside the k-th cell of the line: its push starts
+        // 2 steps before that cell's hit.
+        const int k = tc.horizontal ? std::abs(tc.watched.col - tc.centre.col)
+                                    : std::abs(tc.watched.row - tc.centre.row);
+        const float start = (tc.horizontal ? kRowBase : kColumnBase) + 0.06f * static_cast<float>(k - 2);
+        float furthest = 0.0f;
+        float movedBeforeStart = 0.0f;
+        for (int f = 1; f <= 90; ++f) {
+            step(1);
+            const engine::Vec2 d = watched->getPosition() - rest;
+            const float along = d.x * tc.direction.x + d.y * tc.direction.y;
+            if (static_cast<float>(f) * kStep < start - kStep)
+                movedBeforeStart = std::max(movedBeforeStart, d.length());
+            furthest = std::max(furthest, along);
+            EXPECT_NEAR(d.x * tc.direction.y - d.y * tc.direction.x, 0.0f, 1e-3f) << "pushed sideways";
+        }
+        EXPECT_EQ(movedBeforeStart, 0.0f);
+        if (tc.locked) {
+            EXPECT_EQ(furthest, 0.0f);
+        } else {
+            // The turn at the far end falls between two frames: the furthest frame
+            // lies within one step of it.
+            const float bump = 0.33f * layer->cellSize.width;
+            EXPECT_GT(furthest, bump * 0.85f);
+            EXPECT_LE(furthest, bump + 1e-3f);
+        }
+        EXPECT_NEAR((watched->getPosition() - rest).length(), 0.0f, 1e-3f) << "not back at rest";
+    }
+}
+
+// The function written by the combination of two specials picks the blast: a
+// cross fires both lines at once and returns the second one's delay.
+TEST_F(SpecialLineTest, FunctionSelectsTheBlast) {
+    struct FunctionCase {
+        CandyType type;
+        CandyFunction function;
+        float delay;
+        bool row;
+        bool column;
+        bool bombLines;
+    };
+    const FunctionCase cases[] = {
+        {CandyType::Horizontal, CandyFunction::None, kRowBase, true, false, false},
+        {CandyType::Vertical, CandyFunction::None, kColumnBase, false, true, false},
+        {CandyType::Horizontal, CandyFunction::Cross, kColumnBase, true, true, false},
+        {CandyType::Vertical, CandyFunction::Cross, kRowBase, true, true, false},
+        {CandyType::Horizontal, CandyFunction::Absorbed, 0.0f, false, false, false},
+        {CandyType::Vertical, CandyFunction::Absorbed, 0.0f, false, false, false},
+        {CandyType::Horizontal, CandyFunction::BombLineH, 1.3f, false, false, true},
+        {CandyType::Vertical, CandyFunction::BombLineV, 1.3f, false, false, true},
+    };
+    for (const FunctionCase& tc : cases) {
+        SCOPED_TRACE("type " + std::to_string(toInt(tc.type)) + ", function " +
+                     std::to_string(toInt(tc.function)));
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(load(LevelSpec::filled(5, 5))) << loadError;
+        fillWithProbes({2, 2});
+        CandySprite* striped = put(2, 2, CandyKind(tc.type));
+        ASSERT_NE(striped, nullptr);
+        striped->function = tc.function;
+        EXPECT_FLOAT_EQ(striped->destroyByFunction(5, ExplosionReason::Match, false, false,
+                                                   ExplosionReason::Match, CandyColor::None),
+                        tc.delay);
+        int rowHits = 0;
+        int columnHits = 0;
+        int otherHits = 0;
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c)
+                if (HitProbe* p = probeAt(r, c)) {
+                    const int n = static_cast<int>(p->hits.size());
+                    (r == 2 ? rowHits : c == 2 ? columnHits : otherHits) += n;
+                }
+        EXPECT_EQ(rowHits, tc.row ? 4 : 0);
+        EXPECT_EQ(columnHits, tc.column ? 4 : 0);
+        EXPECT_EQ(otherHits, 0);
+        // Bomb lines wait before they fire and hold the board's flyingCount meanwhile.
+        EXPECT_EQ(board->flyingCount, tc.bombLines ? 1 : 0);
+    }
+}
+
+}  // namespace
