@@ -1,0 +1,282 @@
+// The shipped content: every layout document, sprite sheet and the score font load
+// without a single logged fault, and every name and length that content/README.md
+// promises to the code is really in the files. The tables of the README are read
+// here, so a promise changed there is checked against the files at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Node.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Timeline.h"
+#include "level/CandyKind.h"
+
+namespace {
+
+const std::string kAssets = GLIMMERBY_SOURCE_DIR "/assets";
+const char* const kSheet = "match/images/img_candy.plist";
+
+std::string trim(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+std::vector<std::string> cellsOf(const std::string& row) {
+    std::vector<std::string> cells;
+    std::stringstream in(row);
+    std::string cell;
+    std::getline(in, cell, '|');  // before the first bar
+    while (std::getline(in, cell, '|')) cells.push_back(trim(cell));
+    if (!cells.empty() && cells.back().empty()) cells.pop_back();
+    return cells;
+}
+
+// One row of the README's document tables.
+struct Promise {
+    std::string document;
+    std::vector<std::string> children;  // paths below the root, or below "body" for elements
+    std::string animation;              // "whole", a name, or "—" for none
+    int start = 0, end = 0;
+    double seconds = 0;
+};
+
+// One row of the README's frame tables: a name with %d and the values it takes.
+struct FrameFamily {
+    std::vector<std::string> names;
+    int from = 0, to = -1;  // no range: the names stand as they are
+};
+
+struct Readme {
+    std::vector<Promise> promises;
+    std::vector<FrameFamily> frames;
+};
+
+Readme readReadme() {
+    Readme readme;
+    std::ifstream in(GLIMMERBY_SOURCE_DIR "/content/README.md");
+    std::string line;
+    const std::regex frames(R"((\d+)\s*(?:–|-)\s*(\d+))");
+    while (std::getline(in, line)) {
+        if (line.rfind("| match/", 0) != 0) continue;
+        const std::vector<std::string> cells = cellsOf(line);
+        if (cells.size() == 5 && cells[0].size() > 4 && cells[0].substr(cells[0].size() - 4) == ".csb") {
+            Promise p;
+            p.document = cells[0];
+            std::smatch m;
+            std::string names = cells[1];
+            const std::regex child("`([^`]+)`");
+            for (auto it = std::sregex_iterator(names.begin(), names.end(), child);
+                 it != std::sregex_iterator(); ++it)
+                p.children.push_back((*it)[1]);
+            p.animation = cells[2];
+            if (std::regex_search(cells[3], m, frames)) {
+                p.start = std::stoi(m[1]);
+                p.end = std::stoi(m[2]);
+                p.seconds = std::stod(cells[4]);
+            }
+            readme.promises.push_back(p);
+        } else if (cells.size() == 2) {
+            FrameFamily f;
+            std::stringstream names(cells[0]);
+            std::string name, folder;
+            while (std::getline(names, name, ',')) {
+                name = trim(name);
+                // "a/b/x.png, y.png": later names share the first one's folder.
+                if (name.find('/') == std::string::npos)
+                    name.insert(0, folder);
+                else
+                    folder = name.substr(0, name.rfind('/') + 1);
+                f.names.push_back(name);
+            }
+            std::smatch m;
+            if (std::regex_search(cells[1], m, frames)) {
+                f.from = std::stoi(m[1]);
+                f.to = std::stoi(m[2]);
+            }
+            readme.frames.push_back(f);
+        }
+    }
+    return readme;
+}
+
+std::string format(const std::string& pattern, int value) {
+    const size_t at = pattern.find("%d");
+    return at == std::string::npos ? pattern
+                                   : pattern.substr(0, at) + std::to_string(value) + pattern.substr(at + 2);
+}
+
+std::vector<std::string> documentsUnder(const std::string& folder) {
+    std::vector<std::string> out;
+    const std::filesystem::path root(kAssets);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root / folder))
+        if (e.path().extension() == ".csb") out.push_back(std::filesystem::relative(e.path(), root).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+engine::Node* findPath(engine::Node* node, const std::string& path) {
+    std::stringstream in(path);
+    std::string name;
+    while (node && std::getline(in, name, '/')) node = node->getChildByName(name);
+    return node;
+}
+
+class ShippedContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedRoots_ = engine::FileUtils::getInstance()->getSearchRoots();
+        engine::FileUtils::getInstance()->setSearchRoots({kAssets});
+        engine::LayoutLoader::clearCache();
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet));
+    }
+    void TearDown() override {
+        engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kSheet);
+        engine::LayoutLoader::clearCache();
+        engine::FileUtils::getInstance()->setSearchRoots(savedRoots_);
+    }
+    static bool hasFrame(const std::string& name) {
+        return engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr;
+    }
+
+private:
+    std::vector<std::string> savedRoots_;
+};
+
+TEST_F(ShippedContent, EveryDocumentBuildsWithoutALoggedLine) {
+    const std::vector<std::string> docs = documentsUnder("match");
+    ASSERT_GE(docs.size(), 36u);
+    for (const std::string& doc : docs) {
+        SCOPED_TRACE(doc);
+        EXPECT_TRUE(engine::LayoutLoader::validate(doc).empty());
+        testing_support::LogCapture log;
+        engine::Timeline* timeline = nullptr;
+        engine::RefPtr<engine::Node> node = engine::LayoutLoader::createNodeWithTimeline(doc, &timeline);
+        ASSERT_TRUE(node);
+        // A missing frame or picture is logged by the sprite that asks for it.
+        EXPECT_EQ(log.lines, std::vector<std::string>{});
+        node->cleanup();
+    }
+}
+
+TEST_F(ShippedContent, TheReadmesChildrenAndAnimationLengthsAreInTheDocuments) {
+    const Readme readme = readReadme();
+    ASSERT_GE(readme.promises.size(), 58u);
+    for (const Promise& p : readme.promises) {
+        SCOPED_TRACE(p.document + " " + p.animation);
+        engine::Timeline* timeline = nullptr;
+        engine::RefPtr<engine::Node> root =
+            engine::LayoutLoader::createNodeWithTimeline(p.document, &timeline);
+        ASSERT_TRUE(root);
+        engine::RefPtr<engine::Timeline> keep = timeline;
+        // Element documents name their children below "body", where the element sees them.
+        engine::Node* body = root->getChildByName("body");
+        for (const std::string& child : p.children) {
+            engine::Node* found = findPath(root.get(), child);
+            if (!found && body) found = findPath(body, child);
+            EXPECT_NE(found, nullptr) << child;
+        }
+        if (p.animation == "—" || p.animation.empty()) {
+            root->cleanup();
+            continue;
+        }
+        ASSERT_NE(timeline, nullptr);
+        EXPECT_NEAR(p.seconds, (p.end - p.start) / 60.0, 5e-8)
+            << "the README's seconds disagree with its frames";
+        if (p.animation == "whole") {
+            EXPECT_EQ(p.start, 0);
+            EXPECT_EQ(timeline->getDuration(), p.end);
+        } else {
+            ASSERT_TRUE(timeline->hasAnimation(p.animation));
+            const engine::AnimationInfo info = timeline->getAnimationInfo(p.animation);
+            EXPECT_EQ(info.startIndex, p.start);
+            EXPECT_EQ(info.endIndex, p.end);
+        }
+        root->cleanup();
+    }
+}
+
+TEST_F(ShippedContent, TheTimesTheGameCountsOnAreWholeFrameLengths) {
+    // The striped candy leaves at 0.36666667 s together with its centre effect,
+    // and two rainbows' board-wide wave starts at 1.9166666 s when its effect ends.
+    const std::map<std::string, double> lengths = {
+        {"match/effects/explode_hori_center.csb", 0.36666667},
+        {"match/effects/explode_bigrainbow.csb", 1.9166666},
+    };
+    for (const auto& [doc, seconds] : lengths) {
+        engine::RefPtr<engine::Timeline> timeline = engine::LayoutLoader::createTimeline(doc);
+        ASSERT_TRUE(timeline) << doc;
+        EXPECT_NEAR(timeline->getDuration() / 60.0, seconds, 1e-6) << doc;
+    }
+    // A converted special must exist before the shrinking beam (0.5 s) gives its hit.
+    engine::RefPtr<engine::Timeline> hit =
+        engine::LayoutLoader::createTimeline("match/effects/explode_rainbow_hit.csb");
+    ASSERT_TRUE(hit);
+    EXPECT_LT(hit->getDuration() / 60.0, 0.5);
+    // A firework without function bursts in the 0.3 s the game gives it.
+    engine::RefPtr<engine::Timeline> firework =
+        engine::LayoutLoader::createTimeline("match/elems/firework.csb");
+    ASSERT_TRUE(firework);
+    const engine::AnimationInfo explode = firework->getAnimationInfo("explode");
+    EXPECT_LE((explode.endIndex - explode.startIndex) / 60.0, 0.3 + 1e-9);
+}
+
+TEST_F(ShippedContent, EveryPictureNameOfTheElementTableIsInTheSheet) {
+    // Every type the element table gives a picture for, over the values the README promises.
+    int pictures = 0;
+    for (int type = 1; type <= 52; ++type)
+        for (int value = 1; value <= 7; ++value) {
+            const CandyKind kind{static_cast<CandyType>(type), static_cast<CandyColor>(value), value, 0};
+            const std::string name = getCandySpriteFrameName(kind);
+            if (name.size() < 4 || name.substr(name.size() - 4) != ".png") continue;
+            const Readme readme = readReadme();
+            bool promised = false;
+            for (const FrameFamily& f : readme.frames)
+                for (const std::string& n : f.names)
+                    if (f.to < 0 ? n == name : (value >= f.from && value <= f.to && format(n, value) == name))
+                        promised = true;
+            const bool colourPicture = type == 1 || type == 3;
+            if (!promised && !colourPicture) continue;  // a level the README leaves out
+            EXPECT_TRUE(promised) << name;
+            EXPECT_TRUE(hasFrame(name)) << name;
+            ++pictures;
+        }
+    EXPECT_GE(pictures, 7 + 7 + 3 + 3 + 5 + 1 + 3 + 2 + 3 + 3);
+}
+
+TEST_F(ShippedContent, EveryFrameTheReadmeListsIsInTheSheet) {
+    const Readme readme = readReadme();
+    ASSERT_GE(readme.frames.size(), 14u);
+    for (const FrameFamily& f : readme.frames)
+        for (const std::string& n : f.names) {
+            if (f.to < 0) {
+                EXPECT_TRUE(hasFrame(n)) << n;
+                continue;
+            }
+            for (int v = f.from; v <= f.to; ++v) EXPECT_TRUE(hasFrame(format(n, v))) << format(n, v);
+        }
+}
+
+TEST_F(ShippedContent, TheScoreFontWritesScoresWithoutAMissingCharacter) {
+    testing_support::LogCapture log;
+    engine::RefPtr<engine::Label> label = engine::Label::createWithBMFont(
+        "match/fonts/fnt_common.fnt", "12,345", engine::TextHAlignment::Center);
+    ASSERT_TRUE(label);
+    EXPECT_GT(label->getContentSize().width, 60.0f);
+    label->setString("+1/0.5x-67 890");
+    EXPECT_EQ(log.lines, std::vector<std::string>{});
+}
+
+}  // namespace

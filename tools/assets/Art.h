@@ -1,0 +1,33 @@
+// The game's pictures, drawn from simple shapes. Each family adds its frames to a
+// sheet or writes its files; the names are the resource names the game loads
+// (content/README.md lists them).
+#pragma once
+
+#include <string>
+
+#include "Canvas.h"
+#include "Output.h"
+
+namespace art {
+
+// The seven candy colours, as the gems show them (index 1..7; 0 is white).
+Rgba candyColour(int colour);
+
+// A gem of `colour` (1..7) filling a 90-pixel cell: each colour has its own shape.
+Canvas gem(int colour);
+
+// Stroked glyphs of the score font, for the font and for numbers on pictures.
+// The glyph box is `height` tall and 0.6 × height wide, its top-left at `origin`;
+// false when the font has no such character.
+bool glyphShape(char c, Vec origin, float height, float stroke, Sdf* out);
+float glyphWidth(char c, float height);  // the box width of a character
+
+void drawCandies(
+    Sheet& sheet);  // gems, keys, stones, statues, extra moves, envelopes, floors, overlays, rugs
+void drawSpecials(Sheet& sheet);  // the marks of striped candies and bombs, rainbow and firework
+void drawEffects(Sheet& sheet);   // flashes, rings, beams, sparks, rockets, coin
+bool drawParticles(Output& out);  // the pictures of particle systems (files)
+bool drawBoard(Output& out);      // plates, border pieces, walls, belts, rails, markers (files)
+bool drawFont(Output& out);       // match/fonts/fnt_common.fnt and its page
+
+}  // namespace art

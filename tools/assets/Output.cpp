@@ -1,0 +1,98 @@
+#include "Output.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace art {
+
+namespace {
+
+bool prepare(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) {
+        std::fprintf(stderr, "glimmerby-assets: cannot create %s: %s\n", file.parent_path().c_str(),
+                     ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string baseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string withoutExtension(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+}  // namespace
+
+bool Output::picture(const std::string& name, const Canvas& canvas) {
+    const std::filesystem::path file = std::filesystem::path(root_) / name;
+    if (!prepare(file) || !canvas.writePng(file.string())) return false;
+    ++written_;
+    return true;
+}
+
+bool Output::text(const std::string& name, const std::string& contents) {
+    const std::filesystem::path file = std::filesystem::path(root_) / name;
+    if (!prepare(file)) return false;
+    std::ofstream stream(file, std::ios::binary);
+    stream << contents;
+    if (!stream) {
+        std::fprintf(stderr, "glimmerby-assets: cannot write %s\n", file.c_str());
+        return false;
+    }
+    ++written_;
+    return true;
+}
+
+void Sheet::add(const std::string& name, const Canvas& canvas) { frames_.insert_or_assign(name, canvas); }
+
+bool Sheet::write(Output& out, const std::string& sheetName, int pageWidth) const {
+    constexpr int kPad = 2;  // transparent pixels between frames, so sampling never bleeds
+    struct Place {
+        const std::string* name;
+        const Canvas* canvas;
+        int x = 0, y = 0;
+    };
+    std::vector<Place> places;
+    for (const auto& [name, canvas] : frames_) places.push_back({&name, &canvas});
+    // Tallest first, then by name, so the page comes out the same on every run.
+    std::stable_sort(places.begin(), places.end(),
+                     [](const Place& a, const Place& b) { return a.canvas->height() > b.canvas->height(); });
+    int x = kPad, y = kPad, rowHeight = 0;
+    for (Place& p : places) {
+        if (x + p.canvas->width() + kPad > pageWidth) {
+            x = kPad;
+            y += rowHeight + kPad;
+            rowHeight = 0;
+        }
+        p.x = x;
+        p.y = y;
+        x += p.canvas->width() + kPad;
+        rowHeight = std::max(rowHeight, p.canvas->height());
+    }
+    Canvas page(pageWidth, y + rowHeight + kPad);
+    for (const Place& p : places) page.draw(*p.canvas, p.x, p.y);
+
+    const std::string pageName = withoutExtension(sheetName) + ".png";
+    if (!out.picture(pageName, page)) return false;
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return *a.name < *b.name; });
+    std::string json = "{\n  \"version\": 1,\n  \"page\": \"" + baseName(pageName) + "\",\n  \"frames\": {\n";
+    for (size_t i = 0; i < places.size(); ++i) {
+        const Place& p = places[i];
+        json += "    \"" + *p.name + "\": {\"rect\": [" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                ", " + std::to_string(p.canvas->width()) + ", " + std::to_string(p.canvas->height()) + "]}" +
+                (i + 1 < places.size() ? ",\n" : "\n");
+    }
+    json += "  }\n}\n";
+    return out.text(sheetName, json);
+}
+
+}  // namespace art

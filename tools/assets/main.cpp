@@ -1,0 +1,50 @@
+// glimmerby-assets: draws the game's pictures, sprite sheets and score font into
+// an asset folder (by default ./assets). Everything is drawn from the shapes in
+// this folder's sources; run it after changing them and commit what it writes.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Art.h"
+
+namespace {
+
+void usage(FILE* to) {
+    std::fputs(
+        "usage: glimmerby-assets [--out DIR]\n"
+        "Draws the board's pictures, the element sheet match/images/img_candy.plist and the\n"
+        "score font match/fonts/fnt_common.fnt into DIR (default: assets).\n"
+        "  --out DIR   the asset folder to write into\n"
+        "  --help      this text\n",
+        to);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out = "assets";
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help")) {
+            usage(stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
+            out = argv[++i];
+            continue;
+        }
+        std::fprintf(stderr, "glimmerby-assets: unknown option '%s' (try --help)\n", argv[i]);
+        return 2;
+    }
+
+    art::Output output(out);
+    art::Sheet candy;
+    art::drawCandies(candy);
+    art::drawSpecials(candy);
+    art::drawEffects(candy);
+    const bool ok = candy.write(output, "match/images/img_candy.plist", 1024) && art::drawBoard(output) &&
+                    art::drawParticles(output) && art::drawFont(output);
+    if (!ok) return 1;
+    std::fprintf(stderr, "glimmerby-assets: %zu frames in the element sheet, %d files written to %s\n",
+                 candy.size(), output.written(), out.c_str());
+    return 0;
+}
