@@ -53,6 +53,11 @@ MatchGameLayer* MatchGameLayer::create(Level* lv, PlaySceneInterface* playScene)
 
 MatchGameLayer::~MatchGameLayer() { deleteBoards(); }
 
+void MatchGameLayer::onEnter() {
+    Layer::onEnter();
+    staticEffects_->setPosition(convertToNodeSpace(engine::Vec2::ZERO));
+}
+
 void MatchGameLayer::deleteBoards() {
     for (CandySource* s : sources) delete s;
     sources.clear();

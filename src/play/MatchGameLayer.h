@@ -72,6 +72,8 @@ public:
     // is null or its boards cannot be built.
     static MatchGameLayer* create(Level* level, PlaySceneInterface* scene);
     ~MatchGameLayer() override;
+    // Puts the static-effect layer at the world origin once the field is placed.
+    void onEnter() override;
 
     // ---- set-up and boards
     // Fields and layers, then initLevel(); false without a level.

@@ -136,7 +136,18 @@ public:
     static StandInElement* create() { return engine::createObject<StandInElement>(); }
     pro::IntVec2 getCandySize() const override { return getCandyKindSize(kind); }
     void onAttach() override { ++attachCount; }
+    void refresh(bool neighbours) override {
+        ++refreshCount;
+        lastRefreshNeighbours = neighbours;
+    }
+    void onEnterBoard(Board* b) override {
+        CandySprite::onEnterBoard(b);
+        ++enterCount;
+    }
     int attachCount = 0;
+    int refreshCount = 0;
+    bool lastRefreshNeighbours = false;
+    int enterCount = 0;
 
 protected:
     ENGINE_ALLOW_CREATE;
