@@ -5,8 +5,8 @@
 // Ownership: created with new; once appended to a board's pendingLists the board
 // owns it and deletes it after exploding it. The members are not owned.
 //
-// First version, written with the board's shared headers so that the board can
-// own its queue; the swap-and-match work owns this file and completes it.
+// Groups come from the swap judgement and the tap on a special (BoardSwap.cpp) and
+// from the cascade search (BoardExplode.cpp); the explosion step empties the queue.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +50,12 @@ struct MatchInfo {
     static constexpr int left = 3;
     static constexpr int down = 4;
     static constexpr int right = 5;
-    static constexpr int source = 6;  // 0 first cell, 1 second cell, 2 pair of specials, 3 single special
-    static constexpr int diagonal =
-        7;  // square corner: 0 none, 1 up-left, 2 up-right, 3 down-left, 4 down-right
+    // Where a swap forms the group: 0 on the first cell, 1 on the second, 2 a pair
+    // of specials (then up .. right hold the swap direction as flags), 3 a single
+    // special (arms 0).
+    static constexpr int source = 6;
+    // The corner member of a square: 0 none, 1 up-left, 2 up-right, 3 down-left,
+    // 4 down-right.
+    static constexpr int diagonal = 7;
     static constexpr int kSize = 8;
 };
