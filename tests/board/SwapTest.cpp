@@ -335,6 +335,24 @@ TEST_F(SwapTest, SameColourSwapNeverPutsOneCandyIntoBothGroups) {
     EXPECT_EQ(board->pendingLists[0]->candies.count(), 3);
 }
 
+// The special a shaped group earns is made on its first member, so after the swap
+// has played that member must stand on the cell the group was found on.
+TEST_F(SwapTest, AfterTheSwapEachGroupsFirstMemberStandsOnItsCentre) {
+    ASSERT_TRUE(build({"12", "21", "21", "21"})) << loadError;
+    CandySprite* moved = candyAt(0, 0);
+    IntVec2 target;
+    ASSERT_EQ(swap({0, 0}, Direction::Right, true, true, &target), 4);
+    board->playSwapAnimation(moved, target, nullptr);
+    stepFrames(kStepEnded);
+    ASSERT_EQ(board->pendingLists.count(), 2);
+    EXPECT_EQ(members(board->pendingLists[0]), "0,0 1,0 2,0 3,0");
+    EXPECT_EQ(members(board->pendingLists[1]), "0,1 1,1 2,1 3,1");
+    EXPECT_EQ(board->pendingLists[1]->candies[0], moved);
+    EXPECT_EQ(board->pendingLists[0]->convertType, ConvertType::Horizontal);
+    EXPECT_EQ(board->pendingLists[1]->convertType, ConvertType::Horizontal);
+    EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
+}
+
 TEST_F(SwapTest, PairOfSpecialsQueuesOneGroupMovedCandyFirst) {
     ASSERT_TRUE(build({"BH"})) << loadError;
     CandySprite* moved = candyAt(0, 1);
