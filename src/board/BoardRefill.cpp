@@ -95,19 +95,21 @@ bool Board::dropCandies() {
         if (filled == 0) break;
         any = true;
     }
-    if (!any) return false;
 
-    for (int r = minRow; r <= maxRow; ++r) {
-        for (int c = minCol; c <= maxCol; ++c) {
-            CandySprite* candy = candies[r][c];
-            if (candy && isIdle(candy) && !candy->path.empty()) candy->startMoving();
+    if (any) {
+        for (int r = minRow; r <= maxRow; ++r) {
+            for (int c = minCol; c <= maxCol; ++c) {
+                CandySprite* candy = candies[r][c];
+                if (candy && isIdle(candy) && !candy->path.empty()) candy->startMoving();
+            }
         }
     }
-    // The next refill tries the other diagonal side first.
+    // The next refill tries the other diagonal side first. This happens on every
+    // refill that was not held back by explosions, whether or not it moved anything.
     for (int r = minRow; r <= maxRow; ++r)
         for (int c = minCol; c <= maxCol; ++c)
             if (cells[r][c]) cells[r][c]->diagonalParity = !cells[r][c]->diagonalParity;
-    return true;
+    return any;
 }
 
 // ---------------------------------------------------------------- one cell
@@ -167,9 +169,15 @@ CandySprite* Board::queryStraightDrop(int row, int col, bool& blocked, bool dryR
         blocked = true;
         return nullptr;
     }
-    pro::IntVec2 turns[kMaxWalk + 1];
+    // Turning points, the target first. Plain arrays: this runs for every empty
+    // cell of every pass, and zeroing a long array each time would cost more than
+    // the walk itself.
+    int turnRows[kMaxWalk + 1];
+    int turnCols[kMaxWalk + 1];
     int turnCount = 0;
-    turns[turnCount++] = {row, col};
+    turnRows[0] = row;
+    turnCols[0] = col;
+    turnCount = 1;
     int gravity = target->info.gravity;
     bool viaPortal = false;
     int r = row;
@@ -197,7 +205,7 @@ CandySprite* Board::queryStraightDrop(int row, int col, bool& blocked, bool dryR
                 if (!isIdle(candy) || isBigPart(candy) || viaPortal) return nullptr;
                 if (!dryRun)
                     for (int i = turnCount - 1; i >= 0; --i)
-                        candy->addNextMovePos(turns[i].row, turns[i].col, true, 0);
+                        candy->addNextMovePos(turnRows[i], turnCols[i], true, 0);
                 return candy;
             }
             if (up->isSource) return nullptr;  // it is filled first
@@ -211,7 +219,9 @@ CandySprite* Board::queryStraightDrop(int row, int col, bool& blocked, bool dryR
             }
         }
         if (!viaPortal && up->info.gravity != gravity) {
-            turns[turnCount++] = {r, c};
+            turnRows[turnCount] = r;
+            turnCols[turnCount] = c;
+            ++turnCount;
             gravity = up->info.gravity;
         }
     }

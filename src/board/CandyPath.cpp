@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "board/Board.h"
+#include "candies/SpawnManager.h"
 #include "engine/Actions.h"
+#include "play/MatchGameLayer.h"
 
 namespace {
 
@@ -248,4 +251,10 @@ void CandyPath::makeAction(std::vector<engine::FiniteTimeAction*>& actions, cons
             }
         }
     }
+}
+
+void CandyPath::makeAction(std::vector<engine::FiniteTimeAction*>& actions, const Board* board,
+                           float unit) const {
+    const engine::Size cell = board && board->layer ? board->layer->cellSize : gMatchDefCellSize;
+    makeAction(actions, cell, unit);
 }

@@ -22,6 +22,7 @@
 namespace engine {
 class FiniteTimeAction;
 }
+class Board;
 
 class CandyPath {
 public:
@@ -98,6 +99,9 @@ public:
     // the caller runs them as one sequence.
     void makeAction(std::vector<engine::FiniteTimeAction*>& actions, const engine::Size& cellSize,
                     float unit) const;
+    // The same with the cell size of the board's play layer (the default 75 x 75 points when the
+    // board has no layer).
+    void makeAction(std::vector<engine::FiniteTimeAction*>& actions, const Board* board, float unit) const;
 
 private:
     void append(const Step& step);
