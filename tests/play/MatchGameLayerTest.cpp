@@ -119,19 +119,36 @@ TEST_F(MatchGameLayerTest, CellPositionsStackBoardsTwelveRowsApartAndPointsMapBa
 TEST_F(MatchGameLayerTest, NewElementsGoToTheLayerAndSlotOfTheirKind) {
     ASSERT_TRUE(load(LevelSpec::filled(5, 4))) << loadError;
     layer->scale = 0.8f;
+    using Add = CandySprite* (*)(MatchGameLayer*, int, const CandyKind&, Board*);
     struct Case {
         const char* what;
         CandyType type;
-        CandySprite* (MatchGameLayer::*add)(int, int, const CandyKind&, Board*);
+        Add add;
         int z;
         int refreshes;
     };
     const Case cases[] = {
-        {"candy", CandyType::Stone, &MatchGameLayer::addNewCandy, MatchGameLayer::kZCandies, 1},
-        {"ground", CandyType::Ground, &MatchGameLayer::addNewGroundCandy, MatchGameLayer::kZGrounds, 0},
-        {"floor", CandyType::Tile, &MatchGameLayer::addNewBottomCandy, MatchGameLayer::kZBottoms, 0},
-        {"overlay", CandyType::Tied, &MatchGameLayer::addNewTopCandy, MatchGameLayer::kZTops, 1},
-        {"curtain", CandyType::Curtain, &MatchGameLayer::addNewCurtainCandy, MatchGameLayer::kZCurtains, 1},
+        {"candy", CandyType::Stone,
+         [](MatchGameLayer* l, int r, const CandyKind& k, Board* b) { return l->addNewCandy(r, 1, k, b); },
+         MatchGameLayer::kZCandies, 1},
+        {"ground", CandyType::Ground,
+         [](MatchGameLayer* l, int r, const CandyKind& k, Board* b) {
+             return l->addNewGroundCandy(r, 1, k, b);
+         },
+         MatchGameLayer::kZGrounds, 0},
+        {"floor", CandyType::Tile,
+         [](MatchGameLayer* l, int r, const CandyKind& k, Board* b) {
+             return l->addNewBottomCandy(r, 1, k, b);
+         },
+         MatchGameLayer::kZBottoms, 0},
+        {"overlay", CandyType::Tied,
+         [](MatchGameLayer* l, int r, const CandyKind& k, Board* b) { return l->addNewTopCandy(r, 1, k, b); },
+         MatchGameLayer::kZTops, 1},
+        {"curtain", CandyType::Curtain,
+         [](MatchGameLayer* l, int r, const CandyKind& k, Board* b) {
+             return l->addNewCurtainCandy(r, 1, k, b);
+         },
+         MatchGameLayer::kZCurtains, 1},
     };
     int row = 0;
     for (const Case& c : cases) {
@@ -139,7 +156,7 @@ TEST_F(MatchGameLayerTest, NewElementsGoToTheLayerAndSlotOfTheirKind) {
         stockPool(c.type, 1);
         const int generated = level->generatedCount;
         const CandyKind kind(c.type, CandyColor::None, 1);
-        auto* e = static_cast<StandInElement*>((layer->*c.add)(row, 1, kind, board));
+        auto* e = static_cast<StandInElement*>(c.add(layer, row, kind, board));
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->kind, kind);
         EXPECT_EQ(e->getParent(), layerOf(c.z));
