@@ -26,7 +26,9 @@
 namespace {
 
 const std::string kAssets = GLIMMERBY_SOURCE_DIR "/assets";
-const char* const kSheet = "match/images/img_candy.plist";
+// The sheets the element factory loads before the first board.
+const char* const kSheets[] = {"match/images/img_candy.plist", "match/images/img_ui.plist",
+                               "match/images/img_mapnav.plist"};
 
 std::string trim(const std::string& s) {
     const size_t a = s.find_first_not_of(" \t");
@@ -140,10 +142,12 @@ protected:
         savedRoots_ = engine::FileUtils::getInstance()->getSearchRoots();
         engine::FileUtils::getInstance()->setSearchRoots({kAssets});
         engine::LayoutLoader::clearCache();
-        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet));
+        for (const char* sheet : kSheets)
+            ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) << sheet;
     }
     void TearDown() override {
-        engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kSheet);
+        for (const char* sheet : kSheets)
+            engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
         engine::LayoutLoader::clearCache();
         engine::FileUtils::getInstance()->setSearchRoots(savedRoots_);
     }
@@ -157,7 +161,7 @@ private:
 
 TEST_F(ShippedContent, EveryDocumentBuildsWithoutALoggedLine) {
     const std::vector<std::string> docs = documentsUnder("match");
-    ASSERT_GE(docs.size(), 36u);
+    ASSERT_GE(docs.size(), 50u);
     for (const std::string& doc : docs) {
         SCOPED_TRACE(doc);
         EXPECT_TRUE(engine::LayoutLoader::validate(doc).empty());
@@ -173,7 +177,7 @@ TEST_F(ShippedContent, EveryDocumentBuildsWithoutALoggedLine) {
 
 TEST_F(ShippedContent, TheReadmesChildrenAndAnimationLengthsAreInTheDocuments) {
     const Readme readme = readReadme();
-    ASSERT_GE(readme.promises.size(), 58u);
+    ASSERT_GE(readme.promises.size(), 72u);
     for (const Promise& p : readme.promises) {
         SCOPED_TRACE(p.document + " " + p.animation);
         engine::Timeline* timeline = nullptr;
@@ -235,13 +239,13 @@ TEST_F(ShippedContent, TheTimesTheGameCountsOnAreWholeFrameLengths) {
 
 TEST_F(ShippedContent, EveryPictureNameOfTheElementTableIsInTheSheet) {
     // Every type the element table gives a picture for, over the values the README promises.
+    const Readme readme = readReadme();
     int pictures = 0;
     for (int type = 1; type <= 52; ++type)
         for (int value = 1; value <= 7; ++value) {
             const CandyKind kind{static_cast<CandyType>(type), static_cast<CandyColor>(value), value, 0};
             const std::string name = getCandySpriteFrameName(kind);
             if (name.size() < 4 || name.substr(name.size() - 4) != ".png") continue;
-            const Readme readme = readReadme();
             bool promised = false;
             for (const FrameFamily& f : readme.frames)
                 for (const std::string& n : f.names)
@@ -258,7 +262,7 @@ TEST_F(ShippedContent, EveryPictureNameOfTheElementTableIsInTheSheet) {
 
 TEST_F(ShippedContent, EveryFrameTheReadmeListsIsInTheSheet) {
     const Readme readme = readReadme();
-    ASSERT_GE(readme.frames.size(), 14u);
+    ASSERT_GE(readme.frames.size(), 16u);
     for (const FrameFamily& f : readme.frames)
         for (const std::string& n : f.names) {
             if (f.to < 0) {

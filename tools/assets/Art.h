@@ -22,12 +22,17 @@ Canvas gem(int colour);
 bool glyphShape(char c, Vec origin, float height, float stroke, Sdf* out);
 float glyphWidth(char c, float height);  // the box width of a character
 
+// The coin of bonus time and of the shop.
+Canvas coin();
+
 void drawCandies(
     Sheet& sheet);  // gems, keys, stones, statues, extra moves, envelopes, floors, overlays, rugs
 void drawSpecials(Sheet& sheet);  // the marks of striped candies and bombs, rainbow and firework
 void drawEffects(Sheet& sheet);   // flashes, rings, beams, sparks, rockets, coin
 bool drawParticles(Output& out);  // the pictures of particle systems (files)
 bool drawBoard(Output& out);      // plates, border pieces, walls, belts, rails, markers (files)
-bool drawFont(Output& out);       // match/fonts/fnt_common.fnt and its page
+bool drawFont(Output& out);
+void drawUi(Sheet& ui, Sheet& map);  // the booster icons and coin; the level map's button       //
+                                     // match/fonts/fnt_common.fnt and its page
 
 }  // namespace art

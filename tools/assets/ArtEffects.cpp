@@ -87,6 +87,8 @@ Canvas rocket(bool rainbow) {
     return c;
 }
 
+}  // namespace
+
 Canvas coin() {
     Canvas c(48, 48);
     const Vec m{24, 24};
@@ -99,8 +101,6 @@ Canvas coin() {
            rgb(255, 250, 210));
     return c;
 }
-
-}  // namespace
 
 void drawEffects(Sheet& sheet) {
     const std::string dir = "match/images/effect/";

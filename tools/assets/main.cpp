@@ -12,8 +12,8 @@ namespace {
 void usage(FILE* to) {
     std::fputs(
         "usage: glimmerby-assets [--out DIR]\n"
-        "Draws the board's pictures, the element sheet match/images/img_candy.plist and the\n"
-        "score font match/fonts/fnt_common.fnt into DIR (default: assets).\n"
+        "Draws the board's pictures, the sheets match/images/img_candy.plist, img_ui.plist and\n"
+        "img_mapnav.plist and the score font match/fonts/fnt_common.fnt into DIR (default: assets).\n"
         "  --out DIR   the asset folder to write into\n"
         "  --help      this text\n",
         to);
@@ -41,7 +41,11 @@ int main(int argc, char** argv) {
     art::drawCandies(candy);
     art::drawSpecials(candy);
     art::drawEffects(candy);
-    const bool ok = candy.write(output, "match/images/img_candy.plist", 1024) && art::drawBoard(output) &&
+    art::Sheet ui, map;
+    art::drawUi(ui, map);
+    const bool ok = candy.write(output, "match/images/img_candy.plist", 1024) &&
+                    ui.write(output, "match/images/img_ui.plist", 512) &&
+                    map.write(output, "match/images/img_mapnav.plist", 128) && art::drawBoard(output) &&
                     art::drawParticles(output) && art::drawFont(output);
     if (!ok) return 1;
     std::fprintf(stderr, "glimmerby-assets: %zu frames in the element sheet, %d files written to %s\n",
