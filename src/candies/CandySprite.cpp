@@ -1,10 +1,77 @@
-// First version: the element base links; its definitions are being written by
-// the board-lead share (this file and CandyDestroy.cpp).
+// The element base: kind and picture, the base answers of the rule queries, the
+// board layers, movement along recorded paths with the landing bounce, and the
+// borders of connected areas. The destroy pipeline lives in CandyDestroy.cpp.
+//
+// Sections:
+//   life and picture
+//   queries
+//   board and layers
+//   movement
+//   borders and animations
 #include "candies/CandySprite.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "board/Board.h"
+#include "board/BorderSprite.h"
 #include "board/Cell.h"
+#include "candies/SpawnManager.h"
+#include "engine/ActionEase.h"
+#include "engine/Actions.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Sprite.h"
 #include "engine/Timeline.h"
+#include "level/Level.h"
+#include "play/MatchGameLayer.h"
+#include "support/Util.h"
+
+namespace {
+
+// Seconds a fall waits after landing before the bounce starts.
+constexpr float kBounceDelay = 0.05f;
+// Draw order of an overlay riding on its falling candy.
+constexpr int kCarriedTopZ = 1000;
+
+bool isBorderedType(CandyType t) { return t == CandyType::Bubble || t == CandyType::Carpet; }
+
+bool endsWithCsb(const std::string& name) {
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".csb") == 0;
+}
+
+// Artwork of these types is drawn for a larger cell.
+float layoutDivisor(CandyType t) {
+    switch (t) {
+        case CandyType::Candle:
+        case CandyType::Table:
+        case CandyType::BlockArea:
+            return 100.0f;
+        default:
+            return 90.0f;
+    }
+}
+
+// The rail piece start animation of trains and wagons; null when the piece has none.
+const char* railAnimation(int road) {
+    switch (road) {
+        case 1:
+            return "Left";
+        case 3:
+            return "Up";
+        case 9:
+        case 11:
+            return "LeftUp";
+        case 10:
+        case 12:
+            return "RightUp";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+// ---- life and picture
 
 CandySprite* CandySprite::create() { return engine::createObject<CandySprite>(); }
 CandySprite::CandySprite() = default;
@@ -16,8 +83,142 @@ bool CandySprite::initWithKind(const CandyKind& k, Board* b) {
     board = b;
     state = ElementState::Off;
     row = col = -1;
+    detached = false;
+    skipNextHit = false;
+    path.clear();
+    pendingDestroys = 0;
+    destroying = false;
+    function = CandyFunction::None;
+    carriedTop = nullptr;
+    returned_ = false;
+    // A pooled element may have been faded out by its last fall or burst.
+    setOpacity(255);
+    if (body) {
+        body->removeFromParentAndCleanup(true);
+        body = nullptr;
+    }
+    timeline = nullptr;
+    imageName.clear();
+    updateImage();
     return true;
 }
+
+engine::Size CandySprite::getBoardCellSize() const {
+    return board && board->layer ? board->layer->cellSize : gMatchDefCellSize;
+}
+
+float CandySprite::getLayerScale() const { return board && board->layer ? board->layer->scale : 1.0f; }
+
+void CandySprite::updateImage() {
+    const int t = toInt(kind.type);
+    if (kind.color == CandyColor::None && ((t >= 1 && t <= 7) || kind.type == CandyType::Firework)) {
+        if (kind.type == CandyType::Firework) {
+            kind.color = CandyColor::Firework;
+        } else if (Level* lv = board && board->level ? board->level : Level::getCurrent()) {
+            kind.color = lv->getRandomColor(CandyColor::None, CandyColor::None);
+        }
+    }
+    imageName = getCandySpriteFrameName(kind);
+    imageDivisor = 90.0f;
+    if (imageName.empty()) {
+        if (body) {
+            body->removeFromParentAndCleanup(true);
+            body = nullptr;
+        }
+        timeline = nullptr;
+        return;
+    }
+    if (!endsWithCsb(imageName)) {
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(body)) {
+            (void)sprite->setSpriteFrame(imageName);  // a missing frame shows the placeholder, logged
+        } else {
+            if (body) body->removeFromParentAndCleanup(true);
+            timeline = nullptr;
+            body = engine::Sprite::createWithSpriteFrameName(imageName);
+            addChild(body, 0, "body");
+        }
+        setBodyScale();
+        return;
+    }
+    if (body) {
+        // A layout body stays; families that change it do so on its children.
+        if (kind.type == CandyType::Bubble) imageDivisor = 92.0f;
+        if (kind.type == CandyType::Carpet) imageDivisor = 100.0f;
+        if (!isBorderedType(kind.type)) imageDivisor = layoutDivisor(kind.type);
+        setBodyScale();
+        return;
+    }
+    if (isBorderedType(kind.type)) {
+        BorderSprite* border = kind.type == CandyType::Bubble
+                                   ? static_cast<BorderSprite*>(BorderSprite2x::create(imageName))
+                                   : static_cast<BorderSprite*>(BorderSprite2::create(imageName));
+        imageDivisor = kind.type == CandyType::Bubble ? 92.0f : 100.0f;
+        if (!border) return;  // the document is missing; the loader has said so
+        border->setBorder(255);
+        body = border;
+        addChild(body, 0, "body");
+        setBodyScale();
+        return;
+    }
+    // A missing document shows the placeholder (the loader logs it once).
+    engine::Timeline* loaded = nullptr;
+    engine::Node* root = engine::LayoutLoader::createNodeOrPlaceholder(imageName, &loaded);
+    timeline = loaded;
+    // The element shows the document's "body"; a document without one is shown whole.
+    engine::RefPtr<engine::Node> keepRoot = root;
+    engine::Node* picture = root->getChildByName("body");
+    if (!picture) picture = root;
+    engine::RefPtr<engine::Node> keep = picture;
+    if (picture != root) picture->removeFromParentAndCleanup(false);
+    body = picture;
+    body->setName("body");
+    addChild(body, 0, "body");
+    if (timeline) body->runAction(timeline.get());
+    imageDivisor = layoutDivisor(kind.type);
+    playStartAnimation();
+    setBodyScale();
+}
+
+void CandySprite::playStartAnimation() {
+    switch (kind.type) {
+        case CandyType::Balloon: {
+            const std::string picture =
+                "match/images/candy/balloon_" + std::to_string(toInt(kind.color)) + ".png";
+            if (engine::Node* main = pro::Util::getChildByName(body, "main"))
+                if (auto* ball = dynamic_cast<engine::Sprite*>(pro::Util::getChildByName(main, "ball")))
+                    (void)ball->setSpriteFrame(picture);
+            playAnim("normal", true, nullptr);
+            break;
+        }
+        case CandyType::Paperbox:
+        case CandyType::Paperbox2:
+            if (kind.level == 1)
+                playAnim(kind.type == CandyType::Paperbox ? "extra1_nobear" : "extra1_withbear", true,
+                         nullptr);
+            else
+                playAnim("extra" + std::to_string(kind.level), true, nullptr);
+            break;
+        case CandyType::Train:
+        case CandyType::Wagon:
+            if (const char* anim = railAnimation(kind.level)) playAnim(anim, false, nullptr);
+            break;
+        case CandyType::Firework:
+            playAnim("spawn", false, nullptr);
+            break;
+        default:
+            playAnim("spawn", false, [this] { playAnim("normal", true, nullptr); });
+            break;
+    }
+}
+
+void CandySprite::setBodyScale() {
+    if (!body) return;
+    body->setPosition(engine::Vec2::ZERO);
+    body->setScale(gMatchDefCellSize.width / imageDivisor, gMatchDefCellSize.height / imageDivisor);
+}
+
+// ---- queries
+
 pro::IntVec2 CandySprite::getCandySize() const { return pro::IntVec2::ONE; }
 bool CandySprite::isExplodable() const { return true; }
 bool CandySprite::isSinglyExplodable() const { return false; }
@@ -28,62 +229,235 @@ bool CandySprite::isEffectiveToNeighbors() const { return false; }
 bool CandySprite::isConveyable() const { return true; }
 bool CandySprite::isLinearBlockable() const { return false; }
 bool CandySprite::isBottomCoverable() const { return false; }
-void CandySprite::destroy(int, ExplosionReason, int, bool, ExplosionReason, CandyColor) {
-}  // board-lead share
-void CandySprite::destroy(int, ExplosionReason, int, bool, const pro::IntVec2&) {}  // board-lead share
-void CandySprite::destroyDelay(float, int, ExplosionReason, int, bool, ExplosionReason, CandyColor) {
-}  // board-lead share
+bool CandySprite::isBottomLayer() const { return toInt(kind.type) >= 45 && toInt(kind.type) <= 47; }
+bool CandySprite::isTopLayer() const { return toInt(kind.type) >= 48 && toInt(kind.type) <= 50; }
+
+bool CandySprite::needsTargetAction() const {
+    if (!isCandyLayer() || isSpecialType(kind.type)) return false;
+    const Level* lv = board ? board->level : nullptr;
+    return lv && lv->getAcceptableTarget(kind, true) != -1;
+}
+
+// ---- board and layers
+
 void CandySprite::onEnterBoard(Board* b) {
     state = ElementState::Idle;
     board = b;
 }
+
 void CandySprite::onExitBoard() {
     state = ElementState::Off;
     board = nullptr;
 }
-void CandySprite::refresh(bool) {}
-void CandySprite::updateImage() {}  // board-lead share
-float CandySprite::destroyByFunction(int, ExplosionReason, bool, bool, ExplosionReason, CandyColor) {
-    return isCandyLayerType(kind.type) ? 0.13f : 0.0f;
-}
-void CandySprite::onAfterDestroy() {}
-void CandySprite::onEndMove() {}  // board-lead share
+
 void CandySprite::onAttach() {}
 void CandySprite::onDetach() {}
+void CandySprite::onAfterDestroy() {}
+
 Cell* CandySprite::getCell() const { return board ? board->getCell(row, col) : nullptr; }
-void CandySprite::putOnBoard(int r, int c) {  // board-lead share
+
+void CandySprite::putOnBoard(int r, int c) {
     row = r;
     col = c;
+    const int t = toInt(kind.type);
+    if (t == 44 || t == 51 || t == 52) return;
+    if (board) {
+        if (isBottomLayer()) {
+            board->setBottomCandy(r, c, this);
+        } else if (isTopLayer()) {
+            board->addTopCandy(r, c, this);
+            onAttach();
+        } else if (isCandyLayer()) {
+            board->setCandy(r, c, this);
+        }
+    }
     state = ElementState::Idle;
 }
-void CandySprite::putOffBoard() { state = ElementState::Lifted; }  // board-lead share
-void CandySprite::removeFromBoard() {}                             // board-lead share
-void CandySprite::destroyImmediately(bool, bool) {}                // board-lead share
-void CandySprite::onDestroy(bool, bool) {}                         // board-lead share
-void CandySprite::destroyLatter(int, ExplosionReason, int, bool, ExplosionReason, CandyColor, float) {}
-void CandySprite::destroyOthers(int, ExplosionReason, bool) {}
-void CandySprite::destroyNeighbors(int, ExplosionReason, CandyColor) {}
-bool CandySprite::destroyTop(int, ExplosionReason, int, bool, ExplosionReason, CandyColor) { return false; }
-void CandySprite::destroyBottom(int, ExplosionReason, bool) {}
-bool CandySprite::hasTop() const { return false; }
-bool CandySprite::queryExplodableByNeighbor(ExplosionReason r, CandyColor c) const {
-    return isExplodableByNeighbor(r, c);
+
+void CandySprite::putOffBoard() {
+    if (board) {
+        if (isBottomLayer()) {
+            if (board->getBottomCandy(row, col) == this) board->setBottomCandy(row, col, nullptr);
+        } else if (isTopLayer()) {
+            onDetach();
+            (void)board->getTopCandies(row, col).remove(this);
+        } else if (isCandyLayer()) {
+            if (board->getCandy(row, col) == this) board->setCandy(row, col, nullptr);
+        }
+    }
+    state = ElementState::Lifted;
 }
-void CandySprite::processDelayedDestroy() {}
-bool CandySprite::needsTargetAction() const { return false; }
-void CandySprite::reserveMoveTo(int r, int c) {  // board-lead share
+
+// Slots are cleared only while they still name this element, so that an element
+// that has already taken the slot over is never unlinked by the one leaving.
+void CandySprite::removeFromBoard() {
+    if (detached || !board) return;
+    if (isCandyLayer()) {
+        if (board->getCandy(row, col) == this) board->setCandy(row, col, nullptr);
+    } else if (kind.type == CandyType::Ground) {
+        if (board->getGroundCandy(row, col) == this) board->setGroundCandy(row, col, nullptr);
+    } else if (isBottomLayer()) {
+        if (board->getBottomCandy(row, col) == this) board->setBottomCandy(row, col, nullptr);
+    } else if (isTopLayer()) {
+        (void)board->getTopCandies(row, col).remove(this);
+    }
+}
+
+void CandySprite::destroyImmediately(bool lost, bool acquired) {
+    removeFromBoard();
+    onDestroy(lost, acquired);
+}
+
+// ---- movement
+
+void CandySprite::reserveMoveTo(int r, int c) {
+    if (board) {
+        if (board->getCandy(row, col) == this) board->setCandy(row, col, nullptr);
+        board->setCandy(r, c, this);
+        pro::List<CandySprite*>& oldTops = board->getTopCandies(row, col);
+        CandySprite* top = oldTops.empty() ? nullptr : oldTops.last();
+        if (top && top->isMovable() && (r != row || c != col)) {
+            top->onDetach();
+            (void)oldTops.remove(top);
+            top->row = r;
+            top->col = c;
+            board->addTopCandy(r, c, top);
+            top->onAttach();
+            carriedTop = top;
+        }
+    }
     row = r;
     col = c;
 }
-void CandySprite::addNextMovePos(int, int, float) {}      // board-lead share
-void CandySprite::addNextMovePos(int, int, bool, int) {}  // board-lead share
-bool CandySprite::addNextMovePos(int, int, pro::Direction, pro::Direction) { return false; }
-void CandySprite::startMoving() {}  // board-lead share
+
+void CandySprite::addNextMovePos(int r, int c, float delay) {
+    if (r == row && c == col) return;
+    path.addDelay(delay);
+    path.addSpawn();
+    path.addMove(r - row, c - col, 0);
+    reserveMoveTo(r, c);
+    // Hidden until the spawn step fades it in.
+    setOpacity(0);
+    setVisible(false);
+}
+
+void CandySprite::addNextMovePos(int r, int c, bool /*flag*/, int extra) {
+    path.addMove(r - row, c - col, extra);
+    reserveMoveTo(r, c);
+}
+
+bool CandySprite::addNextMovePos(int r, int c, pro::Direction entranceDir, pro::Direction exitDir) {
+    if ((r == row && c == col) || path.containsHoleIn(row, col)) return false;
+    path.addHoleIn(row, col, entranceDir);
+    path.addHoleOut(r, c, exitDir);
+    reserveMoveTo(r, c);
+    return true;
+}
+
+void CandySprite::startMoving() {
+    state = ElementState::Lifted;
+    if (carriedTop) {
+        // The overlay rides on the candy; the candy's own scale carries it.
+        pro::Util::changeParent(carriedTop, this);
+        carriedTop->setLocalZOrder(kCarriedTopZ);
+        carriedTop->setPosition(engine::Vec2::ZERO);
+        carriedTop->setScale(1.0f);
+    }
+    std::vector<engine::FiniteTimeAction*> actions;
+    path.makeAction(actions, getBoardCellSize(), CandyPath::kUnitTime);
+    actions.push_back(engine::CallFunc::create([this] { arrive(); }));
+    runAction(engine::Sequence::create(actions));
+    path.clear();
+}
+
+void CandySprite::arrive() {
+    if (carriedTop) {
+        CandySprite* top = carriedTop;
+        carriedTop = nullptr;
+        top->setScale(getLayerScale());
+        if (board && board->layer) {
+            board->layer->addTopCandy(top, board);
+        } else if (getParent()) {
+            pro::Util::changeParent(top, getParent());
+            top->setPosition(getPosition());
+        }
+    }
+    // A rainbow may have hit the element on its way; its pipeline owns the state then.
+    if (!isDestroying()) state = ElementState::Idle;
+    unschedule("onEndMove");
+    scheduleOnce([this](float) { onEndMove(); }, kBounceDelay, "onEndMove");
+}
+
 float CandySprite::getMoveLength() const { return path.getTimeLength(); }
-int CandySprite::calcBorder() const { return 255; }
-void CandySprite::playAnim(const std::string&, bool, const std::function<void()>& done) {
+
+void CandySprite::onEndMove() {
+    if (state != ElementState::Idle) return;
+    const Cell* cell = getCell();
+    if (!cell || !cell->exists()) return;
+    const float h = getBoardCellSize().height;
+    const float s = getLayerScale();
+    using engine::MoveBy;
+    using engine::ScaleTo;
+    using engine::Spawn;
+    runAction(engine::Sequence::create(
+        engine::EaseSineOut::create(Spawn::create(MoveBy::create(0.12f, {0.0f, -0.08f * h}),
+                                                  ScaleTo::create(0.12f, 1.05f * s, 0.82f * s))),
+        engine::EaseSineIn::create(Spawn::create(MoveBy::create(0.09f, {0.0f, 0.088f * h}),
+                                                 ScaleTo::create(0.09f, 0.94f * s, 1.05f * s),
+                                                 engine::RotateTo::create(0.09f, 0.0f))),
+        engine::EaseSineOut::create(
+            Spawn::create(MoveBy::create(0.06f, {0.0f, -0.008f * h}), ScaleTo::create(0.06f, s)))));
+}
+
+// ---- borders and animations
+
+namespace {
+
+// The eight neighbours in border-bit order with their bits.
+struct NeighborBit {
+    int dRow;
+    int dCol;
+    int bit;
+};
+constexpr NeighborBit kNeighborBits[8] = {
+    {-1, 0, 1}, {0, -1, 2}, {1, 0, 4}, {0, 1, 8}, {-1, -1, 16}, {1, -1, 32}, {1, 1, 64}, {-1, 1, 128},
+};
+
+}  // namespace
+
+// The element of the same layer as `self` at (r, c), or null.
+static CandySprite* sameLayerElement(const CandySprite* self, int r, int c) {
+    const Board* b = self->board;
+    if (self->isBottomLayer()) return b->getBottomCandy(r, c);
+    if (self->isTopLayer()) return b->getTopCandy(r, c, self->kind.type);
+    return b->getCandy(r, c);
+}
+
+int CandySprite::calcBorder() const {
+    if (isDestroying() || !board) return 255;
+    int mask = 0;
+    for (const NeighborBit& n : kNeighborBits) {
+        const CandySprite* other = sameLayerElement(this, row + n.dRow, col + n.dCol);
+        if (!other || other->kind.type != kind.type) mask |= n.bit;
+    }
+    return mask;
+}
+
+void CandySprite::refresh(bool neighbours) {
+    if (!isBorderedType(kind.type)) return;
+    if (auto* border = dynamic_cast<BorderSprite*>(body)) border->setBorder(calcBorder());
+    if (!neighbours || !board) return;
+    for (const NeighborBit& n : kNeighborBits) {
+        CandySprite* other = sameLayerElement(this, row + n.dRow, col + n.dCol);
+        if (other && other != this && other->kind.type == kind.type) other->refresh(false);
+    }
+}
+
+void CandySprite::playAnim(const std::string& name, bool loop, const std::function<void()>& done) {
+    if (timeline && timeline->hasAnimation(name)) {
+        if (done) timeline->setAnimationEndCallFunc(name, done);
+        timeline->play(name, loop);
+        return;
+    }
     if (done) done();
 }
-void CandySprite::showBonusCoinEffect() {}
-bool CandySprite::isBottomLayer() const { return toInt(kind.type) >= 45 && toInt(kind.type) <= 47; }
-bool CandySprite::isTopLayer() const { return toInt(kind.type) >= 48 && toInt(kind.type) <= 50; }

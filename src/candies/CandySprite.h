@@ -26,6 +26,7 @@
 #include "board/CandyPath.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/Types.h"
 #include "level/CandyKind.h"
 #include "level/CandyTypes.h"
 #include "support/Grid.h"
@@ -194,11 +195,23 @@ private:
     // Steps 1..5 of the pipeline for a hit that reached the element itself.
     void destroySelf(int uid, ExplosionReason reason, int score, bool flag, ExplosionReason reason2,
                      CandyColor color);
-    // Where a collected element flies (goal icon, moves counter); false when it
-    // does not fly.
+    // Flies a collected element to the goal icon of `targetIndex` (or, for -1, to
+    // the moves counter); false when the screen has no such destination, in which
+    // case nothing has changed.
     bool flyToTarget(int targetIndex);
-    // Adds a step of `dRow`, `dCol` to the path with the element's own direction bits.
-    void scheduleLanding();
+    // The end of a fall: the carried overlay goes back to its layer, the element is
+    // Idle and bounces 0.05 s later.
     void arrive();
+    // The body at the element's origin, scaled from artwork cells to board cells.
     void setBodyScale();
+    // The start animation of a freshly loaded layout body.
+    void playStartAnimation();
+    // The cell size of the board's play layer (the default cell off board).
+    engine::Size getBoardCellSize() const;
+    // The play layer's element scale (1 off board).
+    float getLayerScale() const;
+
+    // Set when the element went back to its pool, so that a second end of life
+    // cannot hand the same node out twice; cleared by initWithKind.
+    bool returned_ = false;
 };

@@ -4,6 +4,7 @@
 #include "candies/BombCandySprite.h"
 #include "candies/ColorCandySprite.h"
 #include "candies/FireworkCandySprite.h"
+#include "candies/FrozenCandySprite.h"
 #include "candies/SpawnManager.h"
 #include "candies/StripedCandySprite.h"
 
@@ -11,6 +12,8 @@ CandySprite* SpawnManager::createCandySprite(CandyType type) {
     switch (type) {
         case CandyType::Color:
             return ColorCandySprite::create();
+        case CandyType::Frozen:
+            return FrozenCandySprite::create();
         case CandyType::Minibomb:
             return MinibombCandySprite::create();
         case CandyType::Horizontal:
