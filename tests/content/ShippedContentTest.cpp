@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "SceneFixture.h"
 #include "TestSupport.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Node.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Timeline.h"
 #include "level/CandyKind.h"
@@ -281,6 +283,106 @@ TEST_F(ShippedContent, TheScoreFontWritesScoresWithoutAMissingCharacter) {
     EXPECT_GT(label->getContentSize().width, 60.0f);
     label->setString("+1/0.5x-67 890");
     EXPECT_EQ(log.lines, std::vector<std::string>{});
+}
+
+// The element documents played the way an element plays them: the element takes
+// the child "body" out of the document and runs the timeline on it.
+class ElementAnimations : public testing_support::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        savedRoots_ = engine::FileUtils::getInstance()->getSearchRoots();
+        engine::FileUtils::getInstance()->setSearchRoots({kAssets});
+        engine::LayoutLoader::clearCache();
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheets[0]));
+    }
+    void TearDown() override {
+        engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kSheets[0]);
+        engine::LayoutLoader::clearCache();
+        engine::FileUtils::getInstance()->setSearchRoots(savedRoots_);
+        SceneFixture::TearDown();
+    }
+    // The body, in the scene, with the document's timeline running on it (not started).
+    engine::Node* takeBody(const std::string& doc, engine::Timeline** timeline) {
+        engine::Node* root = engine::LayoutLoader::createNodeWithTimeline(doc, timeline);
+        if (!root) return nullptr;
+        engine::RefPtr<engine::Node> body = root->getChildByName("body");
+        if (!body) return nullptr;
+        body->removeFromParentAndCleanup(false);
+        scene->addChild(body.get());
+        if (*timeline) body->runAction(*timeline);
+        return body.get();
+    }
+
+private:
+    std::vector<std::string> savedRoots_;
+};
+
+TEST_F(ElementAnimations, SpawnGrowsTheElementToFullSizeWithoutTouchingTheBody) {
+    for (const char* doc :
+         {"match/elems/hori.csb", "match/elems/vert.csb", "match/elems/crossbomb.csb",
+          "match/elems/minibomb.csb", "match/elems/rainbow.csb", "match/elems/firework.csb"}) {
+        SCOPED_TRACE(doc);
+        engine::Timeline* timeline = nullptr;
+        engine::Node* body = takeBody(doc, &timeline);
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(timeline, nullptr);
+        body->setScale(0.8f);  // the game's cell scale
+        engine::Node* normal = body->getChildByName("normal");
+        ASSERT_NE(normal, nullptr);
+        int endedAt = -1, steps = 0;
+        timeline->setAnimationEndCallFunc("spawn", [&] { endedAt = steps; });
+        timeline->play("spawn", false);
+        for (steps = 1; steps <= 4; ++steps) step();
+        EXPECT_LT(normal->getScaleX(), 0.9f) << "the candy grows in";
+        for (; steps <= 30 && endedAt < 0; ++steps) step();
+        EXPECT_EQ(endedAt, 18);
+        EXPECT_FLOAT_EQ(normal->getScaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(body->getScaleX(), 0.8f);
+        body->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(ElementAnimations, SpecialCandiesOfferAGemToColourInBothLooks) {
+    for (const char* doc : {"match/elems/hori.csb", "match/elems/vert.csb", "match/elems/crossbomb.csb",
+                            "match/elems/minibomb.csb"}) {
+        SCOPED_TRACE(doc);
+        engine::Timeline* timeline = nullptr;
+        engine::Node* body = takeBody(doc, &timeline);
+        ASSERT_NE(body, nullptr);
+        for (const char* look : {"normal", "rainbow"}) {
+            engine::Node* group = body->getChildByName(look);
+            ASSERT_NE(group, nullptr) << look;
+            EXPECT_EQ(group->isVisible(), std::string(look) == "normal");
+            auto* brick = dynamic_cast<engine::Sprite*>(group->getChildByName("brick"));
+            ASSERT_NE(brick, nullptr) << look;
+            EXPECT_TRUE(brick->setSpriteFrame("match/images/candy/brick5_0.png"));
+        }
+        body->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(ElementAnimations, TheLineRocketPassesEachCellWhenItIsHit) {
+    // Cell k is hit 0.36666667 + 0.06 k s after the blast starts; the rocket
+    // covers one 90-unit cell per 3.6 frames after waiting 22.
+    engine::Timeline* timeline = nullptr;
+    engine::RefPtr<engine::Node> arm =
+        engine::LayoutLoader::createNodeWithTimeline("match/effects/explode_hori_right.csb", &timeline);
+    ASSERT_TRUE(arm);
+    ASSERT_NE(timeline, nullptr);
+    scene->addChild(arm.get());
+    arm->runAction(timeline);
+    timeline->gotoFrameAndPlay(0, false);
+    engine::Node* rocket = arm->getChildByName("rocket");
+    ASSERT_NE(rocket, nullptr);
+    int frame = 0;
+    for (const int k : {0, 5, 10}) {
+        const int at = 22 + 18 * k / 5;  // frame 22 + 3.6 k, whole for these k
+        step(at - frame);
+        frame = at;
+        EXPECT_NEAR(rocket->getPositionX(), 90.0f * static_cast<float>(k), 0.01f) << "cell " << k;
+    }
+    arm->removeFromParentAndCleanup(true);
 }
 
 }  // namespace
