@@ -13,6 +13,7 @@
 #include "board/BoardFixture.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
+#include "engine/Director.h"
 #include "engine/Ref.h"
 #include "play/MatchGameLayer.h"
 
@@ -26,6 +27,7 @@ public:
         float delay;
         ExplosionReason reason;
         int score;
+        double at;  // game time of the call, seconds
     };
 
     static HitProbe* create() { return engine::createObject<HitProbe>(); }
@@ -34,7 +36,7 @@ public:
     bool isMatchable() const override { return true; }
     void destroyDelay(float delay, int /*uid*/, ExplosionReason reason, int score, bool /*flag*/,
                       ExplosionReason /*reason2*/, CandyColor /*color*/) override {
-        hits.push_back({delay, reason, score});
+        hits.push_back({delay, reason, score, engine::Director::getInstance()->getTotalTime()});
     }
 
     std::vector<Hit> hits;

@@ -12,6 +12,9 @@
 #include "candies/BombCandySprite.h"
 #include "candies/SpecialFixture.h"
 #include "candies/StripedCandySprite.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "support/Util.h"
 
 namespace {
 
@@ -193,6 +196,39 @@ TEST_F(SpecialLineTest, FunctionSelectsTheBlast) {
         // Bomb lines wait before they fire and hold the board's flyingCount meanwhile.
         EXPECT_EQ(board->flyingCount, tc.bombLines ? 1 : 0);
     }
+}
+
+// The two rockets of a line show their own pictures, and other ones when a
+// rainbow's wave set the line off.
+TEST_F(SpecialLineTest, RocketsOfARainbowWaveLookDifferent) {
+    ASSERT_TRUE(load(LevelSpec::filled(3, 3))) << loadError;
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("match/images/img_candy.plist"));
+    for (const bool horizontal : {true, false})
+        for (const ExplosionReason reason : {ExplosionReason::Match, ExplosionReason::Rainbow}) {
+            SCOPED_TRACE(std::string(horizontal ? "row" : "column") +
+                         (reason == ExplosionReason::Rainbow ? ", rainbow wave" : ""));
+            engine::Node* effects = layer->getLayer(MatchGameLayer::kZEffects);
+            const size_t before = effects->getChildren().size();
+            if (horizontal)
+                HorizontalCandySprite::destroyHorizontally(1, 1, board, 1, reason, false, false);
+            else
+                VerticalCandySprite::destroyVertically(1, 1, board, 1, reason, false, false);
+            std::vector<engine::SpriteFrame*> shown;
+            for (size_t i = before; i < effects->getChildren().size(); ++i)
+                if (auto* rocket = dynamic_cast<engine::Sprite*>(
+                        pro::Util::getChildByName(effects->getChildren()[i], "rocket")))
+                    shown.push_back(rocket->getSpriteFrame());
+            const bool rainbow = reason == ExplosionReason::Rainbow;
+            const std::vector<engine::SpriteFrame*> expected = {
+                frames->getSpriteFrameByName(rainbow ? "match/images/effect/boom2.png"
+                                                     : "match/images/effect/boom1.png"),
+                frames->getSpriteFrameByName(rainbow ? "match/images/effect/boom4.png"
+                                                     : "match/images/effect/boom3.png")};
+            EXPECT_EQ(shown, expected);
+        }
+    step(90);  // the effects play out and go back to their pools
+    frames->removeSpriteFramesFromFile("match/images/img_candy.plist");
 }
 
 }  // namespace
