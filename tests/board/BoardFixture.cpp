@@ -373,7 +373,7 @@ std::string BoardFixture::token(const CandySprite* e) {
     return t;
 }
 
-std::string BoardFixture::candyText() const {
+std::string BoardFixture::boardText(const std::function<std::string(int, int)>& cellToken) const {
     if (!board) return "";
     std::string out;
     const int lastRow = board->maxRow < kRows ? board->maxRow : kRows - 1;
@@ -383,10 +383,27 @@ std::string BoardFixture::candyText() const {
         for (int c = 0; c <= lastCol; ++c) {
             if (c) out += ' ';
             const Cell* cell = board->getCell(r, c);
-            out += cell && cell->exists() ? token(board->getCandy(r, c)) : ".";
+            out += cell && cell->exists() ? cellToken(r, c) : ".";
         }
     }
     return out;
+}
+
+std::string BoardFixture::candyText() const {
+    return boardText([this](int r, int c) { return token(board->getCandy(r, c)); });
+}
+
+std::string BoardFixture::bottomText() const {
+    return boardText([this](int r, int c) { return token(board->getBottomCandy(r, c)); });
+}
+
+std::string BoardFixture::topText() const {
+    return boardText([this](int r, int c) {
+        std::string stack;
+        for (const CandySprite* top : board->getTopCandies(r, c))
+            stack += (stack.empty() ? "" : "+") + token(top);
+        return stack.empty() ? std::string("_") : stack;
+    });
 }
 
 bool parseToken(const std::string& tok, CandyKind* kind) {

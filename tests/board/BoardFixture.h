@@ -48,6 +48,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,6 +215,12 @@ protected:
     // ---- reading back
     // The candy layer in the board text format.
     std::string candyText() const;
+    // The floor layer, and the overlay stacks (bottom first, joined by '+', as in
+    // "t48+t50"), in the same format: '_' where the layer is empty.
+    std::string bottomText() const;
+    std::string topText() const;
+    // One line per row of the board's extent, cellToken for existing cells.
+    std::string boardText(const std::function<std::string(int, int)>& cellToken) const;
     // The token of one element (format above), "_" for null.
     static std::string token(const CandySprite* e);
 

@@ -89,6 +89,18 @@ TEST_F(BoardGridTest, FixtureBuildsTheLevelsCandiesAndReadsThemBack) {
     EXPECT_EQ(candyText(), "2 _ 3\n1 . 7");
     EXPECT_EQ(candyAt(0, 0)->row, 0);
     EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
+
+    stockPool(CandyType::Tile, 1);
+    stockPool(CandyType::Frozen, 1);
+    stockPool(CandyType::Chained, 1);
+    putBottom(1, 2, CandyKind(CandyType::Tile, CandyColor::None, 2));
+    putTop(0, 1, CandyKind(CandyType::Frozen, CandyColor::None, 1));
+    putTop(0, 1, CandyKind(CandyType::Chained, CandyColor::None, 1));
+    EXPECT_EQ(bottomText(), "_ _ _\n_ . t46");
+    EXPECT_EQ(topText(), "_ t48+t50 _\n_ . _");
+    candyAt(0, 2)->destroying = true;
+    EXPECT_EQ(candyText(), "2 _ 3*\n1 . 7");
+    candyAt(0, 2)->destroying = false;
 }
 
 TEST_F(BoardGridTest, InvariantCheckNamesAMisplacedOrDoubledElement) {
