@@ -185,8 +185,8 @@ Canvas iceLayer(int level) {
 
 Canvas iceBlock(int level) {
     Canvas c(90, 90);
-    const float a = 0.38f + 0.12f * static_cast<float>(level);
-    c.fill(box(kMid, {44, 44}, 12), rgb(196, 232, 255), a);
+    const float a = 0.22f + 0.1f * static_cast<float>(level);
+    c.fill(box(kMid, {44, 44}, 12), rgb(170, 220, 255), a);
     c.fill(ring(box(kMid, {41, 41}, 10), 1.0f + static_cast<float>(level)), rgb(255, 255, 255), 0.9f);
     c.fill(segment({20, 34}, {34, 20}, 2.5f), rgb(255, 255, 255), 0.8f);
     c.fill(segment({22, 48}, {48, 22}, 1.8f), rgb(255, 255, 255), 0.6f);
