@@ -188,6 +188,9 @@ TEST_F(BoardGridTest, SourceCellsAreThoseNothingUpstreamCanFeed) {
          1,
          true},
         {"from the right, column 0", {"oo"}, {{0, 0, kCell | right}, {0, 1, kCell | right}}, 0, 0, false},
+        // A board whose cells start lower down ends at its own last row.
+        {"rising, a lower board's last row", {}, {{3, 0, kCell | down}, {4, 0, kCell | down}}, 4, 0, true},
+        {"rising, a lower board's first row", {}, {{3, 0, kCell | down}, {4, 0, kCell | down}}, 3, 0, false},
     };
     for (const SourceCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,6 +218,19 @@ TEST_F(BoardGridTest, DisablingTheBoardEndsItsSources) {
     EXPECT_TRUE(cell(0, 1)->isSource);
     EXPECT_EQ(layer->sources.count(), 2);
     EXPECT_EQ(board->busyCount, 0);
+}
+
+TEST_F(BoardGridTest, ABoardAwayFromTheCornerIsEnabledWhole) {
+    LevelSpec spec = LevelSpec::single({"", "", "", "", "", "", "..........ooo", "..........ooo"}, {});
+    ASSERT_TRUE(load(spec)) << loadError;
+    ASSERT_EQ(board->minRow, 6);
+    ASSERT_EQ(board->minCol, 10);
+    for (int r = 6; r <= 7; ++r)
+        for (int c = 10; c <= 11; ++c) {
+            EXPECT_TRUE(cell(r, c)->isEnabled()) << r << "," << c;
+            EXPECT_EQ(cell(r, c)->isSource, r == 6) << r << "," << c;
+        }
+    EXPECT_EQ(layer->sources.count(), 2);
 }
 
 // ---- portals
