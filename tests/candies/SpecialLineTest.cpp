@@ -231,4 +231,50 @@ TEST_F(SpecialLineTest, RocketsOfARainbowWaveLookDifferent) {
     frames->removeSpriteFramesFromFile("match/images/img_candy.plist");
 }
 
+// An element that blocks lines: it takes the hit and stops the rocket, the cells
+// behind it are left alone, and the blocked effect shows where the rocket ended.
+class BlockingProbe : public HitProbe {
+public:
+    static BlockingProbe* create() { return engine::createObject<BlockingProbe>(); }
+    bool isLinearBlockable() const override { return true; }
+
+protected:
+    ENGINE_ALLOW_CREATE;
+    BlockingProbe() = default;
+};
+
+TEST_F(SpecialLineTest, ABlockingElementStopsTheRocket) {
+    ASSERT_TRUE(load(LevelSpec::filled(1, 6))) << loadError;
+    fillWithProbes({0, 1});
+    clearCandy(0, 3);
+    BlockingProbe* wall = BlockingProbe::create();
+    wall->retain();  // the pooled element's reference
+    (void)wall->initWithKind(CandyKind(CandyType::Color, CandyColor::Color1), board);
+    layer->addChildCandy(0, 3, wall, board);
+    wall->row = 0;
+    wall->col = 3;
+    board->setCandy(0, 3, wall);
+
+    engine::Node* effects = layer->getLayer(MatchGameLayer::kZEffects);
+    HorizontalCandySprite::destroyHorizontally(0, 1, board, 1, ExplosionReason::Match, false, false);
+    EXPECT_EQ(probeAt(0, 0)->hits.size(), 1u);
+    EXPECT_EQ(probeAt(0, 2)->hits.size(), 1u);
+    ASSERT_EQ(wall->hits.size(), 1u);
+    EXPECT_NEAR(wall->hits[0].delay, kRowBase + 2 * 0.06f, 1e-5f);
+    EXPECT_TRUE(probeAt(0, 4)->hits.empty());
+    EXPECT_TRUE(probeAt(0, 5)->hits.empty());
+
+    // The right rocket stopped after two cells: its blocked effect stands at the
+    // near edge of the blocking cell once the rocket got there.
+    const engine::Vec2 edge = layer->getCellPos(board, 0.0f, 2.5f);
+    bool shown = false;
+    for (int f = 0; f < 60 && !shown; ++f) {
+        step(1);
+        for (engine::Node* child : effects->getChildren())
+            shown = shown || (child->getPosition().distance(edge) < 1e-3f && child->getRotation() == 0.0f);
+    }
+    EXPECT_TRUE(shown);
+    step(90);
+}
+
 }  // namespace
