@@ -200,7 +200,9 @@ void CandyPath::makeAction(std::vector<engine::FiniteTimeAction*>& actions, cons
     for (const Step& s : steps_) {
         switch (s.kind) {
             case StepKind::Delay:
-                actions.push_back(DelayTime::create(s.seconds));
+                // A wait of nothing (the first element of a source owes no time) plays
+                // the same without an action of its own.
+                if (s.seconds > 0.0f) actions.push_back(DelayTime::create(s.seconds));
                 break;
             case StepKind::Spawn:
                 spawnPending = true;

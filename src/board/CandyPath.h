@@ -93,10 +93,9 @@ public:
 
     // ---- animation
     // Appends one action per step to `actions` (a spawn step adds none of its own:
-    // it makes the next slide fade the element in). `cellSize` is the play layer's
-    // cell in design points, `unit` the seconds of a one-cell straight slide (0.13
-    // for the refill; transports pass their own). The actions are autoreleased;
-    // the caller runs them as one sequence.
+    // it makes the next slide fade the element in; a delay of 0 s adds none either). `cellSize` is the play
+    // layer's cell in design points, `unit` the seconds of a one-cell straight slide (0.13 for the refill;
+    // transports pass their own). The actions are autoreleased; the caller runs them as one sequence.
     void makeAction(std::vector<engine::FiniteTimeAction*>& actions, const engine::Size& cellSize,
                     float unit) const;
     // The same with the cell size of the board's play layer (the default 75 x 75 points when the
