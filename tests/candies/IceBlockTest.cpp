@@ -87,6 +87,19 @@ TEST_F(IceBlockTest, IceIsNotBrokenByAMatchBesideIt) {
     EXPECT_FALSE(covered->destroying);
 }
 
+// An obstacle that a neighbouring match would break is shielded by ice: the match
+// reaches neither.
+TEST_F(IceBlockTest, IceShieldsAnObstacleFromANeighbouringMatch) {
+    ProbeElement* stone = placeProbe(2, 2, CandyKind(CandyType::Stone, CandyColor::None, 1));
+    stone->byNeighbour = true;
+    CandySprite* block = attachTop(2, 2, ice(1));
+    CandySprite* beside = putColor(2, 1, 5);
+    hit(beside);
+    EXPECT_TRUE(stone->hits.empty());
+    EXPECT_EQ(iceAt(2, 2), block);
+    EXPECT_EQ(candyAt(2, 2), stone);
+}
+
 // A padlock is hit itself even when an overlay stands on its cell.
 TEST_F(IceBlockTest, APadlockIsNotShieldedByTheOverlayOnItsCell) {
     ProbeElement* padlock = placeProbe(1, 2, CandyKind(CandyType::Padlock, CandyColor::Color1));
