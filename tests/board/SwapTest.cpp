@@ -106,6 +106,25 @@ protected:
     }
 };
 
+// The stand-ins answer as the real elements do, for every type the factory makes.
+TEST_F(SwapTest, StandInsAnswerAsTheRealElements) {
+    ASSERT_TRUE(build({"1"})) << loadError;
+    const CandyType types[] = {CandyType::Color,    CandyType::Minibomb, CandyType::Horizontal,
+                               CandyType::Vertical, CandyType::Bomb,     CandyType::Rainbow,
+                               CandyType::Firework};
+    int compared = 0;
+    for (CandyType type : types) {
+        const CandySprite* real = put(0, 0, CandyKind(type, CandyColor::Color1));
+        if (!real) continue;  // a family the factory does not make yet
+        ++compared;
+        const RuleAnswers want = testing_support::answersFor(type);
+        EXPECT_EQ(real->isMatchable(), want.matchable) << static_cast<int>(type);
+        EXPECT_EQ(real->isMovable(), want.movable) << static_cast<int>(type);
+        EXPECT_EQ(real->isSinglyExplodable(), want.singly) << static_cast<int>(type);
+    }
+    EXPECT_GE(compared, 2) << "the plain candy and at least one special";
+}
+
 // ---------------------------------------------------------------- judgement
 
 enum class Locks { None, StartIce, StartTied, TargetIce, TargetTied, WallRightOfStart, WallBelowStart };
