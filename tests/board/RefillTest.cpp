@@ -504,6 +504,75 @@ TEST_F(DiagonalRefillTest, TheSoonerOfTwoDiagonalElementsWinsAndATieGoesToTheFir
     EXPECT_EQ(candyAt(1, 2), nullptr);
 }
 
+// For each gravity: the two diagonal candidates of (1, 1), the slide each one
+// makes (direction bits and lean), and the walls that shut both routes from the
+// first candidate (the route through the upstream neighbour and the one through
+// the neighbour on the cross axis).
+TEST_F(RefillTest, DiagonalCandidatesFollowTheGravityOfTheCell) {
+    struct Side {
+        pro::IntVec2 from;
+        const char* slide;
+    };
+    struct Case {
+        int gravity;
+        Side first, second;
+        // One wall on each route from the first candidate: (row, column, bits).
+        std::array<int, 3> wallA, wallB;
+    };
+    const Case cases[] = {
+        {1, {{0, 0}, "move12x1-"}, {{0, 2}, "move6x1+"}, {1, 1, kUpperWall}, {1, 1, kLeftWall}},
+        {2, {{0, 0}, "move12x1+"}, {{2, 0}, "move9x1-"}, {1, 1, kLeftWall}, {1, 1, kUpperWall}},
+        {4, {{2, 0}, "move9x1+"}, {{2, 2}, "move3x1-"}, {2, 1, kUpperWall}, {1, 1, kLeftWall}},
+        {8, {{0, 2}, "move6x1-"}, {{2, 2}, "move3x1+"}, {1, 2, kLeftWall}, {1, 1, kUpperWall}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "gravity " + std::to_string(c.gravity);
+        // An open 3 x 3 board of that gravity with none, one or both walls.
+        auto boardWith = [&](int walls) {
+            LevelSpec spec = LevelSpec::filled(3, 3);
+            for (int r = 0; r < 3; ++r)
+                for (int col = 0; col < 3; ++col) {
+                    int code = kCell | gravity(c.gravity);
+                    if (walls >= 1 && r == c.wallA[0] && col == c.wallA[1]) code |= c.wallA[2];
+                    if (walls >= 2 && r == c.wallB[0] && col == c.wallB[1]) code |= c.wallB[2];
+                    spec.board().mapCodes.push_back({r, col, code});
+                }
+            return spec;
+        };
+        for (int walls = 0; walls < 3; ++walls) {
+            ASSERT_TRUE(reload(boardWith(walls))) << loadError;
+            bool walled = true;
+            const Cell* d1 = board->getDiagonalDropCell(1, 1, true, walled);
+            ASSERT_NE(d1, nullptr) << name;
+            EXPECT_EQ(d1->getPos(), c.first.from) << name;
+            EXPECT_EQ(walled, walls == 2) << name << ": " << walls << " routes walled";
+            const Cell* d2 = board->getDiagonalDropCell(1, 1, false, walled);
+            ASSERT_NE(d2, nullptr) << name;
+            EXPECT_EQ(d2->getPos(), c.second.from) << name;
+            EXPECT_FALSE(walled) << name;
+
+            // With both routes walled only the other side may still feed the cell.
+            CandySprite* x =
+                put(c.first.from.row, c.first.from.col, CandyKind(CandyType::Color, CandyColor::Color2));
+            ASSERT_NE(x, nullptr);
+            EXPECT_EQ(board->queryDiagonalDrop(1, 1, pro::Direction::None, true, true),
+                      walls == 2 ? nullptr : x)
+                << name;
+        }
+        // On the open board each side's element makes its own slide into (1, 1).
+        ASSERT_TRUE(reload(boardWith(0))) << loadError;
+        for (const Side& side : {c.first, c.second}) {
+            CandySprite* x =
+                put(side.from.row, side.from.col, CandyKind(CandyType::Color, CandyColor::Color2));
+            ASSERT_NE(x, nullptr);
+            EXPECT_EQ(board->queryDiagonalDrop(1, 1, pro::Direction::None, true, false), x) << name;
+            EXPECT_EQ(describePath(x->path), side.slide) << name;
+            x->path.clear();
+            clearCandy(1, 1);
+        }
+    }
+}
+
 // The target (2, 1) of a full 3 x 3 board, with an upper wall that shuts its
 // straight supply; walls round it decide which diagonal may still feed it.
 TEST_F(RefillTest, WallsDecideWhetherTheDiagonalSupplyMayFeedACell) {
