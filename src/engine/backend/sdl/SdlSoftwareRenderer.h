@@ -1,6 +1,6 @@
 // The last-resort renderer: SDL's own software renderer drawing the engine's
 // triangles into a picture in memory, for machines where no OpenGL ES 2 context
-// can be had (and for the benchmark's comparison). It is about 25 times slower
+// can be had (and for the benchmark's comparison). It is 15 to 20 times slower
 // than GL ES 2 on Mesa's software rasteriser, so whoever picks it says so.
 //
 // Differences from the GL ES 2 renderer, all confined to rare cases:

@@ -26,7 +26,7 @@ bool SdlWindow::init(const SdlWindowDef& def) {
     std::string reason = "the software renderer was asked for";
     if (!def.software && openGles(def, &reason)) return true;
     if (!def.software)
-        logWarning("no OpenGL ES 2 context (%s); drawing with SDL's software renderer, about 25 times slower",
+        logWarning("no OpenGL ES 2 context (%s); drawing with SDL's software renderer, 15 to 20 times slower",
                    reason.c_str());
     return openSoftware(def);
 }

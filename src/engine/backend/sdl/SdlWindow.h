@@ -7,7 +7,8 @@
 // rather than through SDL's 2-D renderer because clipping needs a real stencil
 // buffer and alpha-tested stencil shapes, and because the phone build draws the
 // same way. When no GL ES 2 context can be had the window falls back to SDL's
-// software renderer (about 25 times slower) and logs one line saying so.
+// software renderer (15 to 20 times slower in bench/sdl) and logs one line
+// saying so.
 //
 // The drawing surface has 8 bits each of red, green, blue and alpha, a 24-bit
 // depth buffer and an 8-bit stencil. The window owns its renderer; both live
