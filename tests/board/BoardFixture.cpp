@@ -323,7 +323,7 @@ void BoardFixture::stepSeconds(float seconds) {
 bool BoardFixture::loopFrame() {
     bool acted = false;
     for (CandySource* s : layer->sources) s->update(1.0f / 60.0f);
-    if (board->busyCount <= 0) acted = board->dropCandies();
+    if (board->busyCount <= 0) acted = board->explodeCandies() || board->dropCandies();
     step(1);
     return acted;
 }

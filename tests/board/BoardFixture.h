@@ -204,8 +204,8 @@ protected:
     static void stepFrames(int n) { step(n); }
     static void stepSeconds(float seconds);
     // Runs the board like the play field's loop does: every frame the candy
-    // sources count down; when the board is not busy, a refill (the explosion step
-    // joins here as soon as the board has one). Stops when a whole frame did nothing and the board is quiet
+    // sources count down; when the board is not busy, an explosion step or else a
+    // refill. Stops when a whole frame did nothing and the board is quiet
     // with no pending groups, nothing busy or flying and the layer unlocked; false when that did not happen
     // within maxSeconds.
     bool settle(float maxSeconds = 20.0f);
