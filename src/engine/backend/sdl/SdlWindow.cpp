@@ -23,6 +23,16 @@ bool SdlWindow::init(const SdlWindowDef& def) {
         return false;
     }
     videoStarted_ = true;
+    // Without a display SDL quietly picks a driver that shows nothing; a window
+    // nobody can see would run until killed, so say so instead (unless that
+    // driver was asked for by name).
+    const std::string driver = getVideoDriver();
+    if (!def.offscreen && !SDL_GetHint(SDL_HINT_VIDEODRIVER) &&
+        (driver == "offscreen" || driver == "dummy")) {
+        logError("no display to open a window on (SDL found only its '%s' video driver); use --headless",
+                 driver.c_str());
+        return false;
+    }
     std::string reason = "the software renderer was asked for";
     if (!def.software && openGles(def, &reason)) return true;
     if (!def.software)
