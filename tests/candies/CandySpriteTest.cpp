@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "ElementBoardFixture.h"
 #include "board/BoardInvariants.h"
@@ -73,6 +74,25 @@ TEST_F(CandySpriteTest, ALayoutBodyPlaysItsSpawnThenLoopsNormal) {
     lamp->playAnim("no such animation", false, [&] { ++ended; });
     EXPECT_EQ(ended, 2);
     engine::LayoutLoader::clearCache();
+}
+
+// With the shipped sheets loaded, plain candies of every colour and ice of every
+// thickness find their frames: nothing falls back to the placeholder.
+TEST_F(CandySpriteTest, ShippedFramesCoverPlainCandiesAndIce) {
+    SpawnManager::getInstance()->preloadResources();
+    const size_t logged = log->lines.size();
+    std::vector<CandyKind> kinds;
+    for (int c = 1; c <= 7; ++c) kinds.emplace_back(CandyType::Color, static_cast<CandyColor>(c));
+    for (int level = 1; level <= 3; ++level) kinds.emplace_back(CandyType::Frozen, CandyColor::None, level);
+    for (const CandyKind& kind : kinds) {
+        CandySprite* e = SpawnManager::getInstance()->spawnCandySprite(kind, board);
+        ASSERT_NE(e, nullptr);
+        auto* sprite = dynamic_cast<engine::Sprite*>(e->body);
+        ASSERT_NE(sprite, nullptr) << e->imageName;
+        EXPECT_FALSE(sprite->isShowingPlaceholder()) << e->imageName;
+        SpawnManager::getInstance()->returnCandySprite(e);
+    }
+    EXPECT_EQ(log->lines.size(), logged);
 }
 
 // Missing artwork never stops play: a missing layout or frame shows the

@@ -16,12 +16,15 @@
 
 #include "SceneFixture.h"
 #include "TestSupport.h"
+#include "board/BorderSprite.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
 #include "engine/Timeline.h"
 #include "level/CandyKind.h"
 
@@ -287,7 +290,7 @@ TEST_F(ShippedContent, TheScoreFontWritesScoresWithoutAMissingCharacter) {
 
 // The element documents played the way an element plays them: the element takes
 // the child "body" out of the document and runs the timeline on it.
-class ElementAnimations : public testing_support::SceneFixture {
+class ElementDocuments : public testing_support::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
@@ -318,7 +321,7 @@ private:
     std::vector<std::string> savedRoots_;
 };
 
-TEST_F(ElementAnimations, SpawnGrowsTheElementToFullSizeWithoutTouchingTheBody) {
+TEST_F(ElementDocuments, SpawnGrowsTheElementToFullSizeWithoutTouchingTheBody) {
     for (const char* doc :
          {"match/elems/hori.csb", "match/elems/vert.csb", "match/elems/crossbomb.csb",
           "match/elems/minibomb.csb", "match/elems/rainbow.csb", "match/elems/firework.csb"}) {
@@ -343,7 +346,7 @@ TEST_F(ElementAnimations, SpawnGrowsTheElementToFullSizeWithoutTouchingTheBody) 
     }
 }
 
-TEST_F(ElementAnimations, SpecialCandiesOfferAGemToColourInBothLooks) {
+TEST_F(ElementDocuments, SpecialCandiesOfferAGemToColourInBothLooks) {
     for (const char* doc : {"match/elems/hori.csb", "match/elems/vert.csb", "match/elems/crossbomb.csb",
                             "match/elems/minibomb.csb"}) {
         SCOPED_TRACE(doc);
@@ -362,7 +365,7 @@ TEST_F(ElementAnimations, SpecialCandiesOfferAGemToColourInBothLooks) {
     }
 }
 
-TEST_F(ElementAnimations, TheLineRocketPassesEachCellWhenItIsHit) {
+TEST_F(ElementDocuments, TheLineRocketPassesEachCellWhenItIsHit) {
     // Cell k is hit 0.36666667 + 0.06 k s after the blast starts; the rocket
     // covers one 90-unit cell per 3.6 frames after waiting 22.
     engine::Timeline* timeline = nullptr;
@@ -383,6 +386,66 @@ TEST_F(ElementAnimations, TheLineRocketPassesEachCellWhenItIsHit) {
         EXPECT_NEAR(rocket->getPositionX(), 90.0f * static_cast<float>(k), 0.01f) << "cell " << k;
     }
     arm->removeFromParentAndCleanup(true);
+}
+
+// The carpet's pieces, picked by the carpet's own rule from each cell's
+// neighbours, paint every quarter of every carpet cell exactly once and nothing
+// beside the carpet: read from the pixels of the pieces in the sheet.
+TEST_F(ElementDocuments, CarpetPiecesCoverAnyCarpetExactlyOnce) {
+    constexpr int kRows = 7, kCols = 9;
+    const int dr[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
+    const int dc[8] = {0, -1, 0, 1, -1, -1, 1, 1};
+    unsigned seed = 7;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int trial = 0; trial < 40; ++trial) {
+        bool carpet[kRows][kCols];
+        for (auto& row : carpet)
+            for (bool& cell : row) cell = next() % 100 < 60;
+        auto on = [&](int r, int c) { return r >= 0 && c >= 0 && r < kRows && c < kCols && carpet[r][c]; };
+        // How many pieces paint each quarter: [row][col][quarter], quarters lt, rt, lb, rb.
+        int painted[kRows][kCols][4] = {};
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) {
+                if (!on(r, c)) continue;
+                int bits = 0;
+                for (int i = 0; i < 8; ++i)
+                    if (!on(r + dr[i], c + dc[i])) bits |= 1 << i;
+                engine::RefPtr<BorderSprite2> piece = BorderSprite2::create("match/elems/carpet.csb");
+                ASSERT_TRUE(piece);
+                piece->setBorder(bits);
+                for (engine::Node* child : piece->getChildren()) {
+                    auto* sprite = dynamic_cast<engine::Sprite*>(child);
+                    if (!sprite || !sprite->isVisible()) continue;
+                    const engine::SpriteFrame* frame = sprite->getSpriteFrame();
+                    ASSERT_NE(frame, nullptr);
+                    const engine::Rect& rect = frame->getRect();
+                    const std::vector<uint8_t>& pixels = frame->getTexture()->getPixels();
+                    const int pageWidth = frame->getTexture()->getPixelsWide();
+                    // Quarter centres of this cell and its neighbours, in this cell's units (y up).
+                    for (int qr = r - 1; qr <= r + 1; ++qr)
+                        for (int qc = c - 1; qc <= c + 1; ++qc)
+                            for (int q = 0; q < 4; ++q) {
+                                if (qr < 0 || qc < 0 || qr >= kRows || qc >= kCols) continue;
+                                const float ux = (qc - c) * 100.0f + (q % 2 ? 25.0f : -25.0f);
+                                const float uy = (r - qr) * 100.0f + (q < 2 ? 25.0f : -25.0f);
+                                const float px = ux - (sprite->getPositionX() - rect.size.width / 2);
+                                const float py = (sprite->getPositionY() + rect.size.height / 2) - uy;
+                                if (px < 0 || py < 0 || px >= rect.size.width || py >= rect.size.height)
+                                    continue;
+                                const size_t at = (static_cast<size_t>(rect.origin.y + py) * pageWidth +
+                                                   static_cast<size_t>(rect.origin.x + px)) *
+                                                      4 +
+                                                  3;
+                                if (pixels[at] > 128) ++painted[qr][qc][q];
+                            }
+                }
+            }
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                for (int q = 0; q < 4; ++q)
+                    ASSERT_EQ(painted[r][c][q], on(r, c) ? 1 : 0)
+                        << "trial " << trial << " cell " << r << "," << c << " quarter " << q;
+    }
 }
 
 }  // namespace

@@ -29,8 +29,10 @@ void drawCandies(
     Sheet& sheet);  // gems, keys, stones, statues, extra moves, envelopes, floors, overlays, rugs
 void drawSpecials(Sheet& sheet);  // the marks of striped candies and bombs, rainbow and firework
 void drawEffects(Sheet& sheet);   // flashes, rings, beams, sparks, rockets, coin
-bool drawParticles(Output& out);  // the pictures of particle systems (files)
-bool drawBoard(Output& out);      // plates, border pieces, walls, belts, rails, markers (files)
+bool drawParticles(Output& out);
+// The carpet's pieces (frames) and its document match/elems/carpet.csb; the bubble.
+bool drawCarpet(Sheet& sheet, Output& out);  // the pictures of particle systems (files)
+bool drawBoard(Output& out);                 // plates, border pieces, walls, belts, rails, markers (files)
 bool drawFont(Output& out);
 void drawUi(Sheet& ui, Sheet& map);  // the booster icons and coin; the level map's button       //
                                      // match/fonts/fnt_common.fnt and its page

@@ -66,6 +66,7 @@ public:
     void draw(const Canvas& other, int x, int y);
 
     const Rgba& at(int x, int y) const { return px_[static_cast<size_t>(y) * w_ + x]; }
+    void set(int x, int y, const Rgba& c) { px_[static_cast<size_t>(y) * w_ + x] = c; }
     // RGBA8, rows from the top.
     std::vector<unsigned char> bytes() const;
     // Writes the canvas as an 8-bit RGBA PNG; false (with a line on stderr) on failure.

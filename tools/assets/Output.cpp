@@ -79,7 +79,17 @@ bool Sheet::write(Output& out, const std::string& sheetName, int pageWidth) cons
         rowHeight = std::max(rowHeight, p.canvas->height());
     }
     Canvas page(pageWidth, y + rowHeight + kPad);
-    for (const Place& p : places) page.draw(*p.canvas, p.x, p.y);
+    for (const Place& p : places) {
+        page.draw(*p.canvas, p.x, p.y);
+        // Repeat the outermost pixels once round the frame: a scaled sprite samples
+        // a little past its edge, and pieces that meet edge to edge then show no seam.
+        const int w = p.canvas->width(), h = p.canvas->height();
+        for (int i = -1; i <= w; ++i)
+            for (int j = -1; j <= h; ++j) {
+                if (i >= 0 && i < w && j >= 0 && j < h) continue;
+                page.set(p.x + i, p.y + j, p.canvas->at(std::clamp(i, 0, w - 1), std::clamp(j, 0, h - 1)));
+            }
+    }
 
     const std::string pageName = withoutExtension(sheetName) + ".png";
     if (!out.picture(pageName, page)) return false;

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     art::drawCandies(candy);
     art::drawSpecials(candy);
     art::drawEffects(candy);
+    if (!art::drawCarpet(candy, output)) return 1;
     art::Sheet ui, map;
     art::drawUi(ui, map);
     const bool ok = candy.write(output, "match/images/img_candy.plist", 1024) &&

@@ -3,7 +3,9 @@
 // candies, specials and overlays) beside a row of effects caught mid-flight and a
 // few score labels, offscreen into a PNG, so the art can be judged by eye.
 //
-//   glimmerby-content-preview --out preview.png [--assets DIR]
+//   glimmerby-content-preview --out preview.png [--assets DIR] [--carpet]
+//
+// --carpet draws carpets and bubbles of uneven shapes instead.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -231,17 +233,67 @@ Scene* buildScene() {
     return scene;
 }
 
+// Carpet and bubble patches: every cell's pieces picked from its neighbours.
+Scene* buildCarpetScene() {
+    const char* const carpet[] = {
+        "..XXXX..XX.",  //
+        ".XXXXXX.XX.",  //
+        "XXX..XX....",  //
+        "XX...XXX.X.",  //
+        "XXX.XXXXX..",  //
+        ".XX.X.XXXX.",  //
+        "......XXX..",  //
+    };
+    const int rows = 7, cols = 11;
+    auto on = [&](int r, int c) { return r >= 0 && c >= 0 && r < rows && c < cols && carpet[r][c] == 'X'; };
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(30, 26, 60, 255)));
+    const int dr[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
+    const int dc[8] = {0, -1, 0, 1, -1, -1, 1, 1};
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const Vec2 p{80.0f + c * kCell, 640.0f - r * kCell};
+            Sprite* plate =
+                Sprite::create("match/images/board/plate_bg_" + std::to_string((r + c) % 2) + ".png");
+            plate->setPosition(p);
+            plate->setScale(kCell / 101.0f);
+            scene->addChild(plate);
+            if (!on(r, c)) {
+                if ((r + c) % 3 == 0) {
+                    BorderSprite2x* bubble = BorderSprite2x::create("match/elems/bubble.csb");
+                    bubble->setBorder(255);
+                    bubble->setPosition(p);
+                    bubble->setScale(kCell / 92.0f);
+                    scene->addChild(bubble, 2);
+                }
+                continue;
+            }
+            int bits = 0;
+            for (int i = 0; i < 8; ++i)
+                if (!on(r + dr[i], c + dc[i])) bits |= 1 << i;
+            BorderSprite2* piece = BorderSprite2::create("match/elems/carpet.csb");
+            piece->setBorder(bits);
+            piece->setPosition(p);
+            piece->setScale(kCell / 100.0f);
+            scene->addChild(piece, 1);
+        }
+    return scene;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string out = "preview.png";
     std::string assets = GLIMMERBY_ASSET_DIR;
+    bool carpets = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help")) {
-            std::puts("usage: glimmerby-content-preview [--out F.png] [--assets DIR]");
+            std::puts("usage: glimmerby-content-preview [--out F.png] [--assets DIR] [--carpet]");
             return 0;
         }
-        if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
+        if (!std::strcmp(argv[i], "--carpet")) {
+            carpets = true;
+        } else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
             out = argv[++i];
         } else if (!std::strcmp(argv[i], "--assets") && i + 1 < argc) {
             assets = argv[++i];
@@ -262,7 +314,7 @@ int main(int argc, char** argv) {
     if (!application) return 1;
     if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("match/images/img_candy.plist"))
         return 1;
-    engine::Director::getInstance()->runWithScene(buildScene());
+    engine::Director::getInstance()->runWithScene(carpets ? buildCarpetScene() : buildScene());
     const int rc = application->run();
     engine::Director::getInstance()->end();
     return rc;
