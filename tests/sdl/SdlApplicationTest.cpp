@@ -115,6 +115,27 @@ TEST_F(SdlApplicationTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     EXPECT_GE(log.count("shot.png"), 1);
 }
 
+TEST_F(SdlApplicationTest, AWindowWithNoDisplayToShowItFailsAndSaysSo) {
+    // As on a machine without a display: SDL has landed on its offscreen driver
+    // (the test environment keeps it running) without anyone asking for it.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string saved = asked ? asked : "";
+    ::unsetenv("SDL_VIDEODRIVER");
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SdlApplicationDef def;
+    def.audio = false;
+    def.frames = 1;
+    sdl_testing::LogCapture log;
+    EXPECT_EQ(SdlApplication::create(def), nullptr);
+    EXPECT_EQ(log.count("no display"), 1);
+    ::setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+
+    // Asked for by name, the same driver opens a window loop (nothing shows it).
+    def.window.width = 64;
+    def.window.height = 64;
+    EXPECT_NE(SdlApplication::create(def), nullptr);
+}
+
 TEST_F(SdlApplicationTest, WindowedLoopPacesStepsAndStopsAfterTheCount) {
     SdlApplicationDef def;
     def.window.offscreen = true;  // a window loop, but nothing to show it on
