@@ -141,10 +141,8 @@ void CandySprite::updateImage() {
         return;
     }
     if (body) {
-        // A layout body stays; families that change it do so on its children.
-        if (kind.type == CandyType::Bubble) imageDivisor = 92.0f;
-        if (kind.type == CandyType::Carpet) imageDivisor = 100.0f;
-        if (!isBorderedType(kind.type)) imageDivisor = layoutDivisor(kind.type);
+        // A layout body stays; families that change it do so on its children. The
+        // body is scaled for a 90-unit cell again, whatever it was first drawn for.
         setBodyScale();
         return;
     }
