@@ -243,6 +243,8 @@ Canvas colourLock(int colour) {
 
 void drawCandies(Sheet& sheet) {
     const std::string candy = "match/images/candy/";
+    // Colour 0: what a special candy made without a colour shows.
+    sheet.add(candy + "brick0_0.png", drawGem(0));
     for (int colour = 1; colour <= 7; ++colour) {
         sheet.add(candy + "brick" + std::to_string(colour) + "_0.png", drawGem(colour));
         sheet.add(candy + "key" + std::to_string(colour) + ".png", key(colour));
