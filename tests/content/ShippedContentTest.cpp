@@ -2,6 +2,11 @@
 // without a single logged fault, and every name and length that content/README.md
 // promises to the code is really in the files. The tables of the README are read
 // here, so a promise changed there is checked against the files at once.
+//
+// Sections:
+//   reading the README
+//   ShippedContent: documents, lengths, sheets and the font, as files
+//   ElementDocuments: the element documents played and shown as elements do
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +55,8 @@ std::vector<std::string> cellsOf(const std::string& row) {
     if (!cells.empty() && cells.back().empty()) cells.pop_back();
     return cells;
 }
+
+// ---------------------------------------------------------------- reading the README
 
 // One row of the README's document tables.
 struct Promise {
@@ -140,6 +147,8 @@ engine::Node* findPath(engine::Node* node, const std::string& path) {
     while (node && std::getline(in, name, '/')) node = node->getChildByName(name);
     return node;
 }
+
+// ---------------------------------------------------------------- ShippedContent
 
 class ShippedContent : public ::testing::Test {
 protected:
@@ -287,6 +296,8 @@ TEST_F(ShippedContent, TheScoreFontWritesScoresWithoutAMissingCharacter) {
     label->setString("+1/0.5x-67 890");
     EXPECT_EQ(log.lines, std::vector<std::string>{});
 }
+
+// ---------------------------------------------------------------- ElementDocuments
 
 // The element documents played the way an element plays them: the element takes
 // the child "body" out of the document and runs the timeline on it.
