@@ -3,9 +3,10 @@
 // candies, specials and overlays) beside a row of effects caught mid-flight and a
 // few score labels, offscreen into a PNG, so the art can be judged by eye.
 //
-//   glimmerby-content-preview --out preview.png [--assets DIR] [--carpet]
+//   glimmerby-content-preview --out preview.png [--assets DIR] [--carpet | --effects]
 //
-// --carpet draws carpets and bubbles of uneven shapes instead.
+// --carpet draws carpets and bubbles of uneven shapes instead; --effects draws
+// every blast effect as a strip of five moments, from its first frame to its last.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -280,19 +281,42 @@ Scene* buildCarpetScene() {
     return scene;
 }
 
+// Each effect in a row, at 0, 1/4, 1/2, 3/4 and the end of its timeline.
+Scene* buildEffectScene() {
+    const char* const docs[] = {"explode_hori_center", "explode_hori_right",   "explode_hori_blocked",
+                                "explode_bomb",        "explode_minibomb",     "explode_rainbow_emit",
+                                "explode_rainbow_hit", "explode_rainbow_hit2", "explode_bigrainbow",
+                                "explode_brick2",      "explode_firework",     "convert_special"};
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(30, 26, 60, 255)));
+    const int count = static_cast<int>(sizeof docs / sizeof docs[0]);
+    const float rowHeight = 720.0f / static_cast<float>(count / 2);
+    for (int i = 0; i < count; ++i) {
+        const std::string doc = std::string("match/effects/") + docs[i] + ".csb";
+        RefPtr<Timeline> probe = LayoutLoader::createTimeline(doc);
+        const int duration = probe ? probe->getDuration() : 0;
+        const float x0 = i < count / 2 ? 70.0f : 710.0f;
+        const float y = 720.0f - rowHeight * (static_cast<float>(i % (count / 2)) + 0.5f);
+        for (int k = 0; k < 5; ++k) effect(scene, doc, duration * k / 4, {x0 + k * 125.0f, y}, 0, 0.35f);
+    }
+    return scene;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string out = "preview.png";
     std::string assets = GLIMMERBY_ASSET_DIR;
-    bool carpets = false;
+    bool carpets = false, effects = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help")) {
-            std::puts("usage: glimmerby-content-preview [--out F.png] [--assets DIR] [--carpet]");
+            std::puts("usage: glimmerby-content-preview [--out F.png] [--assets DIR] [--carpet | --effects]");
             return 0;
         }
         if (!std::strcmp(argv[i], "--carpet")) {
             carpets = true;
+        } else if (!std::strcmp(argv[i], "--effects")) {
+            effects = true;
         } else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
             out = argv[++i];
         } else if (!std::strcmp(argv[i], "--assets") && i + 1 < argc) {
@@ -314,7 +338,9 @@ int main(int argc, char** argv) {
     if (!application) return 1;
     if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("match/images/img_candy.plist"))
         return 1;
-    engine::Director::getInstance()->runWithScene(carpets ? buildCarpetScene() : buildScene());
+    engine::Director::getInstance()->runWithScene(carpets   ? buildCarpetScene()
+                                                  : effects ? buildEffectScene()
+                                                            : buildScene());
     const int rc = application->run();
     engine::Director::getInstance()->end();
     return rc;
