@@ -331,11 +331,16 @@ bool BoardFixture::loopFrame() {
 bool BoardFixture::settle(float maxSeconds) {
     if (!board) return false;
     const int maxFrames = static_cast<int>(maxSeconds * 60.0f);
+    // A frame's step can end an animation and leave a hole that only the next
+    // frame refills, so the board counts as settled when two frames in a row did
+    // nothing and it was quiet after each.
+    int idleFrames = 0;
     for (int f = 0; f < maxFrames; ++f) {
         const bool acted = loopFrame();
-        if (!acted && board->busyCount == 0 && board->flyingCount == 0 && layer->lockCount == 0 &&
-            board->pendingLists.empty() && board->checkQuiet())
-            return true;
+        const bool idle = !acted && board->busyCount == 0 && board->flyingCount == 0 &&
+                          layer->lockCount == 0 && board->pendingLists.empty() && board->checkQuiet();
+        idleFrames = idle ? idleFrames + 1 : 0;
+        if (idleFrames == 2) return true;
     }
     return false;
 }

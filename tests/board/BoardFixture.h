@@ -205,9 +205,9 @@ protected:
     static void stepSeconds(float seconds);
     // Runs the board like the play field's loop does: every frame the candy
     // sources count down; when the board is not busy, an explosion step or else a
-    // refill. Stops when a whole frame did nothing and the board is quiet
-    // with no pending groups, nothing busy or flying and the layer unlocked; false when that did not happen
-    // within maxSeconds.
+    // refill. Stops when two frames in a row did nothing and left the board quiet
+    // with no pending groups, nothing busy or flying and the layer unlocked; false
+    // when that did not happen within maxSeconds.
     bool settle(float maxSeconds = 20.0f);
     // One frame of the loop above; true when it did something.
     bool loopFrame();

@@ -119,6 +119,17 @@ TEST_F(BoardGridTest, InvariantCheckNamesAMisplacedOrDoubledElement) {
     board->busyCount = 0;
 }
 
+TEST_F(BoardGridTest, FixtureSettlesOnlyWhenTheBoardIsFullAgain) {
+    ASSERT_TRUE(load(LevelSpec::filled(3, 2))) << loadError;
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(candyText().find('_'), std::string::npos) << candyText();
+    ASSERT_TRUE(setCandies("1 2\n1 3\n1 2"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(candyText().find('_'), std::string::npos) << "the matched column is refilled: " << candyText();
+    EXPECT_GT(level->score, 0);
+    EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
+}
+
 TEST(BoardTextTest, TokensReadBackAsTheirKinds) {
     struct Case {
         const char* token;

@@ -166,7 +166,7 @@ TEST_F(CandyDestroyTest, ALiftedElementFallsOnlyToARainbow) {
     ASSERT_EQ(probe->hits.size(), 1u);
     EXPECT_TRUE(probe->destroying);
     settle();
-    EXPECT_EQ(candyAt(1, 1), nullptr);
+    EXPECT_NE(candyAt(1, 1), probe);
 }
 
 // Two delayed hits on an element that absorbs them: it stays Destroying while one
