@@ -5,6 +5,7 @@
 #include "candies/ColorCandySprite.h"
 #include "candies/FireworkCandySprite.h"
 #include "candies/FrozenCandySprite.h"
+#include "candies/RainbowCandySprite.h"
 #include "candies/SpawnManager.h"
 #include "candies/StripedCandySprite.h"
 
@@ -22,6 +23,8 @@ CandySprite* SpawnManager::createCandySprite(CandyType type) {
             return VerticalCandySprite::create();
         case CandyType::Bomb:
             return BombCandySprite::create();
+        case CandyType::Rainbow:
+            return RainbowCandySprite::create();
         case CandyType::Firework:
             return FireworkCandySprite::create();
         default:
