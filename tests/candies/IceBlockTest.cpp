@@ -75,6 +75,35 @@ TEST_F(IceBlockTest, ThickIceLosesOneLayerPerHit) {
     EXPECT_EQ(candy->state, ElementState::Idle);
 }
 
+// Through the player's swap: three in a row, the first under ice. The match takes
+// the other two; the first loses its ice and stays.
+TEST_F(IceBlockTest, AMatchedCandyUnderIceKeepsItsPlaceAndLosesTheIce) {
+    ASSERT_TRUE(
+        setCandies("2 3 1\n"
+                   "1 1 2\n"
+                   "3 4 5\n"
+                   "4 5 3"));
+    CandySprite* covered = candyAt(1, 0);
+    attachTop(1, 0, ice(1));
+    pro::IntVec2 target;
+    ASSERT_GT(board->canSwapCandies({0, 2}, pro::Direction::Down, &target, true, true, nullptr), 0);
+    board->playSwapAnimation(candyAt(0, 2), target, nullptr);
+    bool exploded = false;
+    for (int f = 0; f < 600 && !(exploded && board->pendingLists.empty() && board->busyCount == 0); ++f) {
+        if (board->busyCount == 0 && !board->pendingLists.empty()) exploded |= board->explodeCandies();
+        (void)loopFrame();
+    }
+    ASSERT_TRUE(exploded);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(iceAt(1, 0), nullptr);
+    EXPECT_EQ(cellAt(1, 0)->swapLocks, 0);
+    EXPECT_EQ(candyAt(1, 0), covered) << candyText();
+    EXPECT_EQ(covered->kind.color, CandyColor::Color1);
+    EXPECT_EQ(covered->state, ElementState::Idle);
+    EXPECT_GT(level->score, 0);
+    EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
+}
+
 // A breaking neighbour reaches neither the ice nor the candy below it.
 TEST_F(IceBlockTest, IceIsNotBrokenByAMatchBesideIt) {
     CandySprite* covered = putColor(1, 1, 2);
