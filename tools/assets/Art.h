@@ -34,6 +34,7 @@ bool drawParticles(Output& out);
 bool drawCarpet(Sheet& sheet, Output& out);  // the pictures of particle systems (files)
 bool drawBoard(Output& out);                 // plates, border pieces, walls, belts, rails, markers (files)
 bool drawFont(Output& out);
+void drawElements(Sheet& sheet);     // first tokens of the element families drawn later
 void drawUi(Sheet& ui, Sheet& map);  // the booster icons and coin; the level map's button       //
                                      // match/fonts/fnt_common.fnt and its page
 

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     art::drawCandies(candy);
     art::drawSpecials(candy);
     art::drawEffects(candy);
+    art::drawElements(candy);
     if (!art::drawCarpet(candy, output)) return 1;
     art::Sheet ui, map;
     art::drawUi(ui, map);

@@ -3,10 +3,11 @@
 // candies, specials and overlays) beside a row of effects caught mid-flight and a
 // few score labels, offscreen into a PNG, so the art can be judged by eye.
 //
-//   glimmerby-content-preview --out preview.png [--assets DIR] [--carpet | --effects]
+//   glimmerby-content-preview --out preview.png [--assets DIR] [--carpet | --effects | --elements]
 //
 // --carpet draws carpets and bubbles of uneven shapes instead; --effects draws
-// every blast effect as a strip of five moments, from its first frame to its last.
+// every blast effect as a strip of five moments, from its first frame to its last;
+// --elements every element document, as a board shows it.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -302,21 +303,50 @@ Scene* buildEffectScene() {
     return scene;
 }
 
+// Every element document of the element table, in a grid.
+Scene* buildElementScene() {
+    const char* const docs[] = {
+        "marked",      "timebomb_3", "balloon",  "padlock",   "lawnmower_2", "minibomb", "hori",
+        "vert",        "crossbomb",  "rainbow",  "firework",  "book",        "bear",     "cup",
+        "chandelier",  "mirror",     "lamp",     "purplebox", "candle",      "cuckoo",   "harp",
+        "telephone",   "button",     "mousebox", "train",     "wagon",       "station",  "ticket",
+        "carpet_roll", "alternator", "music",    "mouse",     "mark",        "chain",    "table",
+        "door",        "umbrella_1", "curtain",  "block_area"};
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(30, 26, 60, 255)));
+    int i = 0;
+    for (const char* name : docs) {
+        const std::string doc = std::string("match/elems/") + name + ".csb";
+        Node* body = element(doc, 2, "normal", 0);
+        const bool big = std::strcmp(name, "curtain") == 0 || std::strcmp(name, "block_area") == 0;
+        body->setPosition(60.0f + static_cast<float>(i % 8) * 150.0f,
+                          660.0f - static_cast<float>(i / 8) * 150.0f);
+        if (big) body->setScale(body->getScaleX() * 0.5f);
+        scene->addChild(body);
+        ++i;
+    }
+    return scene;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string out = "preview.png";
     std::string assets = GLIMMERBY_ASSET_DIR;
-    bool carpets = false, effects = false;
+    bool carpets = false, effects = false, elements = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help")) {
-            std::puts("usage: glimmerby-content-preview [--out F.png] [--assets DIR] [--carpet | --effects]");
+            std::puts(
+                "usage: glimmerby-content-preview [--out F.png] [--assets DIR] [--carpet | --effects | "
+                "--elements]");
             return 0;
         }
         if (!std::strcmp(argv[i], "--carpet")) {
             carpets = true;
         } else if (!std::strcmp(argv[i], "--effects")) {
             effects = true;
+        } else if (!std::strcmp(argv[i], "--elements")) {
+            elements = true;
         } else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
             out = argv[++i];
         } else if (!std::strcmp(argv[i], "--assets") && i + 1 < argc) {
@@ -338,9 +368,11 @@ int main(int argc, char** argv) {
     if (!application) return 1;
     if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("match/images/img_candy.plist"))
         return 1;
-    engine::Director::getInstance()->runWithScene(carpets   ? buildCarpetScene()
-                                                  : effects ? buildEffectScene()
-                                                            : buildScene());
+    Scene* first = carpets    ? buildCarpetScene()
+                   : effects  ? buildEffectScene()
+                   : elements ? buildElementScene()
+                              : buildScene();
+    engine::Director::getInstance()->runWithScene(first);
     const int rc = application->run();
     engine::Director::getInstance()->end();
     return rc;
