@@ -1,6 +1,7 @@
 #include "candies/BlastSupport.h"
 
 #include <cmath>
+#include <string>
 
 #include "board/Board.h"
 #include "board/Cell.h"
@@ -8,7 +9,9 @@
 #include "candies/SpawnManager.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
+#include "engine/Sprite.h"
 #include "play/MatchGameLayer.h"
+#include "support/Util.h"
 
 namespace blast {
 
@@ -28,6 +31,20 @@ Cell* usableCell(const Board* board, int row, int col) {
     Cell* cell = board->getCell(row, col);
     if (!cell || !cell->exists() || !cell->isEnabled()) return nullptr;
     return cell;
+}
+
+void showOwnLook(CandySprite* candy) {
+    engine::Node* body = candy ? candy->body : nullptr;
+    if (!body) return;
+    const int c = toInt(candy->kind.color);
+    const std::string gem = "match/images/candy/brick" + std::to_string(c >= 1 && c <= 7 ? c : 0) + "_0.png";
+    for (const char* group : {"normal", "rainbow"}) {
+        engine::Node* node = pro::Util::getChildByName(body, group);
+        if (!node) continue;
+        node->setVisible(group[0] == 'n');
+        if (auto* brick = dynamic_cast<engine::Sprite*>(pro::Util::getChildByName(node, "brick")))
+            (void)brick->setSpriteFrame(gem);
+    }
 }
 
 bool hasOverlay(const Board* board, int row, int col) {

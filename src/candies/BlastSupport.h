@@ -22,6 +22,11 @@ float effectScale();
 // otherwise, and the blast leaves that position alone.
 Cell* usableCell(const Board* board, int row, int col);
 
+// Shows a special candy as itself: its gem in its own colour (colourless specials
+// show a pearl) and not the look a rainbow conversion gave it, which a pooled
+// element would otherwise carry into its next life.
+void showOwnLook(CandySprite* candy);
+
 // True when an overlay (ice, tie, chain) stands on the cell.
 bool hasOverlay(const Board* board, int row, int col);
 

@@ -125,6 +125,11 @@ float runBombLines(int row, int col, Board* board, int uid, ExplosionReason reas
 
 BombCandySprite* BombCandySprite::create() { return engine::createObject<BombCandySprite>(); }
 
+void BombCandySprite::updateImage() {
+    CandySprite::updateImage();
+    blast::showOwnLook(this);
+}
+
 float BombCandySprite::destroyByFunction(int uid, ExplosionReason reason, bool countsForGoal, bool flag,
                                          ExplosionReason /*reason2*/, CandyColor /*color*/) {
     switch (function) {
@@ -186,6 +191,11 @@ float BombCandySprite::destroyBombLines(CandyFunction function, int row, int col
 // ---- MinibombCandySprite
 
 MinibombCandySprite* MinibombCandySprite::create() { return engine::createObject<MinibombCandySprite>(); }
+
+void MinibombCandySprite::updateImage() {
+    CandySprite::updateImage();
+    blast::showOwnLook(this);
+}
 
 float MinibombCandySprite::destroyByFunction(int uid, ExplosionReason reason, bool countsForGoal, bool flag,
                                              ExplosionReason /*reason2*/, CandyColor /*color*/) {

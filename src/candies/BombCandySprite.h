@@ -24,6 +24,9 @@ public:
 
     static BombCandySprite* create();
 
+    // The layout image, showing the gem of its own colour.
+    void updateImage() override;
+
     bool isSinglyExplodable() const override { return true; }
     bool isMatchable() const override { return true; }
     bool isMovable() const override { return true; }
@@ -63,6 +66,9 @@ public:
     static constexpr float kBigMinibombDelay = 0.625f;
 
     static MinibombCandySprite* create();
+
+    // The layout image, showing the gem of its own colour.
+    void updateImage() override;
 
     bool isSinglyExplodable() const override { return true; }
     bool isMatchable() const override { return true; }

@@ -152,6 +152,11 @@ HorizontalCandySprite* HorizontalCandySprite::create() {
     return engine::createObject<HorizontalCandySprite>();
 }
 
+void HorizontalCandySprite::updateImage() {
+    CandySprite::updateImage();
+    blast::showOwnLook(this);
+}
+
 float HorizontalCandySprite::destroyHorizontally(int row, int col, Board* board, int uid,
                                                  ExplosionReason reason, bool /*countsForGoal*/,
                                                  bool grassFlag) {
@@ -177,6 +182,11 @@ float HorizontalCandySprite::destroyByFunction(int uid, ExplosionReason reason, 
 // ---- VerticalCandySprite
 
 VerticalCandySprite* VerticalCandySprite::create() { return engine::createObject<VerticalCandySprite>(); }
+
+void VerticalCandySprite::updateImage() {
+    CandySprite::updateImage();
+    blast::showOwnLook(this);
+}
 
 float VerticalCandySprite::destroyVertically(int row, int col, Board* board, int uid, ExplosionReason reason,
                                              bool /*countsForGoal*/, bool grassFlag) {

@@ -24,6 +24,9 @@ public:
 
     static HorizontalCandySprite* create();
 
+    // The layout image, showing the gem of its own colour.
+    void updateImage() override;
+
     bool isSinglyExplodable() const override { return true; }
     bool isMatchable() const override { return true; }
     bool isMovable() const override { return true; }
@@ -48,6 +51,9 @@ public:
     static constexpr float kLineDelay = 0.39285713f;
 
     static VerticalCandySprite* create();
+
+    // The layout image, showing the gem of its own colour.
+    void updateImage() override;
 
     bool isSinglyExplodable() const override { return true; }
     bool isMatchable() const override { return true; }
