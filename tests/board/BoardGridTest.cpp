@@ -16,6 +16,7 @@
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
 #include "engine/FileUtils.h"
+#include "engine/Ref.h"
 #include "play/MatchGameLayer.h"
 #include "support/Math.h"
 
@@ -535,6 +536,29 @@ TEST_F(BoardGridTest, InitialElementsTakeTheirLayersAndCompletedKinds) {
     EXPECT_EQ(ground->kind, CandyKind(CandyType::Ground, CandyColor::None, 2));
     EXPECT_EQ(ground->getParent(), layer->getLayer(MatchGameLayer::kZGrounds));
     EXPECT_EQ(ground->getPosition(), board->getCellPos(0.5f, 5.5f));
+}
+
+TEST_F(BoardGridTest, ABoardGivesEveryElementBackToItsPoolWhenItGoes) {
+    const CandyType types[] = {CandyType::Stone, CandyType::Ground, CandyType::Tile, CandyType::Frozen,
+                               CandyType::Curtain};
+    for (CandyType t : types) stockPool(t, 2);
+    LevelSpec spec = LevelSpec::filled(3, 3);
+    spec.board().layoutCodes = {{0, 0, element(17, 0, 1) | (2 << 12) | (1 << 16) | (1 << 21)},
+                                {0, 1, element(17, 0, 1)}};
+    spec.board().mapCodes = {{1, 1, kCell | groundSize(1)}};
+    ASSERT_TRUE(load(spec)) << loadError;
+    auto pooled = [](CandyType t) { return SpawnManager::getInstance()->getPoolCount(toInt(t)); };
+    EXPECT_EQ(pooled(CandyType::Stone), 0);
+    EXPECT_EQ(pooled(CandyType::Tile), 1);
+    // Curtains keep their own list on the board.
+    board->curtains.add(
+        static_cast<CandySprite*>(layer->getLayer(MatchGameLayer::kZCurtains)->getChildren()[0]));
+
+    layer->removeFromParentAndCleanup(true);
+    engine::ReleasePool::getInstance()->clear();
+    layer = nullptr;
+    board = nullptr;
+    for (CandyType t : types) EXPECT_EQ(pooled(t), 2) << toInt(t);
 }
 
 // ---- queries
