@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+
+#include <png.h>
 
 namespace art {
 
@@ -32,8 +35,28 @@ std::string withoutExtension(const std::string& path) {
 
 }  // namespace
 
+bool Output::differs(const std::string& name, const std::string& why) {
+    std::fprintf(stderr, "glimmerby-assets: %s/%s %s\n", root_.c_str(), name.c_str(), why.c_str());
+    ++differing_;
+    return true;
+}
+
 bool Output::picture(const std::string& name, const Canvas& canvas) {
     const std::filesystem::path file = std::filesystem::path(root_) / name;
+    if (check_) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, file.c_str()))
+            return differs(name, "is missing or unreadable");
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+        const bool read = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+        if (!read || static_cast<int>(image.width) != canvas.width() ||
+            static_cast<int>(image.height) != canvas.height() || pixels != canvas.bytes())
+            return differs(name, "differs from its drawing");
+        ++written_;
+        return true;
+    }
     if (!prepare(file) || !canvas.writePng(file.string())) return false;
     ++written_;
     return true;
@@ -41,6 +64,14 @@ bool Output::picture(const std::string& name, const Canvas& canvas) {
 
 bool Output::text(const std::string& name, const std::string& contents) {
     const std::filesystem::path file = std::filesystem::path(root_) / name;
+    if (check_) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream there;
+        there << in.rdbuf();
+        if (!in || there.str() != contents) return differs(name, "differs from what the tool writes");
+        ++written_;
+        return true;
+    }
     if (!prepare(file)) return false;
     std::ofstream stream(file, std::ios::binary);
     stream << contents;

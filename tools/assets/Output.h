@@ -13,7 +13,9 @@ namespace art {
 
 class Output {
 public:
-    explicit Output(std::string root) : root_(std::move(root)) {}
+    // With `check`, nothing is written: each file is compared with what is already
+    // there (pictures by their pixels), and differences are counted and reported.
+    explicit Output(std::string root, bool check = false) : root_(std::move(root)), check_(check) {}
 
     // Writes `canvas` as the picture file of resource name `name`.
     bool picture(const std::string& name, const Canvas& canvas);
@@ -21,10 +23,14 @@ public:
     bool text(const std::string& name, const std::string& contents);
     const std::string& root() const { return root_; }
     int written() const { return written_; }
+    int differing() const { return differing_; }
 
 private:
+    bool differs(const std::string& name, const std::string& why);
     std::string root_;
+    bool check_ = false;
     int written_ = 0;
+    int differing_ = 0;
 };
 
 // Frames packed in rows into one page; each frame keeps its full size (no trimming).

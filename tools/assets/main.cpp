@@ -11,10 +11,12 @@ namespace {
 
 void usage(FILE* to) {
     std::fputs(
-        "usage: glimmerby-assets [--out DIR]\n"
+        "usage: glimmerby-assets [--out DIR] [--check]\n"
         "Draws the board's pictures, the sheets match/images/img_candy.plist, img_ui.plist and\n"
         "img_mapnav.plist and the score font match/fonts/fnt_common.fnt into DIR (default: assets).\n"
         "  --out DIR   the asset folder to write into\n"
+        "  --check     write nothing; compare DIR with what would be written and fail on\n"
+        "              any difference (the committed art must be the tool's drawing)\n"
         "  --help      this text\n",
         to);
 }
@@ -23,10 +25,15 @@ void usage(FILE* to) {
 
 int main(int argc, char** argv) {
     std::string out = "assets";
+    bool check = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help")) {
             usage(stdout);
             return 0;
+        }
+        if (!std::strcmp(argv[i], "--check")) {
+            check = true;
+            continue;
         }
         if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
             out = argv[++i];
@@ -36,7 +43,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    art::Output output(out);
+    art::Output output(out, check);
     art::Sheet candy;
     art::drawCandies(candy);
     art::drawSpecials(candy);
@@ -50,6 +57,17 @@ int main(int argc, char** argv) {
                     map.write(output, "match/images/img_mapnav.plist", 128) && art::drawBoard(output) &&
                     art::drawParticles(output) && art::drawFont(output);
     if (!ok) return 1;
+    if (check) {
+        if (output.differing() > 0) {
+            std::fprintf(stderr,
+                         "glimmerby-assets: %d files in %s differ; run scripts/assets.sh and commit them\n",
+                         output.differing(), out.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "glimmerby-assets: %d files in %s match their drawings\n", output.written(),
+                     out.c_str());
+        return 0;
+    }
     std::fprintf(stderr, "glimmerby-assets: %zu frames in the element sheet, %d files written to %s\n",
                  candy.size(), output.written(), out.c_str());
     return 0;
