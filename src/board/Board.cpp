@@ -106,9 +106,9 @@ void Board::returnElementsToPool() {
             for (CandySprite*& top : tops[r][c]) giveBack(top);
             tops[r][c].clear();
         }
-    for (CandySprite*& e : curtains) giveBack(e);
-    for (CandySprite*& e : blockAreas) giveBack(e);
-    for (CandySprite*& e : blockedCandies) giveBack(e);
+    // Copies: curtains and block areas leave their lists as they exit the board.
+    for (pro::List<CandySprite*> list : {curtains, blockAreas, blockedCandies})
+        for (CandySprite*& e : list) giveBack(e);
     curtains.clear();
     blockAreas.clear();
     blockedCandies.clear();
@@ -310,9 +310,9 @@ void Board::placeInitialElements() {
                     this);
         }
 
-    // Once everything stands, padlocks link with the chains over their cells
-    // (PadlockCandySprite::linkWithChains, which joins with the padlock family)
-    // and block areas cover their cells.
+    // Once everything stands, padlocks link with the chains over their cells and
+    // block areas cover their cells.
+    linkPadlocksWithChains();
     for (CandySprite* area : blockAreas)
         if (area) area->onAttach();
 }

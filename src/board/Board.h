@@ -13,6 +13,7 @@
 //   refill               BoardRefill.cpp  (gravity, sources, diagonal supply)
 //   swap and match       BoardSwap.cpp    (swap judgement, shapes, animations)
 //   explosions           BoardExplode.cpp (explosion step, cascades, conversions)
+//   blocked cells        BoardBlocked.cpp (hidden cells, curtain and block-area lookup)
 //
 // Coordinates: a position is (row, column), row 0 at the top; off-grid positions
 // hold nothing and every lookup there gives null.
@@ -27,6 +28,7 @@
 #include "support/Grid.h"
 #include "support/List.h"
 
+class BlockAreaCandySprite;
 class CandyList;
 class CandySprite;
 class Cell;
@@ -217,6 +219,20 @@ public:
     CandySprite* convertCandy(const pro::IntVec2& pos, ConvertType type, int score, bool noEffect);
     // Scores every cell for the cascade search and ranks them; returns 108.
     int getExplosionPossibilities(int* scores, int* ranks);
+
+    // ---- blocked cells (BoardBlocked.cpp)
+
+    // Hides (true) or restores (false) everything on one cell: while hidden, the
+    // elements are in no layer, so no rule of the board reaches them.
+    void setBlocked(int row, int col, bool blocked);
+    // Hides or restores one element (nothing for null).
+    void setBlockedCandy(int row, int col, CandySprite* e, bool blocked);
+    // The curtain whose cell (its top-left cell) is (row, col), or null.
+    CandySprite* getCurtainCandy(int row, int col) const;
+    // The first block area, in the order they entered, that still wants the kind.
+    BlockAreaCandySprite* getAcceptableBlockArea(const CandyKind& kind) const;
+    // Links every padlock with the chain over its cell (once, after set-up).
+    void linkPadlocksWithChains();
 
 private:
     // ---- grid and cells (Board.cpp)

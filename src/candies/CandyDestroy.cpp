@@ -15,6 +15,7 @@
 
 #include "board/Board.h"
 #include "board/Cell.h"
+#include "candies/BlockAreaCandySprite.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
 #include "engine/ActionEase.h"
@@ -267,9 +268,12 @@ void CandySprite::onDestroy(bool lost, bool acquired) {
             } else {
                 const int goal = lv->getAcceptableTarget(kind, true);
                 const bool flies = goal != -1 || kind.type == CandyType::ExtraMove;
-                // Block areas collecting elements are not on the board yet; an element
-                // that is not a goal is simply destroyed.
                 if (flies && flyToTarget(goal)) return;
+                // Not a level goal: a block area that still wants the kind takes it.
+                BlockAreaCandySprite* area = goal == -1 && kind.type != CandyType::ExtraMove
+                                                 ? board->getAcceptableBlockArea(kind)
+                                                 : nullptr;
+                if (area && flyToTarget(-1, area)) return;
                 if (goal != -1) lv->onCandyAcquired(kind);
                 if (goal == -1 && kind.type == CandyType::ExtraMove) lv->incRemainMove(kind.level);
                 lv->onDestroyCandy(kind);
@@ -282,13 +286,17 @@ void CandySprite::onDestroy(bool lost, bool acquired) {
     SpawnManager::getInstance()->returnCandySprite(this);
 }
 
-bool CandySprite::flyToTarget(int targetIndex) {
+bool CandySprite::flyToTarget(int targetIndex, BlockAreaCandySprite* area) {
     MatchGameLayer* layer = board ? board->layer : nullptr;
     PlaySceneInterface* scene = layer ? layer->getPlayScene() : nullptr;
     if (!scene) return false;
     engine::Node* flightLayer = scene->getFlightLayer();
     engine::Node* dest = targetIndex >= 0 ? scene->getTargetIconNode(targetIndex) : scene->getMovesNode();
+    if (area) dest = area->getGoalNode();
     if (!flightLayer || !dest) return false;
+    // The area is held until the element has landed in it.
+    engine::RefPtr<BlockAreaCandySprite> keepArea = area;
+    if (area) (void)area->goal.reserve(kind);
 
     Board* b = board;
     Level* lv = b->level;
@@ -308,7 +316,18 @@ bool CandySprite::flyToTarget(int targetIndex) {
 
     std::vector<engine::FiniteTimeAction*> steps;
     engine::Vec2 from = start;
-    if (kind.type != CandyType::Book && kind.type != CandyType::Cup) {
+    if (kind.type == CandyType::BlockArea) {
+        from = start + engine::Vec2{0.8f * cell.width, 0.1f * cell.height};
+        setPosition(from);
+        steps.push_back(engine::Spawn::create(
+            engine::EaseSineIn::create(engine::MoveBy::create(0.2f, {-0.8f * cell.width, 0.0f})),
+            engine::EaseSineIn::create(engine::ScaleBy::create(0.2f, 0.95f))));
+        steps.push_back(
+            engine::Spawn::create(engine::EaseSineOut::create(
+                                      engine::MoveBy::create(0.2f, {1.6f * cell.width, 0.1f * cell.height})),
+                                  engine::EaseSineOut::create(engine::ScaleBy::create(0.2f, 1.3f))));
+        from = from + engine::Vec2{0.8f * cell.width, 0.1f * cell.height};
+    } else if (kind.type != CandyType::Book && kind.type != CandyType::Cup) {
         from = start + engine::Vec2{0.0f, 0.3f * cell.height};
         steps.push_back(engine::Spawn::create(engine::MoveBy::create(0.2f, {0.0f, 0.3f * cell.height}),
                                               engine::ScaleTo::create(0.2f, 1.4f * s)));
@@ -322,8 +341,10 @@ bool CandySprite::flyToTarget(int targetIndex) {
         engine::EaseSineIn::create(pro::ParabolicSpline1To::create(kGoalFlightSeconds, from, end, apex)),
         engine::EaseSineIn::create(engine::ScaleTo::create(kGoalFlightSeconds, factor))));
     const CandyKind k = kind;
-    steps.push_back(engine::CallFunc::create([this, b, lv, k, targetIndex] {
-        if (lv) {
+    steps.push_back(engine::CallFunc::create([this, b, lv, k, targetIndex, keepArea] {
+        if (keepArea) {
+            keepArea->accept(k);
+        } else if (lv) {
             if (targetIndex >= 0)
                 lv->onCandyAcquired(k);
             else

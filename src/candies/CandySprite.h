@@ -35,6 +35,7 @@ namespace engine {
 class Timeline;
 }
 
+class BlockAreaCandySprite;
 class Board;
 class Cell;
 
@@ -196,9 +197,9 @@ private:
     void destroySelf(int uid, ExplosionReason reason, int score, bool flag, ExplosionReason reason2,
                      CandyColor color);
     // Flies a collected element to the goal icon of `targetIndex` (or, for -1, to
-    // the moves counter); false when the screen has no such destination, in which
-    // case nothing has changed.
-    bool flyToTarget(int targetIndex);
+    // the moves counter, or with `area` into that block area); false when the screen
+    // has no such destination, in which case nothing has changed.
+    bool flyToTarget(int targetIndex, BlockAreaCandySprite* area = nullptr);
     // The end of a fall: the carried overlay goes back to its layer, the element is
     // Idle and bounces 0.05 s later.
     void arrive();

@@ -1,13 +1,20 @@
 // The element factory: which class stands behind each element type. Every element
 // family adds its own cases here, one line per type, and nothing else lives in
 // this file, so that families can be added side by side.
+#include "candies/BlockAreaCandySprite.h"
 #include "candies/BombCandySprite.h"
+#include "candies/BottomCandySprite.h"
+#include "candies/CarpetrollCandySprite.h"
+#include "candies/ChainedCandySprite.h"
 #include "candies/ColorCandySprite.h"
+#include "candies/CurtainCandySprite.h"
 #include "candies/FireworkCandySprite.h"
 #include "candies/FrozenCandySprite.h"
+#include "candies/GroundCandySprite.h"
 #include "candies/RainbowCandySprite.h"
 #include "candies/SpawnManager.h"
 #include "candies/StripedCandySprite.h"
+#include "candies/TiedCandySprite.h"
 
 CandySprite* SpawnManager::createCandySprite(CandyType type) {
     switch (type) {
@@ -15,6 +22,26 @@ CandySprite* SpawnManager::createCandySprite(CandyType type) {
             return ColorCandySprite::create();
         case CandyType::Frozen:
             return FrozenCandySprite::create();
+        case CandyType::Tied:
+            return TiedCandySprite::create();
+        case CandyType::Chained:
+            return ChainedCandySprite::create();
+        case CandyType::Padlock:
+            return PadlockCandySprite::create();
+        case CandyType::Curtain:
+            return CurtainCandySprite::create();
+        case CandyType::BlockArea:
+            return BlockAreaCandySprite::create();
+        case CandyType::Tile:
+            return TileCandySprite::create();
+        case CandyType::IceCookie:
+            return IceCookieCandySprite::create();
+        case CandyType::Carpet:
+            return CarpetCandySprite::create();
+        case CandyType::Ground:
+            return GroundCandySprite::create();
+        case CandyType::Carpetroll:
+            return CarpetrollCandySprite::create();
         case CandyType::Minibomb:
             return MinibombCandySprite::create();
         case CandyType::Horizontal:

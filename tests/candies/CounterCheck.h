@@ -1,0 +1,18 @@
+// The check run after every element scenario: once an element's action has
+// ended, nothing it raised still holds the board or the play layer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "board/Board.h"
+#include "play/MatchGameLayer.h"
+
+namespace testing_support {
+
+inline void expectCountersDown(const Board& board, const MatchGameLayer& layer) {
+    EXPECT_EQ(board.busyCount, 0) << "busyCount";
+    EXPECT_EQ(board.flyingCount, 0) << "flyingCount";
+    EXPECT_EQ(layer.lockCount, 0) << "lockCount";
+}
+
+}  // namespace testing_support
