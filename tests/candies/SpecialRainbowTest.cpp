@@ -294,4 +294,44 @@ TEST_F(SpecialRainbowTest, RainbowTargetUnderIceLosesTheIce) {
               "3 1 _");
 }
 
+// Each combination turns the targets into its own kind of special; a rainbow with
+// a striped candy makes striped candies of either direction.
+TEST_F(SpecialRainbowTest, EachConversionMakesItsSpecial) {
+    const struct {
+        CandyFunction function;
+        std::set<CandyType> made;
+    } cases[] = {
+        {CandyFunction::Horizontal, {CandyType::Horizontal, CandyType::Vertical}},
+        {CandyFunction::Vertical, {CandyType::Horizontal, CandyType::Vertical}},
+        {CandyFunction::RainbowBomb, {CandyType::Bomb}},
+        {CandyFunction::RainbowMinibomb, {CandyType::Minibomb}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE("function " + std::to_string(toInt(tc.function)));
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(load(LevelSpec::filled(3, 8))) << loadError;
+        ASSERT_TRUE(
+            setCandies("5 1 5 1 5 1 5 1\n"
+                       "1 4 _ 4 1 4 1 4\n"
+                       "5 1 5 1 5 1 5 1"));
+        RainbowCandySprite::destroyRainbow(1, 2, board, tc.function, CandyColor::Color5, 4,
+                                           ExplosionReason::Match, false, false, nullptr);
+        // The last of the eight beams arrives at 0.62 + 7 x 0.12 s; its hit effect
+        // lasts 0.3 s.
+        stepSeconds(0.62f + 7 * 0.12f + 0.3f + 2 * kStep);
+        std::set<CandyType> made;
+        for (const int r : {0, 2})
+            for (int c = 0; c < 8; c += 2) {
+                CandySprite* e = candyAt(r, c);
+                ASSERT_NE(e, nullptr);
+                made.insert(e->kind.type);
+            }
+        // Eight picks of a direction on the fixed seed give both directions.
+        EXPECT_EQ(made, tc.made);
+        EXPECT_EQ(candyAt(1, 0)->kind.type, CandyType::Color);  // other colours stay plain
+        step(300);
+    }
+}
+
 }  // namespace
