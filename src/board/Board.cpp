@@ -351,12 +351,9 @@ void Board::placeInitialCandy(int r, int c) {
     if (!e) return;
     if (kind.type == CandyType::Station) e->setLocalZOrder(1);
     if (kind.type == CandyType::Padlock) {
-        // A padlock sits in the overlay stack: first in the cell's list (the
-        // overlays placed after it come later) but drawn above them.
-        engine::RefPtr<CandySprite> keep = e;
-        e->removeFromParentAndCleanup(false);
-        candies[r][c] = nullptr;
-        addTopCandy(r, c, e);
+        // A padlock stays in the candy layer, where blasts, matches beside it and
+        // the chain over it find it, but is drawn in the overlay layer above the
+        // chain on its cell.
         layer->addTopCandy(e, this);
         e->setLocalZOrder(2);
     }

@@ -126,7 +126,7 @@ public:
     CandySprite* candies[kBoardRows][kBoardCols] = {};     // candy layer (types 1..43)
     CandySprite* grounds[kBoardRows][kBoardCols] = {};     // ground layer (44), at the top-left cell
     CandySprite* bottoms[kBoardRows][kBoardCols] = {};     // floor layer (45..47)
-    pro::List<CandySprite*> tops[kBoardRows][kBoardCols];  // overlay stack (48..50, padlocks)
+    pro::List<CandySprite*> tops[kBoardRows][kBoardCols];  // overlay stack (48..50)
     pro::List<CandySprite*> curtains;                      // curtains add and remove themselves
     pro::List<CandySprite*> blockAreas;                    // block areas add and remove themselves
     pro::List<CandySprite*> blockedCandies;                // elements hidden by block areas

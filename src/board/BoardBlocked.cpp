@@ -92,8 +92,5 @@ void Board::linkPadlocksWithChains() {
         for (int c = 0; c < kBoardCols; ++c) {
             if (!cells[r][c] || !cells[r][c]->info.exists) continue;
             if (auto* padlock = dynamic_cast<PadlockCandySprite*>(getCandy(r, c))) padlock->linkWithChains();
-            // The set-up keeps a padlock in the cell's overlay stack.
-            for (CandySprite* top : getTopCandies(r, c))
-                if (auto* padlock = dynamic_cast<PadlockCandySprite*>(top)) padlock->linkWithChains();
         }
 }

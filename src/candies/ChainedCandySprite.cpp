@@ -39,14 +39,9 @@ CandySprite* outermostTop(const Board* board, int row, int col) {
     return tops.empty() ? nullptr : tops[tops.count() - 1];
 }
 
-// A padlock stands on the cell, in the candy layer or (as the set-up keeps it) in
-// the overlay stack.
 bool holdsPadlock(const Board* board, int row, int col) {
     const CandySprite* candy = board->getCandy(row, col);
-    if (candy && candy->kind.type == CandyType::Padlock) return true;
-    for (const CandySprite* top : board->getTopCandies(row, col))
-        if (top && top->kind.type == CandyType::Padlock) return true;
-    return false;
+    return candy && candy->kind.type == CandyType::Padlock;
 }
 
 MatchGameLayer* layerOf(const CandySprite* e) { return e->board ? e->board->layer : nullptr; }

@@ -490,11 +490,11 @@ TEST_F(BoardGridTest, InitialElementsTakeTheirLayersAndCompletedKinds) {
         EXPECT_EQ(part->kind, CandyKind(CandyType::Table, CandyColor::None, 0));
     }
 
-    // The padlock moves from the candy layer to the overlay stack, drawn above it.
-    EXPECT_EQ(candyAt(0, 2), nullptr);
-    ASSERT_EQ(board->getTopCandies(0, 2).count(), 1);
-    const CandySprite* padlock = board->getTopCandies(0, 2)[0];
+    // The padlock stays in the candy layer and is drawn in the overlay layer.
+    const CandySprite* padlock = candyAt(0, 2);
+    ASSERT_NE(padlock, nullptr);
     EXPECT_EQ(padlock->kind.type, CandyType::Padlock);
+    EXPECT_TRUE(board->getTopCandies(0, 2).empty());
     EXPECT_EQ(padlock->getParent(), layer->getLayer(MatchGameLayer::kZTops));
     EXPECT_EQ(padlock->getLocalZOrder(), 2);
 

@@ -294,3 +294,59 @@ TEST_F(OverlayTest, ACurtainPlacedClosedCoversItsCellsAtOnceAndLeavesThemFreeOff
 }
 
 }  // namespace
+
+namespace {
+
+// A level's own chains, padlock, curtain and block area, placed by the board at
+// set-up: the padlock is linked with its chains, the closed curtain covers its
+// cells and the block area hides its twelve cells before the first move.
+class OverlayLevelTest : public ElementBoardFixture {};
+
+int code(int id, int color) { return id | (color << 8); }
+constexpr int kChained = 1 << 20;
+constexpr int kCurtainClosed = 1 << 21;  // variant 1
+constexpr int kBlockArea = 1 << 23;
+
+TEST_F(OverlayLevelTest, TheBoardPlacesAndLinksALevelsOverlaysAtSetUp) {
+    LevelSpec spec =
+        LevelSpec::single(std::vector<std::string>(6, "oooooo"), std::vector<std::string>(6, "000000"));
+    testing_support::BoardSpec& b = spec.board();
+    b.layoutCodes = {{0, 0, code(5, 2) | kChained},  // a padlock of colour 2 under a chain
+                     {0, 1, code(0, 3) | kChained},
+                     {0, 2, code(0, 4) | kChained},
+                     {0, 3, code(0, 5) | kCurtainClosed},
+                     {3, 0, code(0, 6) | kBlockArea}};
+    b.layout2 = {{0, 0, 1 << 8}, {0, 1, 1 << 8}, {0, 2, 1 << 8}};
+    b.map2 = {{3, 0, (30 << 8) | (2 << 16)}};  // the area wants two tiles
+    ASSERT_TRUE(load(spec)) << loadError;
+
+    auto* padlock = dynamic_cast<PadlockCandySprite*>(candyAt(0, 0));
+    ASSERT_NE(padlock, nullptr);
+    for (int c = 0; c < 3; ++c) {
+        auto* chain = dynamic_cast<ChainedCandySprite*>(board->getTopCandy(0, c, CandyType::Chained));
+        ASSERT_NE(chain, nullptr) << c;
+        EXPECT_EQ(chain->kind.extra, 1);
+        ASSERT_EQ(chain->locks.count(), 1) << c;
+        EXPECT_EQ(chain->locks[0], padlock->lockId);
+    }
+    auto* curtain = dynamic_cast<CurtainCandySprite*>(board->getCurtainCandy(0, 3));
+    ASSERT_NE(curtain, nullptr);
+    EXPECT_FALSE(curtain->isOpen());
+    EXPECT_EQ(cellAt(2, 5)->curtainLocks, 1);
+    ASSERT_EQ(board->blockAreas.count(), 1);
+    EXPECT_EQ(board->blockedCandies.count(), 12);
+    EXPECT_EQ(candyAt(4, 2), nullptr);
+    EXPECT_EQ(cellAt(5, 3)->matchLocks, 1);
+
+    // The padlock breaks under a blast, and its chains open one after the other.
+    padlock->destroy(3, ExplosionReason::Bomb, 0, false, ExplosionReason::Match, CandyColor::None);
+    ASSERT_TRUE(settle());
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_TRUE(board->getTopCandies(0, c).empty()) << c;
+        EXPECT_EQ(cellAt(0, c)->matchLocks, 0) << c;
+    }
+    testing_support::expectCountersDown(*board, *layer);
+    EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
+}
+
+}  // namespace
