@@ -148,4 +148,25 @@ TEST_F(BlockedAreaTest, ABlockAreaCountsDownToZeroAndFreesItsCells) {
     EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
 }
 
+// A block area that is itself a level goal flies to the goal bar once it bursts.
+class BlockAreaGoalTest : public ElementBoardFixture {};
+
+TEST_F(BlockAreaGoalTest, AFilledBlockAreaCountsForABlockAreaGoal) {
+    LevelSpec spec = LevelSpec::filled(4, 5);
+    spec.targets.push_back({34, 1});  // block areas
+    ASSERT_TRUE(load(spec)) << loadError;
+    ASSERT_TRUE(settle());
+    auto* a = dynamic_cast<BlockAreaCandySprite*>(layer->addNewCurtainCandy(0, 0, area(kTileGoal, 1), board));
+    ASSERT_NE(a, nullptr);
+    a->onAttach();
+    CandySprite* floor = putBottom(3, 4, tile(1));
+    floor->destroy(3, ExplosionReason::Match, 0, false, ExplosionReason::Match, CandyColor::None);
+    ASSERT_NE(framesUntil([&] { return board->blockAreas.empty(); }, 300), -1);
+    EXPECT_EQ(board->flyingCount, 1);  // the area itself, on its way to the goal bar
+    EXPECT_EQ(a->getParent(), playScene->flightLayer);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(level->targets[0].remaining, 0);
+    testing_support::expectCountersDown(*board, *layer);
+}
+
 }  // namespace

@@ -118,6 +118,35 @@ TEST_F(FloorTest, AnEnvelopeIsCollectedWhenItsLastIceLayerBreaks) {
     expectCountersDown();
 }
 
+// A level's envelope of 3 x 4 cells under ice layers of one and two layers: once
+// the board is on show, all twelve ice layers over its area are its covers.
+TEST_F(FloorTest, ALevelsEnvelopeCountsTheIceOverItsWholeArea) {
+    LevelSpec spec = LevelSpec::filled(4, 5);
+    spec.targets.push_back({kEnvelopeGoal, 1});
+    testing_support::BoardSpec& b = spec.board();
+    b.mapCodes = {{0, 1, 1 | (9 << 24)}};  // size code 9: 3 rows x 4 columns from (0, 1)
+    for (int r = 0; r < 3; ++r)
+        for (int c = 1; c < 5; ++c) b.layoutCodes.push_back({r, c, 255 | ((r == 2 ? 6 : 5) << 12)});
+    ASSERT_TRUE(load(spec)) << loadError;
+    auto* envelope = dynamic_cast<GroundCandySprite*>(board->getGroundCandy(0, 1));
+    ASSERT_NE(envelope, nullptr);
+    EXPECT_EQ(envelope->coverCount, 12);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 1; c < 5; ++c) {
+            auto* layerOfIce = dynamic_cast<IceCookieCandySprite*>(board->getBottomCandy(r, c));
+            ASSERT_NE(layerOfIce, nullptr) << r << "," << c;
+            EXPECT_EQ(layerOfIce->cover, envelope);
+            hit(layerOfIce);
+        }
+    // The bottom row had two layers each: four covers are left.
+    EXPECT_EQ(envelope->coverCount, 4);
+    for (int c = 1; c < 5; ++c) hit(board->getBottomCandy(2, c));
+    EXPECT_EQ(board->getGroundCandy(0, 1), nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(level->targets[0].remaining, 0);
+    expectCountersDown();
+}
+
 // Ice laid after the envelope entered is not its cover: it is never collected.
 TEST_F(FloorTest, AnEnvelopeWithoutIceAtPlacementStays) {
     ASSERT_TRUE(loadWithGoal(3, 3, kEnvelopeGoal, 1));
