@@ -345,6 +345,10 @@ TEST_F(OverlayLevelTest, TheBoardPlacesAndLinksALevelsOverlaysAtSetUp) {
         EXPECT_TRUE(board->getTopCandies(0, c).empty()) << c;
         EXPECT_EQ(cellAt(0, c)->matchLocks, 0) << c;
     }
+    // The refill that followed left the hidden cells alone.
+    for (int r = 3; r < 6; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(candyAt(r, c), nullptr) << r << "," << c;
+    EXPECT_EQ(board->blockedCandies.count(), 12);
     testing_support::expectCountersDown(*board, *layer);
     EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
 }
