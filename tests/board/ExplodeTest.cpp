@@ -386,6 +386,27 @@ TEST_F(ExplodeTest, ConvertedElementAppearsForAThirdOfASecond) {
     EXPECT_EQ(effects->getChildren().size(), now);
 }
 
+// A key or a marked candy that is converted is lost to the level: it no longer
+// counts as one of the level's elements of its type. A plain candy is not.
+TEST_F(ExplodeTest, ConvertingAKeyOrAMarkedCandyTellsTheLevelItIsLost) {
+    stockPool(CandyType::Key, 1);
+    stockPool(CandyType::Marked, 1);
+    start(1, 3, "1 2 3");
+    ASSERT_NE(put(0, 0, CandyKind(CandyType::Key)), nullptr);
+    ASSERT_NE(put(0, 1, CandyKind(CandyType::Marked, CandyColor::Color4)), nullptr);
+    const int keys = level->generatedByType[toInt(CandyType::Key)];
+    const int marked = level->generatedByType[toInt(CandyType::Marked)];
+    const int plain = level->generatedByType[toInt(CandyType::Color)];
+
+    ASSERT_NE(board->convertCandy({0, 0}, ConvertType::Bomb, 0, true), nullptr);
+    ASSERT_NE(board->convertCandy({0, 1}, ConvertType::Bomb, 0, true), nullptr);
+    ASSERT_NE(board->convertCandy({0, 2}, ConvertType::Bomb, 0, true), nullptr);
+    EXPECT_EQ(level->generatedByType[toInt(CandyType::Key)], keys - 1);
+    EXPECT_EQ(level->generatedByType[toInt(CandyType::Marked)], marked - 1);
+    EXPECT_EQ(level->generatedByType[toInt(CandyType::Color)], plain);
+    EXPECT_EQ(candyText(), "B0 B0 B0");
+}
+
 // An unknown conversion removes the candy all the same and makes nothing.
 TEST_F(ExplodeTest, UnknownConversionLeavesTheCellEmpty) {
     start(1, 2, "1 2");
