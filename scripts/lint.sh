@@ -13,5 +13,6 @@ db=build/test
 [[ -f $db/compile_commands.json ]] || { echo "lint: run scripts/test.sh first" >&2; exit 1; }
 mapfile -t sources < <(git ls-files 'src/*.cpp' | grep -v '/backend/sdl/')
 printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$db" --quiet \
-    --extra-arg=-Wno-overloaded-virtual --extra-arg=-Wno-ambiguous-reversed-operator 2>/dev/null
+    --extra-arg=-Wno-overloaded-virtual --extra-arg=-Wno-ambiguous-reversed-operator \
+    --extra-arg=-Wno-unknown-warning-option 2>/dev/null
 echo "lint: clang-tidy clean on ${#sources[@]} files"
