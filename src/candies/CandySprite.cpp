@@ -361,10 +361,15 @@ void CandySprite::startMoving() {
         carriedTop->setPosition(engine::Vec2::ZERO);
         carriedTop->setScale(1.0f);
     }
-    std::vector<engine::FiniteTimeAction*> actions;
+    // One list for every fall, emptied before the action starts (nothing here runs
+    // game code that could start another fall while it is in use).
+    static std::vector<engine::FiniteTimeAction*> actions;
+    actions.clear();
     path.makeAction(actions, getBoardCellSize(), CandyPath::kUnitTime);
     actions.push_back(engine::CallFunc::create([this] { arrive(); }));
-    runAction(engine::Sequence::create(actions));
+    engine::Sequence* fall = engine::Sequence::create(actions);
+    actions.clear();
+    runAction(fall);
     path.clear();
 }
 

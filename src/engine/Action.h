@@ -7,11 +7,33 @@
 // in the first step.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/Ref.h"
 
 namespace engine {
 
 class Node;
+
+// The recycled memory behind actions (see Action::operator new), also used for the
+// part lists of the combining actions.
+void* allocateActionBlock(std::size_t size);
+void freeActionBlock(void* p, std::size_t size) noexcept;
+
+// A standard allocator over those blocks.
+template <typename T>
+struct ActionBlockAllocator {
+    using value_type = T;
+    ActionBlockAllocator() = default;
+    template <typename U>
+    ActionBlockAllocator(const ActionBlockAllocator<U>& /*other*/) {}  // NOLINT(google-explicit-constructor)
+    T* allocate(std::size_t n) { return static_cast<T*>(allocateActionBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { freeActionBlock(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const ActionBlockAllocator<U>& /*other*/) const {
+        return true;
+    }
+};
 
 class Action : public Ref {
 public:
@@ -35,6 +57,12 @@ public:
     Node* getOriginalTarget() const { return originalTarget_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+
+    // Actions are made and dropped by the hundred in a busy frame: their memory is
+    // recycled through free lists per size (per thread) instead of going back to
+    // the heap. Sanitizer builds use the plain heap, so misuse is still caught.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
 protected:
     Action() = default;

@@ -8,25 +8,78 @@
 
 namespace engine {
 
-ActionManager::~ActionManager() { removeAllActions(); }
-
-ActionManager::Entry* ActionManager::find(const Node* target) const {
-    auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? nullptr : it->second;
+ActionManager::~ActionManager() {
+    removeAllActions();
+    for (Entry* e : spareEntries_) delete e;
 }
+
+ActionManager::Entry* ActionManager::TargetMap::find(const Node* target) const {
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = home(target);; i = (i + 1) & mask) {
+        if (slots_[i].target == target) return slots_[i].entry;
+        if (!slots_[i].target) return nullptr;
+    }
+}
+
+void ActionManager::TargetMap::insert(const Node* target, Entry* e) {
+    if ((count_ + 1) * 2 > slots_.size()) {
+        std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
+        old.swap(slots_);
+        count_ = 0;
+        for (const Slot& s : old)
+            if (s.target) insert(s.target, s.entry);
+    }
+    const size_t mask = slots_.size() - 1;
+    size_t i = home(target);
+    while (slots_[i].target) i = (i + 1) & mask;
+    slots_[i] = {target, e};
+    ++count_;
+}
+
+void ActionManager::TargetMap::erase(const Node* target) {
+    if (slots_.empty()) return;
+    const size_t mask = slots_.size() - 1;
+    size_t i = home(target);
+    while (slots_[i].target != target) {
+        if (!slots_[i].target) return;
+        i = (i + 1) & mask;
+    }
+    // Close the gap: move back every later slot of the run that may live at i.
+    for (size_t j = (i + 1) & mask; slots_[j].target; j = (j + 1) & mask) {
+        const size_t h = home(slots_[j].target);
+        // Slot j may move to i unless its home lies cyclically in (i, j].
+        const bool homeBetween = i <= j ? (i < h && h <= j) : (i < h || h <= j);
+        if (homeBetween) continue;
+        slots_[i] = slots_[j];
+        i = j;
+    }
+    slots_[i] = Slot{};
+    --count_;
+}
+
+ActionManager::Entry* ActionManager::find(const Node* target) const { return byTarget_.find(target); }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     assert(action && target);
     if (!action || !target) return;
-    paused = paused || pausedTargets_.count(target) != 0;
+    paused = paused || (!pausedTargets_.empty() && pausedTargets_.count(target) != 0);
     Entry* e = find(target);
     if (!e) {
-        e = new Entry();
+        // A recycled entry keeps the storage of its action list.
+        if (spareEntries_.empty()) {
+            e = new Entry();
+        } else {
+            e = spareEntries_.back();
+            spareEntries_.pop_back();
+            e->stepCount = 0;
+            e->dead = false;
+        }
         e->target = target;
         e->paused = paused;
         target->retain();
         entries_.push_back(e);
-        byTarget_[target] = e;
+        byTarget_.insert(target, e);
     } else if (e->dead) {
         e->dead = false;
         e->paused = paused;
@@ -167,18 +220,19 @@ void ActionManager::compact() {
     if (needsCompact_) {
         needsCompact_ = false;
         for (Entry* e : entries_) std::erase(e->actions, nullptr);
-        std::vector<Entry*> kept;
-        kept.reserve(entries_.size());
+        size_t kept = 0;
         for (Entry* e : entries_) {
             if (e->dead || e->actions.empty()) {
                 byTarget_.erase(e->target);
                 freedTargets.push_back(e->target);
-                delete e;
+                e->actions.clear();
+                e->target = nullptr;
+                spareEntries_.push_back(e);
             } else {
-                kept.push_back(e);
+                entries_[kept++] = e;
             }
         }
-        entries_.swap(kept);
+        entries_.resize(kept);
     }
     for (Action* a : doomed) a->release();
     for (Node* n : freedTargets) n->release();

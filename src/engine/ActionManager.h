@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -54,9 +54,31 @@ private:
     void compact();
 
     std::vector<Entry*> entries_;
-    std::unordered_map<const Node*, Entry*> byTarget_;
+    // Target to entry, in one flat table (open addressing, linear probing): targets
+    // come and go with every animation, and a node-based map would allocate each time.
+    class TargetMap {
+    public:
+        Entry* find(const Node* target) const;
+        void insert(const Node* target, Entry* e);  // target must not be present
+        void erase(const Node* target);
+
+    private:
+        struct Slot {
+            const Node* target = nullptr;
+            Entry* entry = nullptr;
+        };
+        size_t home(const Node* target) const {
+            return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(target) >> 4) *
+                                       0x9E3779B97F4A7C15ull) &
+                   (slots_.size() - 1);
+        }
+        std::vector<Slot> slots_;  // a power of two in size, at most half full
+        size_t count_ = 0;
+    };
+    TargetMap byTarget_;
     std::unordered_set<const Node*> pausedTargets_;
-    std::vector<Action*> doomed_;  // removed while stepping; released after the frame
+    std::vector<Entry*> spareEntries_;  // emptied entries kept for the next targets
+    std::vector<Action*> doomed_;       // removed while stepping; released after the frame
     bool inUpdate_ = false;
     bool needsCompact_ = false;
 };

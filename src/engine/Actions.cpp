@@ -18,46 +18,40 @@ float fractionOf(double time, double start, double span) {
     return static_cast<float>(std::clamp((time - start) / span, 0.0, 1.0));
 }
 
-std::vector<FiniteTimeAction*> withoutNulls(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<FiniteTimeAction*> kept;
-    kept.reserve(actions.size());
-    for (FiniteTimeAction* a : actions)
-        if (a) kept.push_back(a);
-    return kept;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- Sequence
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return createFrom(actions); }
+
+Sequence* Sequence::createFrom(std::span<FiniteTimeAction* const> actions) {
     return createObject<Sequence>(actions);
 }
 
-bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    actions_.clear();
-    ends_.clear();
+bool Sequence::init(std::span<FiniteTimeAction* const> actions) {
+    parts_.clear();
+    parts_.reserve(actions.size());
     double total = 0.0;
-    for (FiniteTimeAction* a : withoutNulls(actions)) {
-        actions_.emplace_back(a);
+    for (FiniteTimeAction* a : actions) {
+        if (!a) continue;
         total += a->getDuration();
-        ends_.push_back(total);
+        parts_.push_back({a, total});
     }
     return initWithDuration(static_cast<float>(total));
 }
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    copies.reserve(actions_.size());
-    for (const auto& a : actions_) copies.push_back(a->clone());
+    copies.reserve(parts_.size());
+    for (const Part& p : parts_) copies.push_back(p.action->clone());
     return create(copies);
 }
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    reversed.reserve(actions_.size());
-    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
-        FiniteTimeAction* r = (*it)->reverse();
+    reversed.reserve(parts_.size());
+    for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) {
+        FiniteTimeAction* r = it->action->reverse();
         if (!r) return nullptr;
         reversed.push_back(r);
     }
@@ -69,15 +63,15 @@ void Sequence::startWithTarget(Node* target) {
     ++run_;
     current_ = 0;
     currentStarted_ = false;
-    if (!actions_.empty()) {
+    if (!parts_.empty()) {
         currentStarted_ = true;
-        actions_[0]->startWithTarget(target);
+        parts_[0].action->startWithTarget(target);
     }
 }
 
 void Sequence::stop() {
     ++run_;
-    if (currentStarted_ && current_ < actions_.size()) actions_[current_]->stop();
+    if (currentStarted_ && current_ < parts_.size()) parts_[current_].action->stop();
     currentStarted_ = false;
     ActionInterval::stop();
 }
@@ -87,19 +81,19 @@ void Sequence::step(float dt) {
     advance(elapsed_, isDone());
 }
 
-void Sequence::update(float t) { advance(t * (ends_.empty() ? 0.0 : ends_.back()), t >= 1.0f); }
+void Sequence::update(float t) { advance(t * (parts_.empty() ? 0.0 : parts_.back().end), t >= 1.0f); }
 
 void Sequence::advance(double time, bool toEnd) {
     const uint32_t run = run_;
-    while (target_ && current_ < actions_.size()) {
-        FiniteTimeAction* part = actions_[current_].get();
+    while (target_ && current_ < parts_.size()) {
+        FiniteTimeAction* part = parts_[current_].action.get();
         if (!currentStarted_) {
             currentStarted_ = true;
             part->startWithTarget(target_);
             if (run_ != run) return;
         }
-        const double start = current_ == 0 ? 0.0 : ends_[current_ - 1];
-        const double end = ends_[current_];
+        const double start = current_ == 0 ? 0.0 : parts_[current_ - 1].end;
+        const double end = parts_[current_].end;
         if (toEnd || time + kActionTimeEpsilon >= end) {
             part->update(1.0f);
             if (run_ != run) return;
@@ -115,33 +109,36 @@ void Sequence::advance(double time, bool toEnd) {
 
 // ---------------------------------------------------------------- Spawn
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return createObject<Spawn>(actions); }
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return createFrom(actions); }
 
-bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    actions_.clear();
+Spawn* Spawn::createFrom(std::span<FiniteTimeAction* const> actions) { return createObject<Spawn>(actions); }
+
+bool Spawn::init(std::span<FiniteTimeAction* const> actions) {
+    parts_.clear();
+    parts_.reserve(actions.size());
     float longest = 0.0f;
-    for (FiniteTimeAction* a : withoutNulls(actions)) {
-        actions_.emplace_back(a);
+    for (FiniteTimeAction* a : actions) {
+        if (!a) continue;
+        parts_.push_back({a, false});
         longest = std::max(longest, a->getDuration());
     }
-    finished_.assign(actions_.size(), 0);
     return initWithDuration(longest);
 }
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    copies.reserve(actions_.size());
-    for (const auto& a : actions_) copies.push_back(a->clone());
+    copies.reserve(parts_.size());
+    for (const Part& p : parts_) copies.push_back(p.action->clone());
     return create(copies);
 }
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    reversed.reserve(actions_.size());
-    for (const auto& a : actions_) {
-        FiniteTimeAction* r = a->reverse();
+    reversed.reserve(parts_.size());
+    for (const Part& p : parts_) {
+        FiniteTimeAction* r = p.action->reverse();
         if (!r) return nullptr;
-        const float wait = duration_ - a->getDuration();
+        const float wait = duration_ - p.action->getDuration();
         reversed.push_back(wait > 0.0f ? Sequence::create(DelayTime::create(wait), r) : r);
     }
     return create(reversed);
@@ -150,17 +147,17 @@ Spawn* Spawn::reverse() const {
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     const uint32_t run = ++run_;
-    finished_.assign(actions_.size(), 0);
-    for (const auto& a : actions_) {
-        a->startWithTarget(target);
+    for (Part& p : parts_) p.finished = false;
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        parts_[i].action->startWithTarget(target);
         if (run_ != run) return;
     }
 }
 
 void Spawn::stop() {
     ++run_;
-    for (size_t i = 0; i < actions_.size(); ++i)
-        if (!finished_[i]) actions_[i]->stop();
+    for (const Part& p : parts_)
+        if (!p.finished) p.action->stop();
     ActionInterval::stop();
 }
 
@@ -173,15 +170,15 @@ void Spawn::update(float t) { advance(static_cast<double>(t) * duration_, t >= 1
 
 void Spawn::advance(double time, bool toEnd) {
     const uint32_t run = run_;
-    for (size_t i = 0; i < actions_.size() && target_; ++i) {
-        if (finished_[i]) continue;
-        FiniteTimeAction* part = actions_[i].get();
+    for (size_t i = 0; i < parts_.size() && target_; ++i) {
+        if (parts_[i].finished) continue;
+        FiniteTimeAction* part = parts_[i].action.get();
         const double d = part->getDuration();
         if (toEnd || time + kActionTimeEpsilon >= d) {
             part->update(1.0f);
             if (run_ != run) return;
             part->stop();
-            finished_[i] = 1;
+            parts_[i].finished = true;
         } else if (d > 0.0) {
             part->update(fractionOf(time, 0.0, d));
             if (run_ != run) return;

@@ -12,6 +12,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/Action.h"
@@ -31,10 +32,13 @@ public:
     template <typename... More>
     requires(std::convertible_to<More, FiniteTimeAction*>&&...) static Sequence* create(
         FiniteTimeAction* first, More... more) {
-        return create(std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(more)...});
+        FiniteTimeAction* const parts[] = {first, static_cast<FiniteTimeAction*>(more)...};
+        return createFrom(parts);
     }
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    // The same from any run of parts (an array, a vector), without copying the list.
+    static Sequence* createFrom(std::span<FiniteTimeAction* const> actions);
+    bool init(std::span<FiniteTimeAction* const> actions);
 
     Sequence* clone() const override;
     // The parts reversed, in reverse order; null when a part has no reverse.
@@ -44,7 +48,7 @@ public:
     void step(float dt) override;
     void update(float t) override;
 
-    size_t getActionCount() const { return actions_.size(); }
+    size_t getActionCount() const { return parts_.size(); }
 
 protected:
     ENGINE_ALLOW_CREATE;
@@ -52,9 +56,12 @@ protected:
     // Brings the parts to `time` seconds since start; toEnd finishes every part.
     void advance(double time, bool toEnd);
 
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<double> ends_;  // seconds from start to the end of each part
-    size_t current_ = 0;        // the part in progress
+    struct Part {
+        RefPtr<FiniteTimeAction> action;
+        double end = 0.0;  // seconds from start to the end of this part
+    };
+    std::vector<Part, ActionBlockAllocator<Part>> parts_;
+    size_t current_ = 0;  // the part in progress
     bool currentStarted_ = false;
     uint32_t run_ = 0;  // changes on start and stop: a part's callback that stops us ends our loop
 };
@@ -67,10 +74,13 @@ public:
     template <typename... More>
     requires(std::convertible_to<More, FiniteTimeAction*>&&...) static Spawn* create(FiniteTimeAction* first,
                                                                                      More... more) {
-        return create(std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(more)...});
+        FiniteTimeAction* const parts[] = {first, static_cast<FiniteTimeAction*>(more)...};
+        return createFrom(parts);
     }
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    // The same from any run of parts (an array, a vector), without copying the list.
+    static Spawn* createFrom(std::span<FiniteTimeAction* const> actions);
+    bool init(std::span<FiniteTimeAction* const> actions);
 
     Spawn* clone() const override;
     // The parts reversed, shorter ones delayed so that all end together; null when a
@@ -86,8 +96,11 @@ protected:
     Spawn() = default;
     void advance(double time, bool toEnd);
 
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<uint8_t> finished_;  // per part: has had its end state
+    struct Part {
+        RefPtr<FiniteTimeAction> action;
+        bool finished = false;  // has had its end state
+    };
+    std::vector<Part, ActionBlockAllocator<Part>> parts_;
     uint32_t run_ = 0;
 };
 

@@ -31,9 +31,15 @@ ReleasePool* ReleasePool::getInstance() {
 }
 
 void ReleasePool::clear() {
-    std::vector<Ref*> objects;
+    // The drained list's storage is kept for the next frame's objects, so that
+    // pooling stays free of allocations once a frame's worth has been seen. A
+    // drain started from a release during this one finds no spare and uses a new list.
+    std::vector<Ref*> objects = std::move(spare_);
+    objects.clear();
     objects.swap(objects_);
     for (Ref* object : objects) object->release();
+    objects.clear();
+    if (objects.capacity() > spare_.capacity()) spare_ = std::move(objects);
 }
 
 bool ReleasePool::contains(const Ref* object) const {

@@ -50,6 +50,7 @@ public:
 
 private:
     std::vector<Ref*> objects_;
+    std::vector<Ref*> spare_;  // storage of the last drained list, reused by the next
 };
 
 // Strong reference to a Ref object.

@@ -24,6 +24,9 @@ void Scheduler::scheduleUpdate(const void* target, int priority, Callback callba
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
+    // Outside a frame the lists are always compacted, so a target without live
+    // entries has nothing to drop (most nodes: every cleanup asks).
+    if (!entryCounts_.count(target)) return;
     auto drop = [&](std::vector<UpdateEntry>& list) {
         for (UpdateEntry& u : list) {
             if (u.target == target && !u.removed) markRemoved(u);
@@ -58,6 +61,7 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
+    if (!entryCounts_.count(target)) return;
     auto drop = [&](std::vector<Timer>& list) {
         for (Timer& t : list) {
             if (!t.removed && t.target == target && t.key == key) markRemoved(t);
@@ -69,6 +73,10 @@ void Scheduler::unschedule(const std::string& key, const void* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target, bool keepUpdate) {
+    if (!entryCounts_.count(target)) {
+        if (!keepUpdate) pausedTargets_.erase(target);
+        return;
+    }
     for (auto* list : {&timers_, &pendingTimers_}) {
         for (Timer& t : *list) {
             if (!t.removed && t.target == target) markRemoved(t);

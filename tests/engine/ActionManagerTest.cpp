@@ -205,3 +205,44 @@ TEST_F(ActionManagerTest, ANodeThatRemovesItselfIsFreedAtTheEndOfTheFrame) {
 }
 
 }  // namespace
+
+TEST_F(ActionManagerTest, ManyTargetsComingAndGoingEachKeepTheirOwnActions) {
+    // Hundreds of targets, started and stopped in a scrambled order and started
+    // again: every target must still find exactly its own actions.
+    constexpr int kTargets = 300;
+    std::vector<Node*> nodes;
+    nodes.reserve(kTargets);
+    for (int i = 0; i < kTargets; ++i) nodes.push_back(addNode());
+    auto start = [&](int i) {
+        nodes[i]->runAction(MoveBy::create(10.0f, Vec2{1.0f, 0.0f}))->setTag(i);
+        if (i % 3 == 0) nodes[i]->runAction(engine::FadeOut::create(10.0f))->setTag(i + kTargets);
+    };
+    auto expected = [](int i) { return i % 3 == 0 ? 2 : 1; };
+    for (int i = 0; i < kTargets; ++i) start(i);
+    std::vector<bool> running(kTargets, true);
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < kTargets; ++k) {
+            const int i = (k * 97 + round * 31) % kTargets;  // 97 is prime to 300: each once
+            if ((k + round) % 2 == 0) {
+                nodes[i]->stopAllActions();
+                running[i] = false;
+            }
+        }
+        for (int i = 0; i < kTargets; ++i) {
+            ASSERT_EQ(nodes[i]->getNumberOfRunningActions(), running[i] ? expected(i) : 0) << "node " << i;
+        }
+        for (int i = 0; i < kTargets; ++i)
+            if (!running[i] && (i + round) % 2 == 0) {
+                start(i);
+                running[i] = true;
+            }
+        step(1);
+        for (int i = 0; i < kTargets; ++i) {
+            ASSERT_EQ(nodes[i]->getNumberOfRunningActions(), running[i] ? expected(i) : 0) << "node " << i;
+            if (!running[i]) continue;
+            engine::Action* own = nodes[i]->getActionByTag(i);
+            ASSERT_NE(own, nullptr) << "node " << i;
+            EXPECT_EQ(own->getOriginalTarget(), nodes[i]);
+        }
+    }
+}
