@@ -1,19 +1,27 @@
 // The element factory: which class stands behind each element type. Every element
 // family adds its own cases here, one line per type, and nothing else lives in
 // this file, so that families can be added side by side.
+#include "candies/AlternatorCandySprite.h"
 #include "candies/BlockAreaCandySprite.h"
 #include "candies/BombCandySprite.h"
 #include "candies/BottomCandySprite.h"
+#include "candies/ButtonCandySprite.h"
+#include "candies/CandleCandySprite.h"
 #include "candies/CarpetrollCandySprite.h"
 #include "candies/ChainedCandySprite.h"
 #include "candies/ColorCandySprite.h"
+#include "candies/CuckooCandySprite.h"
 #include "candies/CurtainCandySprite.h"
 #include "candies/FireworkCandySprite.h"
 #include "candies/FrozenCandySprite.h"
 #include "candies/GroundCandySprite.h"
+#include "candies/HarpCandySprite.h"
+#include "candies/LawnmowerCandySprite.h"
+#include "candies/PurpleboxCandySprite.h"
 #include "candies/RainbowCandySprite.h"
 #include "candies/SpawnManager.h"
 #include "candies/StripedCandySprite.h"
+#include "candies/TelephoneCandySprite.h"
 #include "candies/TiedCandySprite.h"
 
 CandySprite* SpawnManager::createCandySprite(CandyType type) {
@@ -54,6 +62,22 @@ CandySprite* SpawnManager::createCandySprite(CandyType type) {
             return RainbowCandySprite::create();
         case CandyType::Firework:
             return FireworkCandySprite::create();
+        case CandyType::Candle:
+            return CandleCandySprite::create();
+        case CandyType::Button:
+            return ButtonCandySprite::create();
+        case CandyType::Lawnmower:
+            return LawnmowerCandySprite::create();
+        case CandyType::Purplebox:
+            return PurpleboxCandySprite::create();
+        case CandyType::Harp:
+            return HarpCandySprite::create();
+        case CandyType::Telephone:
+            return TelephoneCandySprite::create();
+        case CandyType::Alternator:
+            return AlternatorCandySprite::create();
+        case CandyType::Cuckoo:
+            return CuckooCandySprite::create();
         default:
             return nullptr;
     }

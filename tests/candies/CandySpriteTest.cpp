@@ -99,14 +99,15 @@ TEST_F(CandySpriteTest, ShippedFramesCoverPlainCandiesAndIce) {
 // placeholder and says so once.
 TEST_F(CandySpriteTest, MissingArtworkShowsThePlaceholder) {
     const size_t logged = log->lines.size();
-    ProbeElement* cuckoo = placeProbe(1, 2, CandyKind(CandyType::Cuckoo, CandyColor::None, 1));
-    auto* hole = dynamic_cast<engine::Sprite*>(cuckoo->body);
+    // No lawnmower of a colour beyond the seven is ever drawn.
+    ProbeElement* unknown = placeProbe(1, 2, CandyKind(CandyType::Lawnmower, static_cast<CandyColor>(9), 1));
+    auto* hole = dynamic_cast<engine::Sprite*>(unknown->body);
     ASSERT_NE(hole, nullptr);
     EXPECT_TRUE(hole->isShowingPlaceholder());
-    EXPECT_EQ(cuckoo->timeline.get(), nullptr);
+    EXPECT_EQ(unknown->timeline.get(), nullptr);
     EXPECT_EQ(log->lines.size(), logged + 1);
     int ended = 0;
-    cuckoo->playAnim("explode", false, [&] { ++ended; });
+    unknown->playAnim("explode", false, [&] { ++ended; });
     EXPECT_EQ(ended, 1);
 
     ProbeElement* stone = placeProbe(1, 3, CandyKind(CandyType::Stone, CandyColor::None, 9));

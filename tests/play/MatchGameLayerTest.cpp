@@ -189,7 +189,7 @@ TEST_F(MatchGameLayerTest, NewElementsGoToTheLayerAndSlotOfTheirKind) {
 
     // A kind the factory cannot make places nothing.
     const int generated = level->generatedCount;
-    EXPECT_EQ(layer->addNewCandy(3, 3, CandyKind(CandyType::Harp), board), nullptr);
+    EXPECT_EQ(layer->addNewCandy(3, 3, CandyKind(CandyType::None), board), nullptr);
     EXPECT_EQ(board->getCandy(3, 3), nullptr);
     EXPECT_EQ(level->generatedCount, generated);
 }
