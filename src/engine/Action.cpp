@@ -50,11 +50,10 @@ void* allocateActionBlock(std::size_t size) {
     return ::operator new(k* kBlockStep);
 }
 
-void freeActionBlock(void* p, std::size_t size) noexcept {
+void freeActionBlock(void* p, [[maybe_unused]] std::size_t size) noexcept {
     if (!p) return;
-    const std::size_t k = blockClass(size);
 #ifndef ENGINE_ACTION_HEAP
-    if (k <= kBlockClasses) {
+    if (const std::size_t k = blockClass(size); k <= kBlockClasses) {
         auto* b = static_cast<FreeBlock*>(p);
         b->next = tFreeBlocks[k];
         tFreeBlocks[k] = b;
