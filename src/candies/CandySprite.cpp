@@ -11,6 +11,8 @@
 #include "candies/CandySprite.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "board/Board.h"
@@ -34,6 +36,24 @@ constexpr float kBounceDelay = 0.05f;
 constexpr int kCarriedTopZ = 1000;
 
 bool isBorderedType(CandyType t) { return t == CandyType::Bubble || t == CandyType::Carpet; }
+
+// The picture name of a kind, formatted once per kind: elements coming back from
+// their pools ask for the same few names over and over.
+struct KindHash {
+    size_t operator()(const CandyKind& k) const {
+        const auto bits = (static_cast<uint64_t>(static_cast<uint32_t>(toInt(k.type))) << 40) ^
+                          (static_cast<uint64_t>(static_cast<uint32_t>(toInt(k.color))) << 32) ^
+                          (static_cast<uint64_t>(static_cast<uint32_t>(k.level)) << 8) ^
+                          static_cast<uint64_t>(static_cast<uint32_t>(k.extra));
+        return std::hash<uint64_t>{}(bits);
+    }
+};
+const std::string& frameNameOf(const CandyKind& kind) {
+    static std::unordered_map<CandyKind, std::string, KindHash> names;
+    auto it = names.find(kind);
+    if (it == names.end()) it = names.emplace(kind, getCandySpriteFrameName(kind)).first;
+    return it->second;
+}
 
 bool endsWithCsb(const std::string& name) {
     return name.size() >= 4 && name.compare(name.size() - 4, 4, ".csb") == 0;
@@ -118,7 +138,7 @@ void CandySprite::updateImage() {
             kind.color = lv->getRandomColor(CandyColor::None, CandyColor::None);
         }
     }
-    imageName = getCandySpriteFrameName(kind);
+    imageName = frameNameOf(kind);
     imageDivisor = 90.0f;
     if (imageName.empty()) {
         if (body) {
