@@ -17,12 +17,14 @@
 #include "candies/GroundCandySprite.h"
 #include "candies/HarpCandySprite.h"
 #include "candies/LawnmowerCandySprite.h"
+#include "candies/MouseboxCandySprite.h"
 #include "candies/PurpleboxCandySprite.h"
 #include "candies/RainbowCandySprite.h"
 #include "candies/SpawnManager.h"
 #include "candies/StripedCandySprite.h"
 #include "candies/TelephoneCandySprite.h"
 #include "candies/TiedCandySprite.h"
+#include "candies/TrainCandySprite.h"
 
 CandySprite* SpawnManager::createCandySprite(CandyType type) {
     switch (type) {
@@ -78,6 +80,16 @@ CandySprite* SpawnManager::createCandySprite(CandyType type) {
             return AlternatorCandySprite::create();
         case CandyType::Cuckoo:
             return CuckooCandySprite::create();
+        case CandyType::Mousebox:
+            return MouseboxCandySprite::create();
+        case CandyType::Mouse:
+            return MouseCandySprite::create();
+        case CandyType::Train:
+            return TrainCandySprite::create();
+        case CandyType::Wagon:
+            return WagonCandySprite::create();
+        case CandyType::Station:
+            return StationCandySprite::create();
         default:
             return nullptr;
     }
