@@ -13,6 +13,8 @@
 //   refill               BoardRefill.cpp  (gravity, sources, diagonal supply)
 //   swap and match       BoardSwap.cpp    (swap judgement, shapes, animations)
 //   explosions           BoardExplode.cpp (explosion step, cascades, conversions)
+//   hints and reshuffle  BoardHints.cpp   (move search, hint pulse, reshuffle)
+//   boosters             BoardBoosters.cpp (start items, spoon, continues, tutorial moves)
 //   blocked cells        BoardBlocked.cpp (hidden cells, curtain and block-area lookup)
 //
 // Coordinates: a position is (row, column), row 0 at the top; off-grid positions
@@ -219,6 +221,43 @@ public:
     CandySprite* convertCandy(const pro::IntVec2& pos, ConvertType type, int score, bool noEffect);
     // Scores every cell for the cascade search and ranks them; returns 108.
     int getExplosionPossibilities(int* scores, int* ranks);
+
+    // ---- hints and reshuffle (BoardHints.cpp)
+
+    // Scores every move (five per cell: swap right, swap down, tap, swap left, swap
+    // up; index (row x 12 + col) x 5 + k) and ranks them, best first; returns 540.
+    int getSwapPossibilities(int* scores, int* ranks);
+    // Fills hintCandies with the best move (or the tutorial's); false when the
+    // board is quiet and no move exists. True without looking while not quiet.
+    bool checkAndGetHints();
+    // Fills hintCandies from the tutorial step of this turn; true when it added any.
+    bool checkTutorialHint();
+    // Pulses the hint candies three times (1.2 s); nothing while a pulse runs.
+    void showHints();
+    // Shows the no-moves effect and reshuffles the movable candies in two stages
+    // of 1 s each, raising busyCount until done runs. With fewer than two candies
+    // to shuffle the level fails (unless a booster is at work) and done runs at once.
+    void shakeCandies(bool flag, const std::function<void()>& done);
+    void shakeCandiesFormer(const std::function<void()>& done);
+    void shakeCandiesLatter(const std::function<void()>& done);
+
+    // ---- boosters, start items and tutorial moves (BoardBoosters.cpp)
+
+    // Spends and places the start items chosen for the level as specials, one
+    // every 0.5 s; done runs when the last spawn effect ends (at once when nothing
+    // is placed). True when items are being placed.
+    bool applyStartItems(const std::function<void()>& done);
+    // Places one special of a start-item type during play (a continue's gift),
+    // never on a candy a colour goal still needs; raises busyCount meanwhile.
+    void applyStartItem(BoosterType type);
+    // Applies an in-game booster (the spoon smashes `target` 0.5 s after its
+    // hammer starts; done runs when the hammer ends). Always true.
+    bool useBooster(BoosterType type, CandySprite* target, CandySprite* target2, std::function<void()> done);
+    // Play goes on after a continue: time bombs at 0 get five moves again.
+    void onFailedContinue();
+    // Holds the player to the tutorial's move: a move the step does not show gets
+    // result 0 and its queued groups are dropped.
+    void checkTutorial(int& result, CandySprite* a, CandySprite* b);
 
     // ---- blocked cells (BoardBlocked.cpp)
 
