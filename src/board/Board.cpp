@@ -16,6 +16,7 @@
 #include "board/BorderSprite.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
+#include "candies/BigCandySprite.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
 #include "engine/Sprite.h"
@@ -332,15 +333,7 @@ void Board::placeInitialCandy(int r, int c) {
     const InitCandyInfo& init = initCandies[r][c];
     if (kind.type == CandyType::Table || kind.type == CandyType::Door || kind.type == CandyType::Umbrella) {
         // The anchor covers its size; the other cells get parts that name it.
-        CandySprite* anchor = layer->addNewCandy(r, c, kind, this);
-        if (!anchor) return;
-        const pro::IntVec2 size = anchor->getCandySize();
-        CandyKind part = kind;
-        part.level = 0;
-        for (int dr = 0; dr < size.row; ++dr)
-            for (int dc = 0; dc < size.col; ++dc)
-                if ((dr || dc) && isOnGrid(r + dr, c + dc) && !candies[r + dr][c + dc])
-                    layer->addNewCandy(r + dr, c + dc, part, this);
+        (void)BigCandySprite::placeOnBoard(this, r, c, kind);
         return;
     }
     if (kind.type == CandyType::Lawnmower) kind.extra = init.mowerDir;

@@ -19,6 +19,10 @@ public:
     float destroyByFunction(int uid, ExplosionReason reason, bool countsForGoal, bool flag,
                             ExplosionReason reason2, CandyColor color) override;
 
+    // Sends a plain or marked candy into the tank of a lawnmower of its colour that
+    // still needs charge (LawnmowerFeed.cpp); false when none takes it.
+    bool feedLawnmower(int uid, bool countsForGoal);
+
 protected:
     ENGINE_ALLOW_CREATE;
     ColorCandySprite() = default;

@@ -2,6 +2,7 @@
 // family adds its own cases here, one line per type, and nothing else lives in
 // this file, so that families can be added side by side.
 #include "candies/AlternatorCandySprite.h"
+#include "candies/BigCandySprite.h"
 #include "candies/BlockAreaCandySprite.h"
 #include "candies/BombCandySprite.h"
 #include "candies/BottomCandySprite.h"
@@ -9,7 +10,9 @@
 #include "candies/CandleCandySprite.h"
 #include "candies/CarpetrollCandySprite.h"
 #include "candies/ChainedCandySprite.h"
+#include "candies/CollectibleCandySprite.h"
 #include "candies/ColorCandySprite.h"
+#include "candies/ColorFamilyCandySprite.h"
 #include "candies/CuckooCandySprite.h"
 #include "candies/CurtainCandySprite.h"
 #include "candies/FireworkCandySprite.h"
@@ -17,14 +20,13 @@
 #include "candies/GroundCandySprite.h"
 #include "candies/HarpCandySprite.h"
 #include "candies/LawnmowerCandySprite.h"
-#include "candies/MouseboxCandySprite.h"
+#include "candies/ObstacleCandySprite.h"
 #include "candies/PurpleboxCandySprite.h"
 #include "candies/RainbowCandySprite.h"
 #include "candies/SpawnManager.h"
 #include "candies/StripedCandySprite.h"
 #include "candies/TelephoneCandySprite.h"
 #include "candies/TiedCandySprite.h"
-#include "candies/TrainCandySprite.h"
 
 CandySprite* SpawnManager::createCandySprite(CandyType type) {
     switch (type) {
@@ -80,16 +82,48 @@ CandySprite* SpawnManager::createCandySprite(CandyType type) {
             return AlternatorCandySprite::create();
         case CandyType::Cuckoo:
             return CuckooCandySprite::create();
-        case CandyType::Mousebox:
-            return MouseboxCandySprite::create();
-        case CandyType::Mouse:
-            return MouseCandySprite::create();
-        case CandyType::Train:
-            return TrainCandySprite::create();
-        case CandyType::Wagon:
-            return WagonCandySprite::create();
-        case CandyType::Station:
-            return StationCandySprite::create();
+        case CandyType::Marked:
+            return MarkedCandySprite::create();
+        case CandyType::Key:
+            return KeyCandySprite::create();
+        case CandyType::Timebomb:
+            return TimebombCandySprite::create();
+        case CandyType::Balloon:
+            return BalloonCandySprite::create();
+        case CandyType::Book:
+            return BookCandySprite::create();
+        case CandyType::Paperbox:
+            return PaperboxCandySprite::create();
+        case CandyType::Paperbox2:
+            return PaperboxCandySprite::create();
+        case CandyType::Cup:
+            return CupCandySprite::create();
+        case CandyType::Stone:
+            return StoneCandySprite::create();
+        case CandyType::Sculpture:
+            return SculptureCandySprite::create();
+        case CandyType::Drop:
+            return DropCandySprite::create();
+        case CandyType::Mirror:
+            return MirrorCandySprite::create();
+        case CandyType::Lamp:
+            return LampCandySprite::create();
+        case CandyType::ExtraMove:
+            return ExtraMoveCandySprite::create();
+        case CandyType::Bubble:
+            return BubbleCandySprite::create();
+        case CandyType::Ticket:
+            return TicketCandySprite::create();
+        case CandyType::Music:
+            return MusicCandySprite::create();
+        case CandyType::Mark:
+            return MarkCandySprite::create();
+        case CandyType::Table:
+            return TableCandySprite::create();
+        case CandyType::Door:
+            return DoorCandySprite::create();
+        case CandyType::Umbrella:
+            return UmbrellaCandySprite::create();
         default:
             return nullptr;
     }
