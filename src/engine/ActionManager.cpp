@@ -13,52 +13,10 @@ ActionManager::~ActionManager() {
     for (Entry* e : spareEntries_) delete e;
 }
 
-ActionManager::Entry* ActionManager::TargetMap::find(const Node* target) const {
-    if (slots_.empty()) return nullptr;
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = home(target);; i = (i + 1) & mask) {
-        if (slots_[i].target == target) return slots_[i].entry;
-        if (!slots_[i].target) return nullptr;
-    }
+ActionManager::Entry* ActionManager::find(const Node* target) const {
+    Entry* const* e = byTarget_.find(target);
+    return e ? *e : nullptr;
 }
-
-void ActionManager::TargetMap::insert(const Node* target, Entry* e) {
-    if ((count_ + 1) * 2 > slots_.size()) {
-        std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
-        old.swap(slots_);
-        count_ = 0;
-        for (const Slot& s : old)
-            if (s.target) insert(s.target, s.entry);
-    }
-    const size_t mask = slots_.size() - 1;
-    size_t i = home(target);
-    while (slots_[i].target) i = (i + 1) & mask;
-    slots_[i] = {target, e};
-    ++count_;
-}
-
-void ActionManager::TargetMap::erase(const Node* target) {
-    if (slots_.empty()) return;
-    const size_t mask = slots_.size() - 1;
-    size_t i = home(target);
-    while (slots_[i].target != target) {
-        if (!slots_[i].target) return;
-        i = (i + 1) & mask;
-    }
-    // Close the gap: move back every later slot of the run that may live at i.
-    for (size_t j = (i + 1) & mask; slots_[j].target; j = (j + 1) & mask) {
-        const size_t h = home(slots_[j].target);
-        // Slot j may move to i unless its home lies cyclically in (i, j].
-        const bool homeBetween = i <= j ? (i < h && h <= j) : (i < h || h <= j);
-        if (homeBetween) continue;
-        slots_[i] = slots_[j];
-        i = j;
-    }
-    slots_[i] = Slot{};
-    --count_;
-}
-
-ActionManager::Entry* ActionManager::find(const Node* target) const { return byTarget_.find(target); }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     assert(action && target);
@@ -79,7 +37,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         e->paused = paused;
         target->retain();
         entries_.push_back(e);
-        byTarget_.insert(target, e);
+        byTarget_[target] = e;
     } else if (e->dead) {
         e->dead = false;
         e->paused = paused;
@@ -182,7 +140,7 @@ int ActionManager::getNumberOfRunningActions() const {
 }
 
 void ActionManager::pauseTarget(const Node* target) {
-    pausedTargets_.insert(target);
+    pausedTargets_[target] = true;
     if (Entry* e = find(target)) e->paused = true;
 }
 

@@ -5,9 +5,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <unordered_set>
 #include <vector>
+
+#include "engine/PointerMap.h"
 
 namespace engine {
 
@@ -54,29 +54,9 @@ private:
     void compact();
 
     std::vector<Entry*> entries_;
-    // Target to entry, in one flat table (open addressing, linear probing): targets
-    // come and go with every animation, and a node-based map would allocate each time.
-    class TargetMap {
-    public:
-        Entry* find(const Node* target) const;
-        void insert(const Node* target, Entry* e);  // target must not be present
-        void erase(const Node* target);
-
-    private:
-        struct Slot {
-            const Node* target = nullptr;
-            Entry* entry = nullptr;
-        };
-        size_t home(const Node* target) const {
-            return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(target) >> 4) *
-                                       0x9E3779B97F4A7C15ull) &
-                   (slots_.size() - 1);
-        }
-        std::vector<Slot> slots_;  // a power of two in size, at most half full
-        size_t count_ = 0;
-    };
-    TargetMap byTarget_;
-    std::unordered_set<const Node*> pausedTargets_;
+    // Flat tables: targets come and go with every animation.
+    PointerMap<Entry*> byTarget_;
+    PointerMap<bool> pausedTargets_;
     std::vector<Entry*> spareEntries_;  // emptied entries kept for the next targets
     std::vector<Action*> doomed_;       // removed while stepping; released after the frame
     bool inUpdate_ = false;

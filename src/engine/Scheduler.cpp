@@ -177,8 +177,7 @@ void Scheduler::markRemoved(Entry& e) {
     e.removed = true;
     e.callback = nullptr;
     needsCompact_ = true;
-    auto it = entryCounts_.find(e.target);
-    if (it != entryCounts_.end() && --it->second <= 0) entryCounts_.erase(it);
+    if (int* n = entryCounts_.find(e.target); n && --*n <= 0) entryCounts_.erase(e.target);
 }
 
 void Scheduler::compact() {

@@ -10,8 +10,9 @@
 #include <climits>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "engine/PointerMap.h"
 
 namespace engine {
 
@@ -80,9 +81,9 @@ private:
     std::vector<Timer> timers_;
     std::vector<UpdateEntry> pendingUpdates_;
     std::vector<Timer> pendingTimers_;
-    std::unordered_map<const void*, int> pausedTargets_;
+    PointerMap<int> pausedTargets_;
     // Live entries per target, so that pausing a target without entries costs nothing.
-    std::unordered_map<const void*, int> entryCounts_;
+    PointerMap<int> entryCounts_;
     bool inUpdate_ = false;
     bool needsCompact_ = false;
     float timeScale_ = 1.0f;
