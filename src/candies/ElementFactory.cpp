@@ -20,6 +20,7 @@
 #include "candies/GroundCandySprite.h"
 #include "candies/HarpCandySprite.h"
 #include "candies/LawnmowerCandySprite.h"
+#include "candies/MouseboxCandySprite.h"
 #include "candies/ObstacleCandySprite.h"
 #include "candies/PurpleboxCandySprite.h"
 #include "candies/RainbowCandySprite.h"
@@ -27,6 +28,7 @@
 #include "candies/StripedCandySprite.h"
 #include "candies/TelephoneCandySprite.h"
 #include "candies/TiedCandySprite.h"
+#include "candies/TrainCandySprite.h"
 
 CandySprite* SpawnManager::createCandySprite(CandyType type) {
     switch (type) {
@@ -82,6 +84,16 @@ CandySprite* SpawnManager::createCandySprite(CandyType type) {
             return AlternatorCandySprite::create();
         case CandyType::Cuckoo:
             return CuckooCandySprite::create();
+        case CandyType::Mousebox:
+            return MouseboxCandySprite::create();
+        case CandyType::Mouse:
+            return MouseCandySprite::create();
+        case CandyType::Train:
+            return TrainCandySprite::create();
+        case CandyType::Wagon:
+            return WagonCandySprite::create();
+        case CandyType::Station:
+            return StationCandySprite::create();
         case CandyType::Marked:
             return MarkedCandySprite::create();
         case CandyType::Key:
