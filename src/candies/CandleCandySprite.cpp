@@ -224,6 +224,9 @@ bool dropIsUpstream(const Board* board, const Cell* start) {
     return false;
 }
 
+// What one goal adds to a cell's score. For carpets and tiles the tenths for an
+// overlay and for a candy that is not a plain one count on every cell, with or
+// without the floor the goal wants: they only break ties between cells.
 float goalGain(Board* board, Cell* cell, const LevelTarget& goal) {
     const int r = cell->getRow();
     const int c = cell->getCol();

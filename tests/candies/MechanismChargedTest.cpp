@@ -19,6 +19,7 @@
 #include "candies/PurpleboxCandySprite.h"
 #include "engine/Timeline.h"
 #include "engine/ui/LoadingBar.h"
+#include "support/MotionActions.h"
 #include "support/Util.h"
 
 namespace {
@@ -235,6 +236,48 @@ TEST_F(MechanismChargedTest, AFlameWithNothingToBlastFadesWhereItStandsAndReleas
     EXPECT_TRUE(withinOneStep(frames, CandleCandySprite::kFadeTime)) << frames;
     step(1);
     EXPECT_EQ(flame->getParent(), nullptr);
+}
+
+// A flame pointing up from the lower-left cell: it leaves along its own direction
+// and arrives from the side the target lies on, bending wider on short flights.
+TEST_F(MechanismChargedTest, AFlameLeavesTheWayItPointsAndArrivesFromTheSide) {
+    ASSERT_TRUE(load(LevelSpec::filled(9, 12))) << loadError;
+    const float w = layer->cellSize.width;
+    const engine::Vec2 p = board->getCellPos(8, 0);
+    struct Case {
+        float dRow, dCol;
+        float aLo, aHi, bLo, bHi;
+        float seconds;
+        float side;  // +1: arrives from the right of the target, -1: from the left
+    };
+    const Case cases[] = {
+        {0, 2, 3, 4, 3, 4, 1.0f, 1},     // short: wide handles, at least 1 s
+        {-3, 4, 2, 4, 2, 4, 1.0f, 1},    // five cells
+        {-8, 11, 2, 3, 3, 5, 1.6f, 1},   // the whole grid: 1.6 s
+        {-1, -2, 3, 4, 3, 4, 1.0f, -1},  // up and to the left
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dRow << "," << c.dCol);
+        engine::RefPtr<engine::Node> flame = engine::Node::create();
+        flame->setPosition(p);
+        const engine::Vec2 target = board->getCellPos(8 + c.dRow, c.dCol);
+        engine::RefPtr<pro::BezierToEx> fly = CandleCandySprite::makeFlyAnimation(flame.get(), target, board);
+        ASSERT_TRUE(fly);
+        EXPECT_NEAR(fly->getDuration(), c.seconds, 1e-4f);
+        const engine::BezierConfig& k = fly->getConfig();
+        EXPECT_NEAR(k.endPosition.x, target.x, 1e-3f);
+        EXPECT_NEAR(k.endPosition.y, target.y, 1e-3f);
+        // Leaves upwards, the way it points.
+        EXPECT_NEAR(k.controlPoint1.x, p.x, 1e-3f);
+        const float a = (k.controlPoint1.y - p.y) / w;
+        EXPECT_GE(a, c.aLo - 1e-4f);
+        EXPECT_LE(a, c.aHi + 1e-4f);
+        // Arrives sideways.
+        EXPECT_NEAR(k.controlPoint2.y, target.y, 1e-3f);
+        const float b = (k.controlPoint2.x - target.x) / w * c.side;
+        EXPECT_GE(b, c.bLo - 1e-4f);
+        EXPECT_LE(b, c.bHi + 1e-4f);
+    }
 }
 
 // ---- buttons
