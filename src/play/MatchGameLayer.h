@@ -19,8 +19,30 @@
 // walls and portal markers 8, effects 9, score labels 10. The static-effect layer
 // is a direct child of the play field at z 11.
 //
+// Playing a level without a screen (tests, the simulator):
+//
+//   HeadlessPlayScene screen(runningScene);            // play/HeadlessPlayScene.h
+//   MatchGameLayer* field = MatchGameLayer::create(&level, &screen);
+//   runningScene->addChild(field);
+//   screen.startLevel(field, onOpened);               // as the play scene does
+//   // step the director (1/60 s a frame): the boards are presented, the start
+//   // goals banner closes after 2 s, the start items land, play state becomes 3.
+//
+// The game takes a move when isWaitingForInput() is true: play state 3, not
+// paused or ended, the board settled (busyCount 0, checkQuiet(), no lockCount,
+// no group waiting), no turn pending, and the level neither won nor out of moves
+// (the game-end test would end it in the next frame). A move is a touch through the event dispatcher at the
+// world points getTouchPoint(row, col) gives: begin on the cell, move at least
+// half a cell towards the neighbour (the swap acts at once), end; a tap is a
+// begin and an end on the same cell (a special needs two taps).
+//
+// The loop and the touch listener start when the field is on the running scene
+// and its level has been started (startLevel), whichever comes last: a field
+// that is never started (board tests) runs no loop of its own.
+//
 // Definitions: MatchGameLayer.cpp (set-up, boards, positions, elements, feedback);
-// the main loop, touch input and level flow join with the play scene.
+// MatchGameLayerFlow.cpp (level opening, board changes, main loop, turns, game
+// end, bonus phase); MatchGameLayerTouch.cpp (touch input); MatchGameLayerBoosters.cpp.
 #pragma once
 
 #include <functional>
@@ -81,8 +103,15 @@ public:
     // One Board per board layout of the level, linked and built; false when a
     // board cannot be built.
     [[nodiscard]] bool initLevel();
+    // The opening: presents the boards from the last to the first, hides all but
+    // the first, shows the start goals banner; when it has closed, play state 2
+    // and done() (the start items are placed by the loop, then state 3).
     void startLevel(const std::function<void()>& done);
+    // Moves the container from the last board's centre to the first's, pausing
+    // 0.5 s on each (1.0 s on the last when there are several), then done().
     void showAllBoards(const std::function<void()>& done);
+    // Goes on to the next board (about 2 s of waits and a move, the current board
+    // locked meanwhile); false when the current board is the last.
     bool changeBoard();
     // Shows or hides the cells and elements of the board's extent.
     void showBoard(Board* b, bool visible);
@@ -154,14 +183,31 @@ public:
     void onFailedContinue();
 
     // ---- turn hooks, game end, bonus phase, input and the main loop
+    // The board's pre-turn phases; sets preTurnDone when they are all done.
     void onBeforeNewTurn();
     void onFirstTurnStart();
+    // Praise for the last turn, one move spent, the five-left effect, the board's
+    // turn-start hooks, the tutorial of the new turn.
     void onNewTurnStart();
+    // On a settled board: a lost level tells the scene (true); a won one pays for
+    // a scoring last move, shows the end banner and then starts the bonus phase
+    // (true); otherwise false.
     bool checkGameEnd();
+    // One step of the bonus phase on a settled board: specials first, then the
+    // moves left into specials, then the end of bonus time 0.6 s later.
     void stepBonusTime(float dt);
+    // Shows the tutorial step of turn `turnCount` through the scene, if the level has one.
+    void showTutorial();
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
+
+    // ---- for tools and tests
+    // The game takes a move now (see the top of this file).
+    bool isWaitingForInput() const;
+    // World point of the centre of cell (row, col) of the current board, where a
+    // touch lands on that cell.
+    engine::Vec2 getTouchPoint(int row, int col) const;
 
     // ---- layers
     engine::Node* getContainer() const { return container_; }
@@ -215,6 +261,25 @@ private:
     // The position of an element centred on its size.
     engine::Vec2 getCenteredPos(const Board* b, int row, int col, const CandySprite* e) const;
     void deleteBoards();
+    // ---- flow (MatchGameLayerFlow.cpp)
+    void startLoop();
+    // The end banner has closed: play state 4 and bonus time begins.
+    void startBonusTime();
+    // The bonus step that turns the moves left into specials; false when no
+    // plain candy is there to take one.
+    bool convertMovesLeft(int moves);
+    // ---- touch (MatchGameLayerTouch.cpp)
+    // True when the global play conditions refuse touches now (paused, ended,
+    // not playing, an element animation holding lockCount).
+    bool touchesRefused() const;
+    // A swipe or tap became a move: the turn begins.
+    void registerMove();
+    void clearSelection();
+
+    bool entered_ = false;      // the entry transition has finished
+    bool started_ = false;      // startLevel has been called
+    bool loopRunning_ = false;  // update scheduled, touch listener added
+    bool bonusEnding_ = false;  // the 0.6 s before bonus time ends is running
 
     engine::Node* container_ = nullptr;
     engine::Node* layers_[kLayerCount] = {};

@@ -1,7 +1,9 @@
 // What the play field asks of the screen around it: where collected elements
 // fly to (goal icons, the moves counter, the coin counter), the layer those
-// flights and bonus coins are drawn in, and the screen's reactions to events of
-// play (bonus coins, praise effects, failure, bonus time, booster targets).
+// flights and bonus coins are drawn in, the dialogs shown during play (any popup,
+// the goals banners at the start and at the end, tutorial steps), and the
+// screen's reactions to events of play (bonus coins, praise effects, failure,
+// bonus time, booster targets).
 //
 // The play scene implements it; headless runs and tests use HeadlessPlayScene.
 // The play field keeps a plain pointer: the scene owns the play field, never the
@@ -14,8 +16,13 @@
 namespace engine {
 class Node;
 }
+namespace pro {
+class Popup;
+}
 
+class Board;
 class CandySprite;
+struct TutorialInfo;
 
 class PlaySceneInterface {
 public:
@@ -31,6 +38,20 @@ public:
     virtual engine::Node* getMovesNode() = 0;
     // Where bonus coins fly.
     virtual engine::Node* getCoinNode() = 0;
+
+    // ---- dialogs
+    // Shows the popup over the screen at drawing order 5; nothing for null.
+    virtual void showPopup(pro::Popup* popup) = 0;
+    // The banner of the level's goals when play begins; it closes by itself 2 s
+    // after it has slid in, and `closed` runs once it is gone.
+    virtual void showLevelStartGoals(const std::function<void()>& closed) = 0;
+    // The banner when the goals are met; closes by itself after 1 s, then `closed`.
+    virtual void showLevelEndGoals(const std::function<void()>& closed) = 0;
+    // The tutorial step of a turn, over the board it points at; it stays until
+    // closeTutorial() (the play field calls it when the player's move is taken)
+    // or until the player dismisses an information step.
+    virtual void showTutorial(const TutorialInfo& tutorial, Board* board) = 0;
+    virtual void closeTutorial() = 0;
 
     // ---- events of play
     // Coins earned in bonus time arrived at the coin counter.

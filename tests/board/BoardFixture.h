@@ -115,6 +115,12 @@ public:
     void onGameFailed() override { ++failedCount; }
     void onStartBonusTime() override { ++bonusTimeStarts; }
     void onSelectBoosterCandy(CandySprite* candy) override { boosterCandies.push_back(candy); }
+    // Board tests never start a level: dialogs are only counted, banners close at once.
+    void showPopup(pro::Popup* /*popup*/) override { ++popupsShown; }
+    void showLevelStartGoals(const std::function<void()>& closed) override { closeAtOnce(closed); }
+    void showLevelEndGoals(const std::function<void()>& closed) override { closeAtOnce(closed); }
+    void showTutorial(const TutorialInfo& /*tutorial*/, Board* /*board*/) override { ++popupsShown; }
+    void closeTutorial() override {}
 
     engine::Node* flightLayer = nullptr;
     engine::Node* targetIcons[3] = {};
@@ -127,6 +133,13 @@ public:
     int fiveLeftShown = 0;
     int failedCount = 0;
     int bonusTimeStarts = 0;
+    int popupsShown = 0;
+
+private:
+    void closeAtOnce(const std::function<void()>& closed) {
+        ++popupsShown;
+        if (closed) closed();
+    }
 };
 
 // A plain element for any type: the base answers to every query, the size its
