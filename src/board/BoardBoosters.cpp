@@ -1,13 +1,13 @@
 // The board's side of what the player brings into a level or uses in it: the
 // start items placed as specials before the first move, the specials a continue
-// grants, the spoon that smashes one cell, and the check that keeps the player
-// to the move a tutorial step shows. (Time bombs revived after a continue:
-// BoardContinue.cpp.)
+// grants, the spoon that smashes one cell, time bombs revived after a continue,
+// and the check that keeps the player to the move a tutorial step shows.
 //
 // Sections:
 //   replacing a candy by a special   (shared by start items and granted pieces)
 //   start items                      applyStartItems, applyStartItem
 //   in-game booster                  useBooster
+//   continues                        onFailedContinue
 //   tutorial moves                   checkTutorial
 #include <algorithm>
 
@@ -15,6 +15,7 @@
 #include "board/CandyList.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
+#include "candies/ColorFamilyCandySprite.h"
 #include "engine/Actions.h"
 #include "engine/Ref.h"
 #include "level/Level.h"
@@ -39,6 +40,7 @@ constexpr float kEffectCellWidth = 90.0f;
 constexpr float kHammerScale = 1.5f;
 // The spoon's blow lands this long after the hammer starts.
 constexpr float kSpoonDelay = 0.5f;
+constexpr int kTimebombReviveMoves = 5;
 constexpr int kTutorialMoveKind = 1;
 
 // A plain candy with no overlay, chain or curtain over it.
@@ -198,7 +200,13 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* /*tar
     clearCandiesReserved();
     hintCandies.clear();
     hintsShown = false;
-    if (type != BoosterType::Spoon || !target || !layer) return true;
+    if (type != BoosterType::Spoon || !layer) return true;
+    if (!target) {
+        // Nothing to smash: the booster is over at once.
+        layer->boosterActive = false;
+        if (done) done();
+        return true;
+    }
 
     MatchGameLayer* field = layer;
     const engine::Vec2 at =
@@ -212,6 +220,17 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* /*tar
     target->destroyDelay(kSpoonDelay, CandyList::generateUid(), ExplosionReason::Booster, 0, false,
                          ExplosionReason::Booster, CandyColor::None);
     return true;
+}
+
+// ---------------------------------------------------------------- continues
+
+void Board::onFailedContinue() {
+    pro::List<CandySprite*> bombs;
+    getCandies(
+        [](Cell*, CandySprite* e) { return e->kind.type == CandyType::Timebomb && e->kind.level == 0; },
+        bombs, false);
+    for (CandySprite* e : bombs)
+        if (auto* bomb = dynamic_cast<TimebombCandySprite*>(e)) bomb->revive(kTimebombReviveMoves);
 }
 
 // ---------------------------------------------------------------- tutorial moves

@@ -20,3 +20,7 @@ void MatchGameLayer::applyStartItem(BoosterType type, int count) {
     if (!board) return;
     for (int i = 0; i < count; ++i) board->applyStartItem(type);
 }
+
+void MatchGameLayer::onFailedContinue() {
+    if (board) board->onFailedContinue();
+}

@@ -207,6 +207,19 @@ TEST_F(BoosterTest, BoostersWithoutABoardEffectOnlyClearTheHint) {
     EXPECT_EQ(done, 0);
 }
 
+// ---------------------------------------------------------------- continues
+
+TEST_F(BoosterTest, AContinueRestartsTimeBombsAtZeroAndLeavesRunningOnes) {
+    ASSERT_TRUE(load(LevelSpec::filled(1, 3))) << loadError;
+    CandySprite* spent = put(0, 0, CandyKind(CandyType::Timebomb, CandyColor::Color1, 0));
+    CandySprite* running = put(0, 1, CandyKind(CandyType::Timebomb, CandyColor::Color2, 3));
+    ASSERT_NE(spent, nullptr);
+    ASSERT_NE(running, nullptr);
+    layer->onFailedContinue();
+    EXPECT_EQ(spent->kind.level, 5);
+    EXPECT_EQ(running->kind.level, 3);
+}
+
 // ---------------------------------------------------------------- tutorial moves
 
 // Step 0 shows the swap of (1,1) and (1,2); step 1 a group over three cells.

@@ -206,6 +206,31 @@ TEST_F(HintTest, TheHintListsTheMovingCandyFirstThenTheGroup) {
     }
 }
 
+// A tutorial step dictates the hint, also on a board without any move: two
+// cells as listed, three or more only the candies of their main colour.
+TEST_F(HintTest, ATutorialStepDictatesTheHint) {
+    LevelSpec spec = LevelSpec::filled(5, 6);
+    std::string json = spec.json();
+    json.insert(1,
+                "\n  \"tutorials\": [{\"num\": [1, 1, 2, 3, 2, 2], \"key\": \"Swap\"},"
+                " {\"num\": [1, 1, 0, 0, 0, 1, 0, 2], \"key\": \"Line\"},"
+                " {\"num\": [2, 1, 0, 0, 0, 1], \"key\": \"Look\"}],");
+    ASSERT_TRUE(loadText(json)) << loadError;
+    ASSERT_TRUE(setCandies(patternText(5, 6, {{0, 0, "6"}, {0, 1, "7"}, {0, 2, "6"}})));
+
+    ASSERT_TRUE(board->checkAndGetHints()) << "the step's hint stands in for a move";
+    EXPECT_EQ(hintCells(), "2,3 2,2") << "in the step's order";
+    layer->turnCount = 1;
+    ASSERT_TRUE(board->checkAndGetHints());
+    EXPECT_EQ(hintCells(), "0,0 0,2") << "only the colour found most often";
+    // A step that only shows cells, or no step at all: the move search decides.
+    for (int turn : {2, 3}) {
+        layer->turnCount = turn;
+        EXPECT_FALSE(board->checkAndGetHints()) << turn;
+        EXPECT_TRUE(board->hintCandies.empty());
+    }
+}
+
 TEST_F(HintTest, NothingIsDecidedWhileTheBoardMoves) {
     ASSERT_TRUE(build(5, 6, {})) << loadError;
     board->hintCandies.add(candyAt(0, 0));
@@ -243,9 +268,11 @@ TEST_F(HintTest, ThePulseRunsThreeTimesAndMayRunAgainAfterOnePointTwoSeconds) {
 // ---------------------------------------------------------------- reshuffle
 
 TEST_F(HintTest, TheReshuffleShrinksFromTheBottomExchangesAndGrowsBackInTwoSeconds) {
-    // Specials keep their cells, coloured or not; everything else is shuffled.
-    ASSERT_TRUE(build(4, 5, {{0, 0, "B1"}, {2, 2, "H2"}})) << loadError;
+    // Keys and specials (coloured or not) keep their cells; the rest is shuffled.
+    ASSERT_TRUE(build(4, 5, {{0, 0, "B1"}, {2, 2, "H2"}, {3, 4, "t3:1"}})) << loadError;
     CandySprite* bomb = candyAt(0, 0);
+    CandySprite* key = candyAt(3, 4);
+    ASSERT_EQ(key->kind.type, CandyType::Key);
     CandySprite* striped = candyAt(2, 2);
     CandySprite* top = candyAt(0, 1);
     CandySprite* bottom = candyAt(3, 1);
@@ -272,6 +299,7 @@ TEST_F(HintTest, TheReshuffleShrinksFromTheBottomExchangesAndGrowsBackInTwoSecon
 
     stepFrames(12);  // past 1.0 s: the exchange has happened
     EXPECT_EQ(candyAt(0, 0), bomb);
+    EXPECT_EQ(candyAt(3, 4), key);
     EXPECT_EQ(candyAt(2, 2), striped);
     EXPECT_NE(candyText(), before);
     EXPECT_TRUE(testing_support::checkBoardInvariants(*board).empty());
