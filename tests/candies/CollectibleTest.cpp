@@ -132,6 +132,28 @@ TEST_F(CollectibleTest, ABalloonNeverClimbsPastAnotherBalloonOrABreakingElement)
     EXPECT_EQ(board->busyCount, 0);
 }
 
+// Column 0 ends in a portal entrance at the bottom whose exit is the top of column
+// 1: the balloon at the exit climbs to the entrance, the candy there comes out.
+TEST_F(CollectibleTest, ABalloonClimbsThroughAPortal) {
+    LevelSpec spec = LevelSpec::filled(4, 2);
+    spec.board().mapCodes = {{3, 0, 1 | (1 << 8)}, {0, 1, 1 | (1 << 14)}};
+    ASSERT_TRUE(load(spec));
+    ASSERT_TRUE(settle());
+    CandySprite* balloon = put(0, 1, CandyKind(CandyType::Balloon, CandyColor::Color2));
+    CandySprite* below = putColor(3, 0, 5);
+    dynamic_cast<BalloonCandySprite*>(balloon)->climbUp();
+    EXPECT_EQ(candyAt(3, 0), balloon);
+    EXPECT_EQ(candyAt(0, 1), below);
+    EXPECT_EQ(board->busyCount, 1);
+    const int frames = framesUntil([&] { return board->busyCount == 0; });
+    EXPECT_GT(frames, 0);
+    const engine::Vec2 at = board->getCellPos(3.0f, 0.0f);
+    EXPECT_NEAR(balloon->getPosition().x, at.x, 0.5f);
+    EXPECT_NEAR(balloon->getPosition().y, at.y, 0.5f);
+    EXPECT_TRUE(balloon->path.empty());
+    EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
+}
+
 TEST_F(CollectibleTest, ABalloonAtTheTopEscapesAndIsLostToItsGoal) {
     ASSERT_TRUE(loadWithGoal(3, 3, kBalloonGoal, 2));
     auto* balloon =
@@ -265,6 +287,33 @@ TEST_F(CollectibleTest, ATicketWithoutATrainBreaksLikeAnyElement) {
                                               CandyColor::None),
                     0.13f);
     EXPECT_EQ(layer->lockCount, 0);
+}
+
+// The train family tells the ticket which elements are locomotives and what a
+// ticket gives them; here two stand-in trains, one with a car in front of it.
+TEST_F(CollectibleTest, ATicketFliesToALocomotiveAndGivesItOneStep) {
+    ASSERT_TRUE(loadWithGoal(3, 3, 0, 0));
+    static CandySprite* pulled = nullptr;
+    static CandySprite* given = nullptr;
+    const auto savedIs = TicketCandySprite::isLocomotive;
+    const auto savedGive = TicketCandySprite::giveTicket;
+    TicketCandySprite::isLocomotive = [](const CandySprite* e) { return e != pulled; };
+    TicketCandySprite::giveTicket = [](CandySprite* e) { given = e; };
+    stockPool(CandyType::Train, 2);
+    CandySprite* engine = put(0, 0, CandyKind(CandyType::Train, CandyColor::None, 1));
+    pulled = put(0, 1, CandyKind(CandyType::Train, CandyColor::None, 1));
+    CandySprite* ticket = put(2, 2, CandyKind(CandyType::Ticket, CandyColor::None));
+    EXPECT_FLOAT_EQ(ticket->destroyByFunction(1, ExplosionReason::Bomb, false, false, ExplosionReason::Match,
+                                              CandyColor::None),
+                    0.0f);
+    EXPECT_EQ(layer->lockCount, 1);
+    EXPECT_EQ(given, nullptr);
+    const int frames = framesUntil([&] { return layer->lockCount == 0; });
+    EXPECT_TRUE(testing_support::withinOneStep(frames, TicketCandySprite::kFlight)) << frames;
+    EXPECT_EQ(given, engine);
+    TicketCandySprite::isLocomotive = savedIs;
+    TicketCandySprite::giveTicket = savedGive;
+    pulled = given = nullptr;
 }
 
 // ---------------------------------------------------------------- lawnmower feeding
