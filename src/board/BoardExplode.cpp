@@ -19,6 +19,7 @@
 #include "candies/CandySprite.h"
 #include "candies/RainbowCandySprite.h"
 #include "engine/Actions.h"
+#include "level/GameTrace.h"
 #include "level/Level.h"
 #include "play/MatchGameLayer.h"
 #include "support/Math.h"
@@ -218,8 +219,10 @@ bool Board::explodeSpecialCandies(CandyList& group, int score) {
         e->function = CandyFunction::Absorbed;
         e->destroyImmediately(false, true);
     };
+    CandyFunction given = CandyFunction::None;  // what the combination does, for the trace
     // A with `function` goes off, B is absorbed into it.
     const auto combine = [&](CandyFunction f) {
+        given = f;
         a->function = f;
         destroyHit(a);
         absorb(b);
@@ -228,6 +231,7 @@ bool Board::explodeSpecialCandies(CandyList& group, int score) {
     const auto rainbowWith = [&](CandyFunction f) {
         CandySprite* rainbow = a->kind.type == CandyType::Rainbow ? a : b;
         CandySprite* other = rainbow == a ? b : a;
+        given = f;
         rainbow->function = f;
         destroyHit(rainbow);
         other->destroyImmediately(false, true);
@@ -284,6 +288,7 @@ bool Board::explodeSpecialCandies(CandyList& group, int score) {
             return false;
     }
 
+    GameTrace::combined(given);
     lastBlastPos = blastPos;
     if (level) level->onCandyAcquired(kindA, kindB);
     return true;
@@ -350,6 +355,7 @@ CandySprite* Board::convertCandy(const pro::IntVec2& pos, ConvertType type, int 
     if (type != ConvertType::Bubble && !noEffect)
         layer->showEffect(kConvertEffect, nullptr, at, 1.0f, nullptr, 0);
 
+    GameTrace::Scope converting(GameTrace::CreatedBy::Convert);
     CandySprite* made = layer->addNewCandy(pos.row, pos.col, kind, this);
     if (!made) return nullptr;
     made->state = ElementState::Appearing;

@@ -15,6 +15,7 @@
 #include "candies/CandySprite.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
+#include "level/GameTrace.h"
 #include "level/Level.h"
 #include "level/TutorialInfo.h"
 #include "play/MatchGameLayer.h"
@@ -224,6 +225,7 @@ float rowDelay(const Board& board, int row) {
 }  // namespace
 
 void Board::shakeCandies(bool /*flag*/, const std::function<void()>& done) {
+    GameTrace::shuffled();
     if (layer) layer->showStaticEffect(kNoMovesEffect, nullptr, nullptr);
     pro::SoundManager::playEffectSound(kNoMovesSound);
     ++busyCount;

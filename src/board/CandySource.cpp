@@ -6,6 +6,7 @@
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
+#include "level/GameTrace.h"
 #include "level/Level.h"
 #include "play/MatchGameLayer.h"
 
@@ -54,6 +55,8 @@ CandySprite* CandySource::spawnNewCandy(float& startDelay) {
     CandySprite* candy = pool->spawnCandySprite(kind, board);
     if (!candy) return nullptr;
     board->layer->addChildCandy(spawnRow, spawnCol, candy, board);
+    GameTrace::Scope refill(GameTrace::CreatedBy::Refill);
+    GameTrace::created(cell->getRow(), cell->getCol(), candy->kind);
     candy->row = spawnRow;
     candy->col = spawnCol;
     delay += kSpawnInterval;

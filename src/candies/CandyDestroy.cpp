@@ -22,6 +22,7 @@
 #include "engine/Actions.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Timeline.h"
+#include "level/GameTrace.h"
 #include "level/Level.h"
 #include "play/MatchGameLayer.h"
 #include "play/PlaySceneInterface.h"
@@ -92,6 +93,7 @@ void CandySprite::destroySelf(int uid, ExplosionReason reason, int score, bool f
     }
     destroying = true;
     state = ElementState::Destroying;
+    GameTrace::destroyed(row, col, kind, reason);
     auto finish = [this, uid, reason, score, flag, reason2, color, delay] {
         destroyLatter(uid, reason, score, flag, reason2, color, delay);
     };
