@@ -7,6 +7,7 @@
 
 #include "board/Board.h"
 #include "board/Cell.h"
+#include "candies/CollectibleCandySprite.h"
 #include "engine/Actions.h"
 #include "engine/ActionsInstant.h"
 #include "engine/ActionsInterval.h"
@@ -136,6 +137,18 @@ constexpr DiagonalTurns kDiagonalTurns[] = {
     {6, 12, 11, {{10, 11, 12, 2, 12}, {12, 10, 11, 4, 11}}},
     {12, 8, 7, {{11, 9, 10, 8, 8}, {9, 10, 11, 4, 7}}},
 };
+
+// A ticket finds the locomotives and hands them its step through these hooks.
+[[maybe_unused]] const bool kTicketHooksSet = [] {
+    TicketCandySprite::isLocomotive = [](const CandySprite* e) {
+        const auto* t = dynamic_cast<const TrainCandySprite*>(e);
+        return t && !t->prev;
+    };
+    TicketCandySprite::giveTicket = [](CandySprite* e) {
+        if (auto* t = dynamic_cast<TrainCandySprite*>(e)) t->addTicket();
+    };
+    return true;
+}();
 
 bool isStation(const CandySprite* e) { return e && e->kind.type == CandyType::Station; }
 

@@ -15,9 +15,13 @@
 //
 // Rails: the cell's rail piece (`road`, with the belt piece values) links the two
 // neighbours that BoardInfo::getNextConveyerPos / getPrevConveyerPos give; trains
-// use both directions. A rail that leads off the grid, into a cell without a rail
-// piece or into a ring without a station is a level-design fault: the train then
-// stops at the last cell it can reach and gives its counters back.
+// use both directions. Level-design faults the game does not check, and what the
+// train does there: a rail that leads off the grid, to a missing cell or into a
+// cell without a rail piece (and without a station) stops the train at the last
+// cell it can reach, as a blocked rail does: the ticket stays, busyCount goes
+// back. A rail ring without a station is driven round for as long as tickets
+// last. Wagons linked to no locomotive stand where they are for good: nothing
+// drives them and nothing breaks them.
 #pragma once
 
 #include <array>

@@ -89,8 +89,8 @@ TEST_F(TrainTest, ThreeWagonsAndTwoTicketsDriveTwoStepsAndCarryTheCandiesBehind)
     const std::vector<WagonCandySprite*> cars = {loco->wagons[0], loco->wagons[1], loco->wagons[2]};
     CandySprite* first = putColor(1, 2, 3);
     CandySprite* second = putColor(1, 1, 5);
-    loco->addTicket();
-    loco->addTicket();
+    // Set, not added: a ticket broken while the board settled may have reached it.
+    loco->tickets = 2;
 
     ASSERT_TRUE(loco->startMoving());
     EXPECT_EQ(loco->tickets, 1);
@@ -127,14 +127,35 @@ TEST_F(TrainTest, ThreeWagonsAndTwoTicketsDriveTwoStepsAndCarryTheCandiesBehind)
     EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
 }
 
+TEST_F(TrainTest, ABrokenTicketFliesToTheLocomotiveAndGivesItOneStep) {
+    ASSERT_TRUE(loadStraight({{1, 3, 1}, {1, 4, 0}})) << loadError;
+    TrainCandySprite* loco = train(1, 3);
+    ASSERT_NE(loco, nullptr);
+    CandySprite* ticket = put(0, 6, CandyKind(CandyType::Ticket, CandyColor::None));
+    ASSERT_NE(ticket, nullptr);
+    loco->tickets = 0;
+    ticket->destroy(3, ExplosionReason::Line, 0, false, ExplosionReason::Match, CandyColor::None);
+    EXPECT_EQ(layer->lockCount, 1);
+    EXPECT_EQ(loco->tickets, 0);
+    const int landed = framesUntil([&] { return loco->tickets == 1; });
+    EXPECT_TRUE(testing_support::withinOneStep(landed, 0.8f)) << landed;
+    EXPECT_EQ(layer->lockCount, 0);
+    // The step it gave is driven like any other.
+    putColor(1, 2, 6);
+    EXPECT_TRUE(loco->startMoving());
+    ASSERT_GE(framesUntil([&] { return board->busyCount == 0; }), 0);
+    EXPECT_EQ(candyAt(1, 2), loco);
+    EXPECT_EQ(loco->tickets, 0);
+    ASSERT_TRUE(settle());
+    expectCountersDown();
+}
+
 TEST_F(TrainTest, AStoneAheadStopsTheTrainWithoutUsingATicket) {
     ASSERT_TRUE(loadStraight({{1, 3, 1}, {1, 4, 0}})) << loadError;
     TrainCandySprite* loco = train(1, 3);
     ASSERT_NE(loco, nullptr);
-    // A stand-in stone: it answers isMovable() false like the real one.
-    stockPool(CandyType::Stone, 1);
     ASSERT_NE(put(1, 2, CandyKind(CandyType::Stone, CandyColor::None, 1)), nullptr);
-    loco->addTicket();
+    loco->tickets = 1;
     EXPECT_FALSE(loco->startMoving());
     EXPECT_EQ(loco->tickets, 1);
     EXPECT_EQ(board->busyCount, 0);
@@ -161,14 +182,14 @@ TEST_F(TrainTest, TheWholeTrainEntersTheStationAndTheLocomotiveCountsForTheGoal)
     putColor(1, 1, 4);
 
     // One ticket: one step, to the cell before the station.
-    loco->addTicket();
+    loco->tickets = 1;
     ASSERT_TRUE(loco->startMoving());
     ASSERT_GE(framesUntil([&] { return board->busyCount == 0; }), 0);
     EXPECT_EQ(candyAt(1, 1), loco);
 
     // The next ticket takes the locomotive into the station; the wagons follow
     // one car per step without tickets.
-    loco->addTicket();
+    loco->tickets = 1;
     ASSERT_TRUE(loco->startMoving());
     ASSERT_GE(framesUntil([&] { return loco->arrived; }), 0);
     EXPECT_FALSE(loco->isVisible());
@@ -212,7 +233,7 @@ protected:
 };
 
 TEST_F(TrainCurveTest, BetweenTwoCurvesACarStraightensAndTurnsAtDoubleSpeedInOneStep) {
-    for (int i = 0; i < 4; ++i) loco->addTicket();
+    loco->tickets = 4;
     EXPECT_EQ(loco->moveTo, pro::IntVec2(1, 1));
     ASSERT_TRUE(loco->startMoving());
     EXPECT_EQ(playing(loco), "Up_RightUp");
