@@ -5,6 +5,9 @@
 // lane, hitting one cell every 0.09 s, stripping overlays, floors and elements,
 // and is then removed (collected for a lawnmower goal).
 //
+// A mower whose `extra` names no side has no lane: charged, it mows its own cell
+// and is removed where it stands. A mower made with `level` 0 shows a full tank.
+//
 // Counters: doWork() and the run each raise the board's busyCount once and lower
 // it at their end.
 #pragma once

@@ -174,7 +174,6 @@ TEST_F(MechanismChargedTest, ALawnmowerHitBurstsAnUnlitCandleWithAllThreeFlames)
 
 // Scores of the target search on small boards, cell by cell.
 TEST_F(MechanismChargedTest, TheTargetSearchScoresCellsByTheGoalsRules) {
-    stockPool(CandyType::Drop, 2);
     stockPool(CandyType::Lamp, 1);
     ASSERT_TRUE(loadWithGoals(LevelSpec::filled(5, 6), {{{kDropGoal, 2}, {kTileGoal, 2}}})) << loadError;
     ASSERT_TRUE(
@@ -210,6 +209,7 @@ TEST_F(MechanismChargedTest, TheTargetSearchScoresCellsByTheGoalsRules) {
         {0, 0, 1.0f, "a tile"},
         {0, 5, 0.1f, "a tile under a lit lamp counts only the lamp"},
         {3, 0, 0.0f, "nothing on the way up"},
+        {1, 2, 0.1f, "a drop alone is no target for the drop goal (the tile goal's tenth)"},
     };
     for (const Case& c : cases) EXPECT_NEAR(cellAt(c.row, c.col)->targetScore, c.score, 1e-4f) << c.why;
     EXPECT_EQ(best, cellAt(1, 4));
@@ -218,7 +218,25 @@ TEST_F(MechanismChargedTest, TheTargetSearchScoresCellsByTheGoalsRules) {
     Cell* next = CandleCandySprite::findTarget(board, false);
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, best);
-    EXPECT_NEAR(next->targetScore, 1.2f, 1e-4f);
+    EXPECT_EQ(next, cellAt(3, 2));
+}
+
+// The way down from a drop goes on through a portal: the entrance at the foot of
+// the drop's column feeds the exit at the top of the next column.
+TEST_F(MechanismChargedTest, CellsBelowADropScoreAlsoBeyondAPortal) {
+    LevelSpec spec = LevelSpec::single({"oo", "oo", "oo"}, {"12", "02", "11"});
+    constexpr int kCell = 1;
+    spec.board().mapCodes.push_back({2, 0, kCell | (1 << 8)});   // entrance 1
+    spec.board().mapCodes.push_back({0, 1, kCell | (1 << 14)});  // exit 1
+    spec.targets = {{kDropGoal, 1}};
+    ASSERT_TRUE(load(spec)) << loadError;
+    ASSERT_NE(put(1, 0, CandyKind(CandyType::Drop, CandyColor::None, 0)), nullptr);
+    ASSERT_EQ(cellAt(0, 1)->holeEntrance, cellAt(2, 0));
+    (void)CandleCandySprite::findTarget(board, false);
+    const float expected[3][2] = {{0, 1}, {0, 1}, {1, 1}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_NEAR(cellAt(r, c)->targetScore, expected[r][c], 1e-4f) << r << "," << c;
 }
 
 TEST_F(MechanismChargedTest, AFlameWithNothingToBlastFadesWhereItStandsAndReleasesTheLayer) {
