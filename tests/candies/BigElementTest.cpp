@@ -233,11 +233,21 @@ TEST_F(UmbrellaTest, AnUmbrellaFillsOnePiecePerNeededColourAndThenBlastsTheBoard
     EXPECT_EQ(umbrella->needed, 0);
     EXPECT_TRUE(umbrella->destroying);
     EXPECT_EQ(board->busyCount, 1);
+    EXPECT_FALSE(near->isDestroying());  // nothing is hit before the shake ends
+    // The blast waits for the shake; each candy breaks 0.06 s later per cell of distance.
     const float shake = pro::Util::getAnimLength(umbrella->timeline.get(), "shake");
-    const int frames = framesUntil([&] { return board->busyCount == 0; }, 600);
-    EXPECT_TRUE(testing_support::withinOneStep(frames, shake + UmbrellaCandySprite::kBlastDelay)) << frames;
-    EXPECT_TRUE(near->isDestroying());
-    EXPECT_TRUE(far->isDestroying());
+    int idleAt = -1, nearAt = -1, farAt = -1;
+    for (int f = 0; f <= 240 && farAt < 0; ++f) {
+        if (idleAt < 0 && board->busyCount == 0) idleAt = f;
+        if (nearAt < 0 && near->destroying) nearAt = f;
+        if (farAt < 0 && far->destroying) farAt = f;
+        step(1);
+    }
+    const float blast = shake + UmbrellaCandySprite::kBlastDelay;
+    EXPECT_TRUE(testing_support::withinOneStep(idleAt, blast)) << idleAt;
+    EXPECT_TRUE(testing_support::withinOneStep(nearAt, blast + 2 * UmbrellaCandySprite::kBlastStep))
+        << nearAt;
+    EXPECT_TRUE(testing_support::withinOneStep(farAt, blast + 5 * UmbrellaCandySprite::kBlastStep)) << farAt;
     ASSERT_TRUE(settleAll());
     EXPECT_TRUE(gone(0, 0, CandyType::Umbrella));
     // The other umbrella is not hit by the blast.
