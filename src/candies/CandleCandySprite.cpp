@@ -11,6 +11,7 @@
 
 #include "board/Cell.h"
 #include "candies/MechanismSupport.h"
+#include "candies/MouseboxCandySprite.h"
 #include "candies/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/ActionsInstant.h"
@@ -254,13 +255,15 @@ float goalGain(Board* board, Cell* cell, const LevelTarget& goal) {
                 if (top && goal.isAcceptable(top->kind)) gain += 1.0f;
             return gain + (candy && !isOrdinary(candy) ? 0.1f : 0.0f);
         }
-        default:
-            // Mouseboxes say themselves whether they hold a mouse; until they do, a
-            // box counts as one that does not.
+        default: {
+            // A mousebox counts for the mouse goal only while a mouse is inside.
+            const auto* box = dynamic_cast<const MouseboxCandySprite*>(candy);
+            const bool holdsMouse = box && box->mouse;
             if (candy && candy->isExplodable() && isAlive(candy) &&
-                goal.isAcceptableForTarget(candy->kind, false))
+                goal.isAcceptableForTarget(candy->kind, holdsMouse))
                 return standardGain(candy, hasOverlay);
             return 0;
+        }
     }
 }
 

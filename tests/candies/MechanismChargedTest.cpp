@@ -16,6 +16,7 @@
 #include "candies/CandleCandySprite.h"
 #include "candies/HarpCandySprite.h"
 #include "candies/LawnmowerCandySprite.h"
+#include "candies/MouseboxCandySprite.h"
 #include "candies/PurpleboxCandySprite.h"
 #include "engine/Timeline.h"
 #include "engine/ui/LoadingBar.h"
@@ -237,6 +238,22 @@ TEST_F(MechanismChargedTest, CellsBelowADropScoreAlsoBeyondAPortal) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 2; ++c)
             EXPECT_NEAR(cellAt(r, c)->targetScore, expected[r][c], 1e-4f) << r << "," << c;
+}
+
+TEST_F(MechanismChargedTest, ForTheMouseGoalOnlyABoxWithAMouseInsideIsATarget) {
+    constexpr int kMouseGoal = 19;
+    ASSERT_TRUE(loadWithGoals(LevelSpec::filled(2, 3), {{{kMouseGoal, 1}}})) << loadError;
+    ASSERT_TRUE(setCandies("1 2 1\n2 1 2"));
+    auto* full =
+        dynamic_cast<MouseboxCandySprite*>(put(0, 0, CandyKind(CandyType::Mousebox, CandyColor::None, 11)));
+    auto* empty =
+        dynamic_cast<MouseboxCandySprite*>(put(0, 2, CandyKind(CandyType::Mousebox, CandyColor::None, 1)));
+    ASSERT_TRUE(full && empty);
+    ASSERT_NE(full->mouse, nullptr);
+    ASSERT_EQ(empty->mouse, nullptr);
+    EXPECT_EQ(CandleCandySprite::findTarget(board, false), cellAt(0, 0));
+    EXPECT_NEAR(cellAt(0, 0)->targetScore, 1.1f, 1e-4f);
+    EXPECT_NEAR(cellAt(0, 2)->targetScore, 0.0f, 1e-4f);
 }
 
 TEST_F(MechanismChargedTest, AFlameWithNothingToBlastFadesWhereItStandsAndReleasesTheLayer) {
