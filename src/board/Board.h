@@ -16,6 +16,7 @@
 //   hints and reshuffle  BoardHints.cpp   (move search, hint pulse, reshuffle)
 //   boosters             BoardBoosters.cpp (start items, spoon, continues, tutorial moves)
 //   blocked cells        BoardBlocked.cpp (hidden cells, curtain and block-area lookup)
+//   turn                 BoardTurn.cpp    (turn hooks: belts, changers, each family's turn start)
 //
 // Coordinates: a position is (row, column), row 0 at the top; off-grid positions
 // hold nothing and every lookup there gives null.
@@ -259,6 +260,29 @@ public:
     // result 0 and its queued groups are dropped.
     void checkTutorial(int& result, CandySprite* a, CandySprite* b);
 
+    // ---- turn (BoardTurn.cpp): the hooks the play layer's frame loop calls
+
+    // Right after a player move: the pre-turn phases start over, reserved marks go.
+    void onAfterUserAction();
+    // Every frame the board did nothing else: drops on exits leave the board, and
+    // when every lamp is lit all lamps are collected. True when a drop left.
+    bool onUpdate();
+    // The board is quiet: purple boxes emit, the first charged lawnmower runs,
+    // trains with tickets start. True when an element started acting.
+    bool onQuiet();
+    // One pre-turn phase per call (0: time bombs and belts, 1: colour changers);
+    // true once all are done. Belts and changers raise busyCount while they move.
+    bool onBeforeNewTurn();
+    // The turn start of every family, in a fixed order.
+    void onNewTurnStart();
+    // When play begins (after the start items).
+    void onFirstTurnStart();
+    // Before the play layer moves on to the next board.
+    void onBeforeChange();
+    // True when at least one of the level's element goals counts here and none of
+    // them has an element left on this board.
+    bool hasNoTarget() const;
+
     // ---- blocked cells (BoardBlocked.cpp)
 
     // Hides (true) or restores (false) everything on one cell: while hidden, the
@@ -281,6 +305,18 @@ private:
     void placeInitialElements();
     void placeInitialCandy(int row, int col);
     void returnElementsToPool();
+    // ---- turn (BoardTurn.cpp)
+    // A belt moves only when everything on it can ride.
+    bool canRideConveyer(const ConveyerCycle& cycle) const;
+    void moveConveyers();
+    // One element one belt piece on: 0.4 s to a neighbour, or 0.2 s out past the
+    // exit and 0.2 s in from before the entrance when the belt wraps.
+    void rideConveyer(CandySprite* e, const pro::IntVec2& from, const pro::IntVec2& to);
+    void applyColorChangers();
+    void growBubbles();
+    void raiseBalloons();
+    bool holdsGoalElement(CandyType type) const;
+    bool hasDropExit() const;
     bool built_ = false;
 };
 

@@ -1,0 +1,354 @@
+// The board's side of a turn: the hooks the play layer calls from its frame loop
+// once the board has settled, and what each element family is asked to do in them.
+//
+//   after a move        onAfterUserAction
+//   every frame         onUpdate        (drops leave at exits, lit lamps are collected)
+//   quiet board         onQuiet         (purple boxes, one charged lawnmower, trains)
+//   before a new turn   onBeforeNewTurn (time bombs and belts, then colour changers)
+//   new turn            onNewTurnStart  (every family's turn start), onFirstTurnStart
+//   board change        onBeforeChange
+//   goals of the board  hasNoTarget
+//
+// Every phase returns to the frame loop, so whatever it changes (a belt carrying
+// candies into a line, a changer recolouring a candy) is exploded and refilled
+// before the next phase runs.
+#include <string>
+
+#include "board/Board.h"
+#include "board/CandyList.h"
+#include "board/Cell.h"
+#include "candies/AlternatorCandySprite.h"
+#include "candies/CandySprite.h"
+#include "candies/ColorFamilyCandySprite.h"
+#include "candies/CuckooCandySprite.h"
+#include "candies/CurtainCandySprite.h"
+#include "candies/LawnmowerCandySprite.h"
+#include "candies/ObstacleCandySprite.h"
+#include "candies/PurpleboxCandySprite.h"
+#include "candies/TelephoneCandySprite.h"
+#include "candies/TrainCandySprite.h"
+#include "engine/Actions.h"
+#include "engine/ActionsInstant.h"
+#include "engine/ActionsInterval.h"
+#include "level/Level.h"
+#include "level/LevelTarget.h"
+#include "play/MatchGameLayer.h"
+#include "support/Math.h"
+
+namespace {
+
+// A belt step to the next piece takes 0.4 s; a wrap from the exit back to the
+// entrance takes two halves of 0.2 s, so every element of a belt lands together.
+constexpr float kBeltStepSeconds = 0.4f;
+constexpr float kBeltHalfStepSeconds = 0.2f;
+// A recoloured candy grows by this much while it fades out.
+constexpr float kChangerSeconds = 0.5f;
+constexpr float kChangerGrowth = 1.3f;
+// Rising balloons appear every this many turns.
+constexpr int kRisingBalloonTurns = 4;
+
+bool isAtRest(const CandySprite* e) {
+    return e->state == ElementState::Appearing || e->state == ElementState::Idle;
+}
+
+bool isAlive(const CandySprite* e) { return e && !e->isDestroying(); }
+
+// The living elements of one family in the candy layer, in board order. Elements
+// of the type that are not of the family's class (none in play) are left out.
+template <typename T>
+pro::List<T*> getFamily(const Board& board, CandyType type) {
+    pro::List<CandySprite*> found;
+    board.getAliveCandies([type](Cell*, CandySprite* e) { return e->kind.type == type; }, found, true);
+    pro::List<T*> family;
+    for (CandySprite* e : found)
+        if (T* member = dynamic_cast<T*>(e)) family.add(member);
+    return family;
+}
+
+bool isFree(const Cell* cell) {
+    return cell->fallLocks < 1 && cell->matchLocks < 1 && cell->swapLocks < 1 && cell->curtainLocks < 1;
+}
+
+bool isOrthogonalNeighbour(const pro::IntVec2& a, const pro::IntVec2& b) {
+    const int dr = a.row > b.row ? a.row - b.row : b.row - a.row;
+    const int dc = a.col > b.col ? a.col - b.col : b.col - a.col;
+    return dr + dc == 1;
+}
+
+// The element a goal makes a board wait for: the goal's own element, except that
+// a mouse goal waits for mouse boxes; colour goals and the goals for marked
+// candies, music and carpet never hold a board (None).
+CandyType getBoardGoalType(int id) {
+    switch (static_cast<TargetId>(id)) {
+        case TargetId::Mark:
+        case TargetId::Music:
+        case TargetId::Carpet:
+            return CandyType::None;
+        case TargetId::Mouse:
+            return CandyType::Mousebox;
+        default:
+            return getTargetCandyType(static_cast<TargetId>(id));
+    }
+}
+
+}  // namespace
+
+// ---- after a move
+
+void Board::onAfterUserAction() {
+    preTurnPhase = 0;
+    clearCandiesReserved();
+}
+
+// ---- every frame
+
+bool Board::onUpdate() {
+    bool collected = false;
+    for (int r = 0; r < kBoardRows; ++r) {
+        for (int c = 0; c < kBoardCols; ++c) {
+            const Cell* cell = cells[r][c];
+            if (!cell || !cell->info.exists || !cell->info.dropExit || cell->fallLocks > 0) continue;
+            CandySprite* e = candies[r][c];
+            if (!isAlive(e) || e->kind.type != CandyType::Drop || !isAtRest(e)) continue;
+            e->destroyImmediately(false, false);
+            collected = true;
+        }
+    }
+
+    // Lamps go together, and only once every one of them is lit.
+    pro::List<CandySprite*> lamps;
+    getAliveCandies([](Cell*, CandySprite* e) { return e->kind.type == CandyType::Lamp; }, lamps, true);
+    bool allLit = !lamps.empty();
+    for (const CandySprite* lamp : lamps)
+        if (lamp->kind.level == 0) allLit = false;
+    if (allLit)
+        for (CandySprite* lamp : lamps)
+            lamp->destroy(CandyList::getLastUid(), ExplosionReason::Delivery, 500, false,
+                          ExplosionReason::Match, CandyColor::None);
+    return collected;
+}
+
+// ---- quiet board
+
+bool Board::onQuiet() {
+    bool acted = false;
+    for (PurpleboxCandySprite* box : getFamily<PurpleboxCandySprite>(*this, CandyType::Purplebox)) {
+        if (box->kind.level != 3) continue;
+        box->emit();
+        acted = true;
+    }
+    // One lawnmower per quiet frame: the next one waits until the board is quiet again.
+    for (LawnmowerCandySprite* mower : getFamily<LawnmowerCandySprite>(*this, CandyType::Lawnmower)) {
+        if (!mower->isCharged()) continue;
+        mower->doWork();
+        acted = true;
+        break;
+    }
+    for (TrainCandySprite* train : getFamily<TrainCandySprite>(*this, CandyType::Train))
+        if (!train->prev && train->tickets > 0 && train->startMoving()) acted = true;
+    return acted;
+}
+
+// ---- before a new turn
+
+bool Board::onBeforeNewTurn() {
+    const int phase = preTurnPhase++;
+    if (phase == 0) {
+        for (TimebombCandySprite* bomb : getFamily<TimebombCandySprite>(*this, CandyType::Timebomb))
+            (void)bomb->updateTime();
+        moveConveyers();
+        return false;
+    }
+    if (phase == 1) {
+        applyColorChangers();
+        return false;
+    }
+    preTurnPhase = 0;
+    return true;
+}
+
+bool Board::canRideConveyer(const ConveyerCycle& cycle) const {
+    for (const pro::IntVec2& p : cycle) {
+        const CandySprite* e = getCandy(p);
+        if (e && !e->isConveyable()) return false;
+        const Cell* cell = getCell(p);
+        const CandySprite* top = cell ? cell->getTopmostCandy() : nullptr;
+        if (top && !top->isConveyable()) return false;
+    }
+    return true;
+}
+
+void Board::moveConveyers() {
+    ConveyerList belts = getConveyerList();
+    // Everything riding is taken off first, so that no element lands on a slot
+    // that the one leaving it still holds.
+    struct Rider {
+        CandySprite* element;
+        pro::IntVec2 from;
+        pro::IntVec2 to;
+    };
+    pro::List<Rider> riders;
+    for (const ConveyerCycle& cycle : belts) {
+        if (cycle.empty() || !canRideConveyer(cycle)) continue;
+        for (const pro::IntVec2& p : cycle) {
+            const Cell* cell = getCell(p);
+            if (!cell || !cell->info.exists || !isOnGrid(cell->info.nextConveyer)) continue;
+            const pro::IntVec2 to = cell->info.nextConveyer;
+            CandySprite* layers[3] = {candies[p.row][p.col], bottoms[p.row][p.col],
+                                      tops[p.row][p.col].empty() ? nullptr : tops[p.row][p.col][0]};
+            for (CandySprite* e : layers)
+                if (e) riders.add({e, p, to});
+        }
+    }
+    for (Rider& rider : riders) rider.element->putOffBoard();
+    for (Rider& rider : riders) rideConveyer(rider.element, rider.from, rider.to);
+}
+
+void Board::rideConveyer(CandySprite* e, const pro::IntVec2& from, const pro::IntVec2& to) {
+    ++busyCount;
+    auto cellPos = [this](const pro::IntVec2& p) {
+        return getCellPos(static_cast<float>(p.row), static_cast<float>(p.col));
+    };
+    engine::FiniteTimeAction* ride = nullptr;
+    if (isOrthogonalNeighbour(from, to)) {
+        ride = engine::MoveTo::create(kBeltStepSeconds, cellPos(to));
+    } else {
+        const CellInfo& start = cells[from.row][from.col]->info;
+        const CellInfo& target = cells[to.row][to.col]->info;
+        ride = engine::Sequence::create(
+            engine::MoveTo::create(kBeltHalfStepSeconds, cellPos(getNextConveyerPos(start))),
+            engine::Place::create(cellPos(getPrevConveyerPos(target))),
+            engine::MoveTo::create(kBeltHalfStepSeconds, cellPos(to)));
+    }
+    e->runAction(engine::Sequence::create(ride, engine::CallFunc::create([this, e, to] {
+                                              e->putOnBoard(to.row, to.col);
+                                              --busyCount;
+                                          })));
+}
+
+void Board::applyColorChangers() {
+    for (int r = 0; r < kBoardRows; ++r) {
+        for (int c = 0; c < kBoardCols; ++c) {
+            const Cell* cell = cells[r][c];
+            if (!cell || !cell->info.exists || cell->info.changerColor == 0) continue;
+            CandySprite* e = candies[r][c];
+            if (!e || e->kind.type != CandyType::Color) continue;
+            const int color = cell->info.changerColor;
+            ++busyCount;
+            auto recolour = engine::CallFunc::create([this, e, r, c, color] {
+                e->destroyImmediately(true, true);
+                if (layer) {
+                    CandySprite* made = layer->addNewCandy(
+                        r, c, CandyKind(CandyType::Color, static_cast<CandyColor>(color)), this);
+                    if (made) {
+                        const std::string file =
+                            "match/effects/changer_effect_" + std::to_string(color) + ".csb";
+                        layer->showEffect(file.c_str(), nullptr, made->getPosition(),
+                                          layer->cellSize.width / 90.0f, nullptr, 0);
+                    }
+                }
+                --busyCount;
+            });
+            e->runAction(engine::Sequence::create(
+                engine::Spawn::create(
+                    engine::ScaleTo::create(kChangerSeconds, e->getScaleX() * kChangerGrowth),
+                    engine::FadeOut::create(kChangerSeconds)),
+                recolour));
+        }
+    }
+}
+
+// ---- new turn
+
+void Board::onNewTurnStart() {
+    for (AlternatorCandySprite* e : getFamily<AlternatorCandySprite>(*this, CandyType::Alternator))
+        e->updateState();
+    for (CuckooCandySprite* e : getFamily<CuckooCandySprite>(*this, CandyType::Cuckoo)) e->updateState();
+    if (BubbleCandySprite::_explodedCount < 1) growBubbles();
+    BubbleCandySprite::_explodedCount = 0;
+    for (BalloonCandySprite* e : getFamily<BalloonCandySprite>(*this, CandyType::Balloon)) e->climbUp();
+    if (level && level->hasBalloonGoal && layer && layer->turnCount % kRisingBalloonTurns == 0)
+        raiseBalloons();
+    TelephoneCandySprite::onNewTurn(this);
+    // Curtains remove themselves from the list when they open.
+    const pro::List<CandySprite*> open = curtains;  // NOLINT(performance-unnecessary-copy-initialization)
+    for (CandySprite* e : open)
+        if (e && e->kind.type == CandyType::Curtain) static_cast<CurtainCandySprite*>(e)->onNewTurn();
+}
+
+// One candy beside a bubble becomes a bubble, a plain candy where the draw allows.
+void Board::growBubbles() {
+    pro::List<CandySprite*> reach;
+    for (BubbleCandySprite* bubble : getFamily<BubbleCandySprite>(*this, CandyType::Bubble))
+        getNeighborCandies(
+            bubble,
+            [](Cell* cell, CandySprite* e) { return isFree(cell) && e->isExplodable() && e->isMatchable(); },
+            reach, true);
+    if (reach.empty()) return;
+    CandySprite* chosen = reach[pro::Math::random(reach.count())];
+    if (chosen->kind.type != CandyType::Color)
+        for (CandySprite* e : reach)
+            if (e->kind.type == CandyType::Color) {
+                chosen = e;
+                break;
+            }
+    (void)convertCandy({chosen->row, chosen->col}, ConvertType::Bubble, 0, true);
+    if (level) level->addTarget(CandyKind(CandyType::Bubble), 1);
+}
+
+void Board::raiseBalloons() {
+    pro::List<Cell*> lowest;
+    getLowestCells(lowest);
+    for (const Cell* cell : lowest) {
+        const CandySprite* e = getCandy(cell->getPos());
+        if (isAlive(e) && e->kind.type == CandyType::Color && isAtRest(e))
+            (void)convertCandy(cell->getPos(), ConvertType::Balloon, 0, true);
+    }
+}
+
+void Board::onFirstTurnStart() { TelephoneCandySprite::onNewTurn(this); }
+
+void Board::onBeforeChange() { BubbleCandySprite::_explodedCount = 0; }
+
+// ---- goals of the board
+
+bool Board::hasNoTarget() const {
+    if (!level) return false;
+    bool considered = false;
+    for (const LevelTarget& goal : level->targets) {
+        const CandyType type = getBoardGoalType(goal.id);
+        if (type == CandyType::None) continue;
+        considered = true;
+        if (goal.remaining <= 0) continue;
+        if (type == CandyType::Drop && nextBoard && !hasDropExit()) continue;
+        if (holdsGoalElement(type)) return false;
+    }
+    return considered;
+}
+
+bool Board::holdsGoalElement(CandyType type) const {
+    const int t = toInt(type);
+    for (int r = 0; r < kBoardRows; ++r) {
+        for (int c = 0; c < kBoardCols; ++c) {
+            const Cell* cell = cells[r][c];
+            if (!cell || !cell->info.exists) continue;
+            if (t >= 48 && t <= 50) {
+                for (const CandySprite* e : tops[r][c])
+                    if (isAlive(e) && e->kind.type == type) return true;
+                continue;
+            }
+            const CandySprite* e = t >= 45 && t <= 47 ? bottoms[r][c]
+                                   : t == 44          ? grounds[r][c]
+                                                      : candies[r][c];
+            if (isAlive(e) && e->kind.type == type) return true;
+        }
+    }
+    return false;
+}
+
+bool Board::hasDropExit() const {
+    for (int r = 0; r < kBoardRows; ++r)
+        for (int c = 0; c < kBoardCols; ++c)
+            if (cells[r][c] && cells[r][c]->info.exists && cells[r][c]->info.dropExit) return true;
+    return false;
+}
