@@ -4,8 +4,7 @@
 // of their level and then blast the board.
 #include <gtest/gtest.h>
 
-#include "CounterCheck.h"
-#include "ElementBoardFixture.h"
+#include "GoalElementFixture.h"
 #include "board/BoardInvariants.h"
 #include "candies/BigCandySprite.h"
 #include "candies/ColorFamilyCandySprite.h"
@@ -13,7 +12,7 @@
 
 namespace {
 
-using testing_support::ElementBoardFixture;
+using testing_support::GoalElementFixture;
 using testing_support::LevelSpec;
 
 constexpr int kTableGoal = 25;
@@ -25,7 +24,7 @@ constexpr int kUmbrellaId = 35;
 
 int layoutCode(int id, int level) { return id | (level << 24); }
 
-class BigElementTest : public ElementBoardFixture {
+class BigElementTest : public GoalElementFixture {
 protected:
     // An empty rows x cols board with the 2 x 2 elements of `bigs` (row, col, layout
     // code) placed by the board's own set-up, and one goal.
@@ -34,14 +33,6 @@ protected:
         spec.board().layoutCodes = std::move(bigs);
         if (goal) spec.targets.push_back({goal, count});
         return load(spec) && settle();
-    }
-    void expectCountersDown() const { testing_support::expectCountersDown(*board, *layer); }
-    // Settles, lets the elements that left their cells end their own animations
-    // (the board looks quiet as soon as a cell is free), and settles again.
-    bool settleAll() {
-        if (!settle()) return false;
-        stepSeconds(1.0f);
-        return settle();
     }
     // True when no part of a 2 x 2 element of the type stands on the four cells from (row, col).
     bool gone(int row, int col, CandyType type) const {
@@ -58,10 +49,6 @@ protected:
     template <typename T>
     T* bigAt(int row, int col) const {
         return dynamic_cast<T*>(candyAt(row, col));
-    }
-    static bool shown(const CandySprite* e, const std::string& child) {
-        const engine::Node* n = e->body ? pro::Util::getChildByName(e->body, child) : nullptr;
-        return n && n->isVisible();
     }
 };
 

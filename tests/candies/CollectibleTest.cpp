@@ -4,8 +4,7 @@
 // a lawnmower of their colour.
 #include <gtest/gtest.h>
 
-#include "CounterCheck.h"
-#include "ElementBoardFixture.h"
+#include "GoalElementFixture.h"
 #include "board/BoardInvariants.h"
 #include "candies/CollectibleCandySprite.h"
 #include "candies/ColorFamilyCandySprite.h"
@@ -16,7 +15,7 @@
 
 namespace {
 
-using testing_support::ElementBoardFixture;
+using testing_support::GoalElementFixture;
 using testing_support::LevelSpec;
 
 constexpr int kBearBoxGoal = 9;
@@ -25,31 +24,7 @@ constexpr int kBookGoal = 11;
 constexpr int kMarkGoal = 13;
 constexpr int kCupGoal = 15;
 
-class CollectibleTest : public ElementBoardFixture {
-protected:
-    bool loadWithGoal(int rows, int cols, int goal, int count) {
-        LevelSpec spec = LevelSpec::filled(rows, cols);
-        if (goal) spec.targets.push_back({goal, count});
-        return load(spec) && settle();
-    }
-    // Settles, lets elements that already left their cells finish, settles again.
-    bool settleAll() {
-        if (!settle()) return false;
-        stepSeconds(1.5f);
-        return settle();
-    }
-    void expectCountersDown() const { testing_support::expectCountersDown(*board, *layer); }
-    static void hit(CandySprite* e, ExplosionReason reason = ExplosionReason::Bomb, int uid = 4) {
-        e->destroy(uid, reason, 0, false, ExplosionReason::Match, CandyColor::None);
-    }
-    static bool shown(const CandySprite* e, const std::string& child) {
-        const engine::Node* n = e->body ? pro::Util::getChildByName(e->body, child) : nullptr;
-        return n && n->isVisible();
-    }
-    static std::string playing(const CandySprite* e) {
-        return e->timeline ? e->timeline->getPlayingAnimationName() : std::string("(no timeline)");
-    }
-};
+class CollectibleTest : public GoalElementFixture {};
 
 // ---------------------------------------------------------------- time bomb
 

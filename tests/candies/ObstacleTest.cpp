@@ -4,8 +4,7 @@
 // only by a delivery, bubbles counted when they burst, and drops no hit breaks.
 #include <gtest/gtest.h>
 
-#include "CounterCheck.h"
-#include "ElementBoardFixture.h"
+#include "GoalElementFixture.h"
 #include "board/BoardInvariants.h"
 #include "candies/CollectibleCandySprite.h"
 #include "candies/ObstacleCandySprite.h"
@@ -15,28 +14,13 @@
 
 namespace {
 
-using testing_support::ElementBoardFixture;
-using testing_support::LevelSpec;
+using testing_support::GoalElementFixture;
 
 constexpr int kLampGoal = 17;
 constexpr int kSculptureGoal = 21;
 
-class ObstacleTest : public ElementBoardFixture {
+class ObstacleTest : public GoalElementFixture {
 protected:
-    bool loadWithGoal(int rows, int cols, int goal, int count) {
-        LevelSpec spec = LevelSpec::filled(rows, cols);
-        if (goal) spec.targets.push_back({goal, count});
-        return load(spec) && settle();
-    }
-    bool settleAll() {
-        if (!settle()) return false;
-        stepSeconds(1.5f);
-        return settle();
-    }
-    void expectCountersDown() const { testing_support::expectCountersDown(*board, *layer); }
-    static void hit(CandySprite* e, ExplosionReason reason, int uid) {
-        e->destroy(uid, reason, 0, false, ExplosionReason::Match, CandyColor::None);
-    }
     // A match of the colour on (row, col) as the explosion step gives it: the candy
     // breaks and hits its neighbours.
     void matchAt(int row, int col, int color, int uid) {
