@@ -25,8 +25,8 @@ engine::Color4F toColor4F(const engine::Color3B& c, float alpha) {
 
 ColorCandySprite* ColorCandySprite::create() { return engine::createObject<ColorCandySprite>(); }
 
-float ColorCandySprite::destroyByFunction(int uid, ExplosionReason reason, bool countsForGoal,
-                                          bool /*flag*/, ExplosionReason /*reason2*/, CandyColor /*color*/) {
+float ColorCandySprite::destroyByFunction(int uid, ExplosionReason reason, bool countsForGoal, bool /*flag*/,
+                                          ExplosionReason /*reason2*/, CandyColor /*color*/) {
     pro::SoundManager::playEffectSound(kSoundBreak);
     if (feedLawnmower(uid, countsForGoal)) return 0.0f;
     MatchGameLayer* layer = board ? board->layer : nullptr;
