@@ -19,9 +19,9 @@
 // bonus time is over (GameState::_isBonusTime cleared after the bonus phase).
 // isFinished() says that the game is over either way, `outcome` which.
 //
-// Owns the nodes it made (they leave the parent when it is destroyed); not the
-// play field, which belongs to the scene graph. Must outlive the play field's
-// use of it. Main thread only.
+// Owns the nodes it made and the dialogs it shows (they leave the parent when it
+// is destroyed, dialogs without calling back); not the play field, which belongs to the scene graph. Must
+// outlive the play field's use of it. Main thread only.
 #pragma once
 
 #include <functional>
@@ -110,6 +110,7 @@ private:
     void watch(float dt);
     void finish(Outcome result);
     void sendTouch(const engine::Vec2& from, const engine::Vec2& to);
+    void forgetPopup(pro::Popup* popup);
 
     engine::Node* parent_ = nullptr;
     engine::Node* flightLayer_ = nullptr;
@@ -117,6 +118,7 @@ private:
     engine::Node* coinNode_ = nullptr;
     engine::Node* targetIcons_[3] = {};
     engine::Node* watcher_ = nullptr;  // runs watch() every frame
+    std::vector<pro::Popup*> popups_;  // shown and retained until they close
     MatchGameLayer* field_ = nullptr;
     Level* level_ = nullptr;
     bool bonusSeen_ = false;

@@ -36,6 +36,10 @@
 // half a cell towards the neighbour (the swap acts at once), end; a tap is a
 // begin and an end on the same cell (a special needs two taps).
 //
+// Event trace (level/GameTrace.h): the field reports each judged move (the swap
+// judgement after the tutorial check; a special's second tap judges 1) and each
+// new turn with the moves left.
+//
 // The loop and the touch listener start when the field is on the running scene
 // and its level has been started (startLevel), whichever comes last: a field
 // that is never started (board tests) runs no loop of its own.
@@ -96,6 +100,11 @@ public:
     ~MatchGameLayer() override;
     // Puts the static-effect layer at the world origin once the field is placed.
     void onEnter() override;
+    // Starts the loop and the touch listener when the level has been started.
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    // The main loop of play, once per frame (seconds).
+    void update(float dt) override;
 
     // ---- set-up and boards
     // Fields and layers, then initLevel(); false without a level.
