@@ -24,6 +24,8 @@ float glyphWidth(char c, float height);  // the box width of a character
 
 // The coin of bonus time and of the shop.
 Canvas coin();
+// The spoon booster (its bowl up-left), on a 100-pixel square.
+Sdf spoonShape();
 
 void drawCandies(
     Sheet& sheet);  // gems, keys, stones, statues, extra moves, envelopes, floors, overlays, rugs
@@ -35,6 +37,7 @@ bool drawCarpet(Sheet& sheet, Output& out);  // the pictures of particle systems
 bool drawBoard(Output& out);                 // plates, border pieces, walls, belts, rails, markers (files)
 bool drawFont(Output& out);
 void drawElements(Sheet& sheet);     // first tokens of the element families drawn later
+void drawTargetIcons(Sheet& sheet);  // match/images/icon/: one per kind of goal
 void drawUi(Sheet& ui, Sheet& map);  // the booster icons and coin; the level map's button       //
                                      // match/fonts/fnt_common.fnt and its page
 

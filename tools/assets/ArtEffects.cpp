@@ -1,6 +1,6 @@
 // Effect pieces: soft flashes, rings, the line blast's band, the rainbow's beam,
-// sparks, shards, the line rockets and the bonus coin. Most are white so that
-// the documents tint them.
+// sparks, shards, the line rockets, the bonus coin and the booster's spoon. Most
+// are white so that the documents tint them.
 #include <algorithm>
 #include <cmath>
 
@@ -87,6 +87,19 @@ Canvas rocket(bool rainbow) {
     return c;
 }
 
+// The spoon of the booster effect, drawn larger than its icon so it can swing.
+Canvas spoon() {
+    Canvas c(100, 100);
+    const Sdf shape = spoonShape();
+    c.fill(rounded(shape, 3), rgb(40, 44, 60));
+    c.fill(shape, [](Vec p, float inside) {
+        if (inside < 2) return rgb(150, 156, 176);
+        return mix(rgb(250, 252, 255), rgb(176, 184, 204), std::min(1.0f, (p.x + p.y) / 150));
+    });
+    c.fill(circle({31, 31}, 5), rgb(255, 255, 255), 0.8f);
+    return c;
+}
+
 }  // namespace
 
 Canvas coin() {
@@ -113,6 +126,7 @@ void drawEffects(Sheet& sheet) {
     sheet.add(dir + "spark.png", spark());
     sheet.add(dir + "shard.png", shard());
     sheet.add(dir + "coin.png", coin());
+    sheet.add(dir + "spoon.png", spoon());
     // 1 and 3 for the two arms of an ordinary line, 2 and 4 for a rainbow's.
     sheet.add(dir + "boom1.png", rocket(false));
     sheet.add(dir + "boom2.png", rocket(true));
@@ -121,9 +135,11 @@ void drawEffects(Sheet& sheet) {
 }
 
 bool drawParticles(Output& out) {
-    // Particle systems load their pictures as files, not sheet frames.
+    // Particle systems and motion streaks load their pictures as files, not sheet
+    // frames. The streak is white across its width so the streak's colour tints it.
     return out.picture("match/images/particle/spark.png", spark()) &&
-           out.picture("match/images/particle/shard.png", shard());
+           out.picture("match/images/particle/shard.png", shard()) &&
+           out.picture("match/images/streak.png", band(32, 32, 8, 0, rgb(255, 255, 255)));
 }
 
 }  // namespace art

@@ -3,6 +3,7 @@
 // element of the table shows something on the board until its family is drawn.
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Art.h"
@@ -106,10 +107,8 @@ Canvas token(const Token& t) {
     return c;
 }
 
-}  // namespace
-
-void drawElements(Sheet& sheet) {
-    const Token tokens[] = {
+const std::vector<Token>& elementTokens() {
+    static const std::vector<Token> tokens = {
         {"mark", rgb(250, 200, 60), Sign::Star, 1, 1, true},
         {"timebomb", rgb(70, 70, 84), Sign::Ring, 1, 1, true},
         {"padlock", rgb(150, 150, 160), Sign::Box},
@@ -143,8 +142,60 @@ void drawElements(Sheet& sheet) {
         {"curtain", rgb(170, 40, 70), Sign::Bars, 3, 3},
         {"block_area", rgb(90, 100, 140), Sign::Box, 4, 3},
     };
-    for (const Token& t : tokens)
+    return tokens;
+}
+
+}  // namespace
+
+void drawElements(Sheet& sheet) {
+    for (const Token& t : elementTokens())
         sheet.add(std::string("match/images/candy/elem/") + t.name + ".png", token(t));
+}
+
+void drawTargetIcons(Sheet& sheet) {
+    const std::string dir = "match/images/icon/";
+    // A colour goal shows its gem; the other goals a round badge in their element's colours.
+    for (int colour = 1; colour <= 7; ++colour)
+        sheet.add(dir + "brick" + std::to_string(colour) + ".png", gem(colour));
+    // The goals of an element look like its badge (most icons carry the element's
+    // name); the others have a sign of their own.
+    const std::pair<const char*, const char*> borrowed[] = {
+        {"bear", "bear"},
+        {"book", "book"},
+        {"candle", "candle"},
+        {"mark", "mark"},
+        {"button", "button"},
+        {"cup", "cup"},
+        {"music", "music"},
+        {"lamp", "lamp"},
+        {"lawnmower", "lawnmower"},
+        {"mouse", "mouse"},
+        {"chandelier", "chandelier"},
+        {"telephone", "telephone"},
+        {"cuckoo", "cuckoo"},
+        {"train", "train"},
+        {"table", "table"},
+        {"door", "door"},
+        {"umbrella", "umbrella"},
+        {"carpet", "carpet_roll"},
+        {"alternater", "alternator"},
+        {"alarmclock", "timebomb"},
+        {"blockarea", "block_area"},
+    };
+    std::vector<Token> icons = {
+        {"brick8", rgb(250, 140, 40), Sign::Star},  // fireworks
+        {"balloon", candyColour(1), Sign::Dot},      {"sculpture", rgb(150, 140, 130), Sign::Diamond},
+        {"envelope", rgb(220, 190, 140), Sign::Box},  // floor layers
+        {"tile", rgb(120, 190, 210), Sign::Bars},     // ice layers
+        {"tied", rgb(130, 130, 140), Sign::Cross},
+    };
+    for (const auto& [icon, element] : borrowed)
+        for (const Token& t : elementTokens())
+            if (std::string(t.name) == element) icons.push_back({icon, t.colour, t.sign});
+    for (Token t : icons) {
+        t.round = true;
+        sheet.add(dir + t.name + ".png", token(t));
+    }
 }
 
 }  // namespace art

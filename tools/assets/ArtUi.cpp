@@ -1,6 +1,6 @@
 // First pictures of the interface sheets the element factory loads with the
-// element sheet: the booster icons and the coin (img_ui), and the level map's
-// level button (img_mapnav). The screens that use them come later.
+// element sheet: the booster icons, the coin and the goal icons (img_ui), and the
+// level map's level button (img_mapnav). The screens that use them come later.
 #include <cmath>
 
 #include "Art.h"
@@ -52,14 +52,7 @@ Canvas rainbowIcon() {
 
 Canvas spoonIcon() {
     Canvas c = badge(rgb(70, 150, 220));
-    // An ellipse turned by 45 degrees.
-    const Sdf bowl = [](Vec p) {
-        const Vec r{(p.x - 38) * 0.7071f + (p.y - 38) * 0.7071f,
-                    -(p.x - 38) * 0.7071f + (p.y - 38) * 0.7071f};
-        const float e = std::sqrt((r.x / 19) * (r.x / 19) + (r.y / 13) * (r.y / 13));
-        return (e - 1) * 13;
-    };
-    symbol(c, unite(bowl, segment({46, 46}, {74, 74}, 4.5f)), rgb(228, 232, 240));
+    symbol(c, spoonShape(), rgb(228, 232, 240));
     return c;
 }
 
@@ -76,12 +69,24 @@ Canvas levelButton() {
 
 }  // namespace
 
+Sdf spoonShape() {
+    // An ellipse turned by 45 degrees.
+    const Sdf bowl = [](Vec p) {
+        const Vec r{(p.x - 38) * 0.7071f + (p.y - 38) * 0.7071f,
+                    -(p.x - 38) * 0.7071f + (p.y - 38) * 0.7071f};
+        const float e = std::sqrt((r.x / 19) * (r.x / 19) + (r.y / 13) * (r.y / 13));
+        return (e - 1) * 13;
+    };
+    return unite(bowl, segment({46, 46}, {74, 74}, 4.5f));
+}
+
 void drawUi(Sheet& ui, Sheet& map) {
     ui.add("match/images/ui/item_linear.png", linearIcon());
     ui.add("match/images/ui/item_bomb.png", bombIcon());
     ui.add("match/images/ui/item_rainbow.png", rainbowIcon());
     ui.add("match/images/ui/item_spoon.png", spoonIcon());
     ui.add("match/images/ui/coin.png", coin());
+    drawTargetIcons(ui);
     map.add("match/images/mapnav/map_level.png", levelButton());
 }
 
