@@ -102,12 +102,14 @@ TEST_F(DropTest, APlainCandyOnAnExitStays) {
 }
 
 TEST_F(TurnTest, LampsAreCollectedTogetherOnlyOnceEveryLampIsLit) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 3)));
-    stockPool(CandyType::Lamp, 3);
+    LevelSpec spec = LevelSpec::filled(3, 3);
+    spec.targets = {{{17, 3}}};
+    ASSERT_TRUE(load(spec)) << loadError;
     std::vector<CandySprite*> lamps = {put(0, 0, CandyKind(CandyType::Lamp, CandyColor::None, 1)),
                                        put(1, 2, CandyKind(CandyType::Lamp, CandyColor::None, 1)),
                                        put(2, 1, CandyKind(CandyType::Lamp, CandyColor::None, 0))};
     for (CandySprite* lamp : lamps) ASSERT_NE(lamp, nullptr);
+    for (CandySprite* lamp : lamps) lamp->kind.level = lamp == lamps[2] ? 0 : 1;
 
     EXPECT_FALSE(board->onUpdate());
     for (CandySprite* lamp : lamps) EXPECT_FALSE(lamp->isDestroying()) << "one lamp is still dark";
@@ -115,6 +117,11 @@ TEST_F(TurnTest, LampsAreCollectedTogetherOnlyOnceEveryLampIsLit) {
     lamps[2]->kind.level = 1;
     EXPECT_FALSE(board->onUpdate()) << "lamps do not hold the frame";
     for (CandySprite* lamp : lamps) EXPECT_TRUE(lamp->isDestroying());
+    stepSeconds(3.0f);
+    EXPECT_EQ(candyAt(0, 0), nullptr);
+    EXPECT_EQ(candyAt(1, 2), nullptr);
+    EXPECT_EQ(candyAt(2, 1), nullptr);
+    EXPECT_EQ(level->targets[0].remaining, 0) << "all three count for the lamp goal";
 }
 
 // ---- colour changers
