@@ -14,6 +14,7 @@
 #include "board/Board.h"
 #include "board/Cell.h"
 #include "candies/BlastSupport.h"
+#include "candies/ColorFamilyCandySprite.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
 #include "play/MatchGameLayer.h"
@@ -177,6 +178,8 @@ void hitAndConvert(const std::shared_ptr<Beam>& beam) {
         Board* board = beam->board;
         if (Cell* cell = board->getCell(beam->cell))
             cell->destroyBottom(beam->uid, ExplosionReason::Rainbow, beam->grassFlag);
+        // A key sends its key to its door before it turns into the special.
+        if (auto* key = dynamic_cast<KeyCandySprite*>(beam->target.get())) key->destroyKey(beam->uid);
         CandySprite* special = board->convertCandy(beam->cell, beam->convert, 0, false);
         if (!special) return;
         // The new special shows that a rainbow made it.

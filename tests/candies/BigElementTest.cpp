@@ -8,6 +8,7 @@
 #include "board/BoardInvariants.h"
 #include "candies/BigCandySprite.h"
 #include "candies/ColorFamilyCandySprite.h"
+#include "candies/RainbowCandySprite.h"
 #include "support/Util.h"
 
 namespace {
@@ -134,6 +135,31 @@ TEST_F(DoorTest, KeysGoToTheDoorWithTheFewestLocksThatStillWaits) {
     EXPECT_EQ(big->pendingKeys, 0);
     EXPECT_FALSE(shown(big, "lock3"));
     EXPECT_TRUE(shown(big, "lock2"));
+    expectCountersDown();
+}
+
+// A rainbow that turns keys into striped candies sends each key to its door first.
+TEST_F(DoorTest, KeysConvertedByARainbowStillOpenTheirDoors) {
+    ASSERT_TRUE(loadDoors());
+    auto* small = bigAt<DoorCandySprite>(0, 0);
+    auto* big = bigAt<DoorCandySprite>(0, 2);
+    RainbowCandySprite::destroyRainbow(2, 0, board, CandyFunction::Horizontal, CandyColor::Color1, 7,
+                                       ExplosionReason::Match, false, false, nullptr);
+    int converted = 0;
+    for (int f = 0; f < 120 && converted < 4; ++f) {
+        step(1);
+        converted = 0;
+        for (int c = 0; c < 4; ++c)
+            if (const CandySprite* e = candyAt(4, c);
+                e && (e->kind.type == CandyType::Horizontal || e->kind.type == CandyType::Vertical))
+                ++converted;
+    }
+    ASSERT_EQ(converted, 4) << "every key became a striped candy";
+    EXPECT_EQ(small->pendingKeys + big->pendingKeys, 4);
+    ASSERT_TRUE(settleAll());
+    EXPECT_TRUE(gone(0, 0, CandyType::Door));
+    EXPECT_TRUE(gone(0, 2, CandyType::Door));
+    EXPECT_EQ(level->targets[0].remaining, 0);
     expectCountersDown();
 }
 
