@@ -7,6 +7,9 @@
 #                                                  rendered frame offscreen, OpenGL ES 2
 #                                                  against SDL's software renderer
 #   scripts/bench.sh --all                         both programs, one after the other
+#   scripts/bench.sh --sim                         the simulator: game seconds per wall second
+#                                                  in one process, playthroughs per second on
+#                                                  every core (bench/sim.sh)
 # Budgets: 50 us per headless frame (500 busy nodes); 8 ms per frame for 500 moving
 # sprites at 1280 x 720 through OpenGL ES 2 (Mesa's software rasteriser without a GPU).
 set -euo pipefail
@@ -15,11 +18,13 @@ which=game
 case "${1:-}" in
   --sdl) which=sdl; shift ;;
   --all) which=all; shift ;;
+  --sim) which=sim; shift ;;
 esac
 dir=build/bench
 sdl=OFF
 targets=(glimmerby_bench)
-if [[ "$which" != game ]]; then
+[[ "$which" == sim ]] && targets=(glimmerby-sim)
+if [[ "$which" != game && "$which" != sim ]]; then
   bash scripts/bootstrap.sh --sdl
   sdl=ON
   dir=build/bench-sdl
@@ -31,6 +36,7 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERBY_WERROR=ON -
 cmake --build "$dir" --target "${targets[@]}" -j "$(nproc)"
 case "$which" in
   game) exec "$dir/bench/glimmerby_bench" "$@" ;;
+  sim) exec bash bench/sim.sh "$dir" ;;
   sdl) exec "$dir/bench/glimmerby_sdl_bench" "$@" ;;
   all) "$dir/bench/glimmerby_bench" "$@"; exec "$dir/bench/glimmerby_sdl_bench" "$@" ;;
 esac

@@ -20,6 +20,7 @@
 #include "engine/Label.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
+#include "level/GameTrace.h"
 #include "level/Level.h"
 #include "play/PlaySceneInterface.h"
 #include "support/SoundManager.h"
@@ -265,6 +266,7 @@ CandySprite* MatchGameLayer::addNewCandy(int row, int col, const CandyKind& kind
     e->row = row;
     e->col = col;
     if (b) b->setCandy(row, col, e);
+    GameTrace::created(row, col, e->kind);
     e->onEnterBoard(b);
     e->refresh(true);
     return e;
@@ -278,6 +280,7 @@ CandySprite* MatchGameLayer::addNewGroundCandy(int row, int col, const CandyKind
     e->row = row;
     e->col = col;
     if (b) b->setGroundCandy(row, col, e);
+    GameTrace::created(row, col, e->kind);
     e->onEnterBoard(b);
     return e;
 }
@@ -290,6 +293,7 @@ CandySprite* MatchGameLayer::addNewBottomCandy(int row, int col, const CandyKind
     e->row = row;
     e->col = col;
     if (b) b->setBottomCandy(row, col, e);
+    GameTrace::created(row, col, e->kind);
     e->onEnterBoard(b);
     if (kind.type == CandyType::Carpet || kind.type == CandyType::Bubble) {
         e->setScale(0.0f);
@@ -307,6 +311,7 @@ CandySprite* MatchGameLayer::addNewTopCandy(int row, int col, const CandyKind& k
     e->row = row;
     e->col = col;
     if (b) b->addTopCandy(row, col, e);
+    GameTrace::created(row, col, e->kind);
     e->onEnterBoard(b);
     e->refresh(true);
     return e;
@@ -319,6 +324,7 @@ CandySprite* MatchGameLayer::addNewCurtainCandy(int row, int col, const CandyKin
     layers_[kZCurtains]->addChild(e);
     e->row = row;
     e->col = col;
+    GameTrace::created(row, col, e->kind);
     e->onEnterBoard(b);
     e->refresh(true);
     return e;

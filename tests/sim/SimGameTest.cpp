@@ -1,0 +1,219 @@
+// Games through the simulator's library on shipped levels: replays are exact, the
+// trace tells the game's story in order, the dump describes the board, the
+// invariant checker catches a broken board, bad input fails with one line, and
+// the bot's results do not depend on how many processes play.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SimBot.h"
+#include "SimDump.h"
+#include "SimGame.h"
+#include "board/Board.h"
+#include "board/Cell.h"
+#include "candies/CandySprite.h"
+#include "level/Level.h"
+#include "play/MatchGameLayer.h"
+
+namespace {
+
+sim::CommonOptions optionsFor(const std::string& level, unsigned seed) {
+    sim::CommonOptions o;
+    o.level = level;
+    o.assets = std::string(GLIMMERBY_SOURCE_DIR) + "/assets";
+    o.seed = seed;
+    o.checkInvariants = true;
+    return o;
+}
+
+// The first move the game's move search scores as breaking something.
+bool firstBreakingMove(MatchGameLayer& layer, sim::SimMove* out) {
+    layer.board->getSwapPossibilities(g_scoreList, g_rankList);
+    const pro::Direction dirs[5] = {pro::Direction::Right, pro::Direction::Down, pro::Direction::None,
+                                    pro::Direction::Left, pro::Direction::Up};
+    for (int i = 0; i < kBoardRows * kBoardCols * 5; ++i) {
+        if (g_scoreList[i] < 1 || dirs[i % 5] == pro::Direction::None) continue;
+        sim::SimMove m;
+        m.kind = sim::SimMove::Kind::Swipe;
+        m.row = i / 5 / kBoardCols;
+        m.col = i / 5 % kBoardCols;
+        m.dir = dirs[i % 5];
+        m.text = sim::moveText(m);
+        *out = m;
+        return true;
+    }
+    return false;
+}
+
+struct Played {
+    std::string dump;
+    std::string trace;
+    std::vector<sim::SimMove> moves;
+};
+
+// Plays `count` moves chosen on the board (or the given ones) and returns the
+// dump and the trace.
+Played play(const std::string& level, unsigned seed, int count, const std::vector<sim::SimMove>* given) {
+    Played out;
+    std::ostringstream trace;
+    sim::SimGame game;
+    std::string error;
+    EXPECT_TRUE(game.start(optionsFor(level, seed), &trace, &error)) << error;
+    for (int i = 0; i < count; ++i) {
+        sim::SimMove m;
+        if (given) {
+            m = (*given)[static_cast<size_t>(i)];
+        } else {
+            EXPECT_TRUE(game.waitForInput(&error)) << error;
+            if (game.ended() || !firstBreakingMove(*game.layer(), &m)) break;
+        }
+        EXPECT_TRUE(game.perform(m, &error)) << error;
+        out.moves.push_back(m);
+    }
+    EXPECT_TRUE(game.finish(&error)) << error;
+    std::ostringstream dump;
+    sim::writeDump(game, dump);
+    out.dump = dump.str();
+    out.trace = trace.str();
+    return out;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+TEST(SimGame, SameLevelSeedAndMovesGiveTheSameDumpAndTrace) {
+    const Played first = play("2", 11, 4, nullptr);
+    ASSERT_EQ(first.moves.size(), 4u);
+    const Played again = play("2", 11, 4, &first.moves);
+    EXPECT_EQ(again.dump, first.dump);
+    EXPECT_EQ(again.trace, first.trace);
+    // Another seed is another game.
+    const Played other = play("2", 12, 0, nullptr);
+    EXPECT_NE(other.dump, play("2", 11, 0, nullptr).dump);
+}
+
+TEST(SimGame, TheTraceTellsTheGameInOrder) {
+    const Played p = play("2", 3, 2, nullptr);
+    const std::vector<std::string> lines = linesOf(p.trace);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("{\"t\":0.0,\"ev\":\"create\"", 0), 0u) << lines.front();
+    EXPECT_NE(lines.front().find("\"by\":\"setup\""), std::string::npos);
+    size_t firstMove = 0, firstDestroy = 0, firstTurn = 0, lastScore = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        if (!firstMove && l.find("\"ev\":\"move\"") != std::string::npos) firstMove = i;
+        if (!firstDestroy && l.find("\"ev\":\"destroy\"") != std::string::npos) firstDestroy = i;
+        if (!firstTurn && l.find("\"ev\":\"turn\"") != std::string::npos) firstTurn = i;
+        if (l.find("\"ev\":\"score\"") != std::string::npos) lastScore = i;
+    }
+    ASSERT_GT(firstMove, 0u);
+    EXPECT_NE(lines[firstMove].find("\"result\":"), std::string::npos);
+    EXPECT_EQ(lines[firstMove].find("\"result\":null"), std::string::npos) << lines[firstMove];
+    EXPECT_GT(firstDestroy, firstMove);
+    EXPECT_GT(firstTurn, firstDestroy);
+    EXPECT_NE(lines[firstTurn].find("\"turn\":1,\"movesLeft\":24"), std::string::npos) << lines[firstTurn];
+    EXPECT_NE(lines.back().find("\"ev\":\"end\",\"state\":\"playing\"}"), std::string::npos) << lines.back();
+    // The last score line's total is the dump's score.
+    ASSERT_GT(lastScore, 0u);
+    const std::string& s = lines[lastScore];
+    const std::string total =
+        s.substr(s.find("\"total\":") + 8, s.find('}', s.find("\"total\":")) - s.find("\"total\":") - 8);
+    EXPECT_NE(p.dump.find("\"score\":" + total + ","), std::string::npos) << total;
+}
+
+TEST(SimGame, TheDumpHoldsTheWholeBoard) {
+    sim::SimGame game;
+    std::string error;
+    ASSERT_TRUE(game.start(optionsFor("2", 2), nullptr, &error)) << error;
+    ASSERT_TRUE(game.finish(&error)) << error;
+    std::ostringstream dump;
+    sim::writeDump(game, dump);
+    const std::string d = dump.str();
+    EXPECT_NE(d.find("\"level\":\"2\",\"seed\":2,"), std::string::npos) << d.substr(0, 200);
+    EXPECT_NE(d.find("\"state\":\"playing\""), std::string::npos);
+    EXPECT_NE(d.find("\"movesLeft\":25,"), std::string::npos);
+    EXPECT_NE(d.find("\"goals\":[{\"id\":30,\"remaining\":25}]"), std::string::npos);
+    // 9 rows of 12 cells: every existing cell has its five entries.
+    const Board* b = game.layer()->board;
+    int existing = 0;
+    for (int r = 0; r < kBoardRows; ++r)
+        for (int c = 0; c < kBoardCols; ++c)
+            if (b->getCell(r, c) && b->getCell(r, c)->exists()) ++existing;
+    size_t count = 0;
+    for (size_t at = d.find("{\"candy\":"); at != std::string::npos; at = d.find("{\"candy\":", at + 1))
+        ++count;
+    EXPECT_EQ(count, static_cast<size_t>(existing));
+    EXPECT_GT(existing, 0);
+}
+
+TEST(SimGame, TheInvariantCheckNamesTheBrokenSlot) {
+    sim::SimGame game;
+    std::string error;
+    ASSERT_TRUE(game.start(optionsFor("2", 2), nullptr, &error)) << error;
+    ASSERT_TRUE(game.waitForInput(&error)) << error;
+    Board* b = game.layer()->board;
+    CandySprite* e = nullptr;
+    for (int c = 0; c < kBoardCols && !e; ++c) e = b->getCandy(4, c);
+    ASSERT_NE(e, nullptr);
+    const int col = e->col;
+    // The checker on its own: an element that says it is elsewhere.
+    e->row = 7;
+    sim::SimInvariants checker;
+    std::string fault;
+    EXPECT_FALSE(checker.check(*game.layer(), 99, &fault));
+    EXPECT_EQ(fault, "frame 99: board 0: candy at (4, " + std::to_string(col) + ") says it is at (7, " +
+                         std::to_string(col) + ")");
+    e->row = 4;
+    EXPECT_TRUE(checker.check(*game.layer(), 100, &fault)) << fault;
+    // Through the game's frames: a counter below zero stops the run at that frame.
+    const uint64_t frame = game.frames() + 1;
+    b->flyingCount = -1;
+    EXPECT_FALSE(game.stepFrame(&error));
+    EXPECT_EQ(error, "invariant broken at frame " + std::to_string(frame) + ": board 0: flyingCount is -1");
+    b->flyingCount = 0;
+}
+
+TEST(SimGame, BadLevelsAndEndlessGamesFailWithOneLine) {
+    sim::SimGame game;
+    std::string error;
+    EXPECT_FALSE(game.start(optionsFor("/nonexistent/level.txt", 1), nullptr, &error));
+    EXPECT_NE(error.find("/nonexistent/level.txt: cannot read"), std::string::npos) << error;
+    EXPECT_FALSE(game.start(optionsFor("999", 1), nullptr, &error));
+    EXPECT_NE(error.find("level 999"), std::string::npos) << error;
+    sim::CommonOptions shortRun = optionsFor("2", 1);
+    shortRun.maxSeconds = 0.5;  // the opening alone takes longer
+    ASSERT_TRUE(game.start(shortRun, nullptr, &error)) << error;
+    EXPECT_FALSE(game.waitForInput(&error));
+    EXPECT_NE(error.find("stopped at frame 30"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+TEST(SimBot, ResultsDoNotDependOnTheNumberOfProcesses) {
+    sim::BotOptions o;
+    o.common = optionsFor("2", 5);
+    o.common.checkInvariants = false;
+    o.runs = 3;
+    sim::BotSummary alone, shared;
+    std::string error;
+    ASSERT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &alone, &error, nullptr)) << error;
+    o.jobs = 3;
+    ASSERT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &shared, &error, nullptr)) << error;
+    ASSERT_EQ(alone.games.size(), 3u);
+    ASSERT_EQ(shared.games.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(sim::gameLine(alone.games[i]), sim::gameLine(shared.games[i]));
+        EXPECT_EQ(alone.games[i].seed, 5u + i);
+        EXPECT_GT(alone.games[i].movesUsed, 0);
+    }
+    EXPECT_EQ(alone.wins, shared.wins);
+    EXPECT_DOUBLE_EQ(alone.meanScore, shared.meanScore);
+}
+
+}  // namespace

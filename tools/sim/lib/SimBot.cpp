@@ -1,0 +1,457 @@
+#include "SimBot.h"
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "SimGame.h"
+#include "SimJson.h"
+#include "board/Board.h"
+#include "board/Cell.h"
+#include "candies/CandySprite.h"
+#include "level/Level.h"
+#include "level/TutorialInfo.h"
+#include "play/MatchGameLayer.h"
+
+extern char** environ;
+
+namespace sim {
+
+namespace {
+
+constexpr int kMovesPerCell = 5;  // the move search's order: right, down, tap, left, up
+constexpr pro::Direction kMoveDirections[kMovesPerCell] = {pro::Direction::Right, pro::Direction::Down,
+                                                           pro::Direction::None, pro::Direction::Left,
+                                                           pro::Direction::Up};
+constexpr double kIdleWaitSeconds = 0.5;  // when no move is found the game reshuffles meanwhile
+
+// The bot's own generator (splitmix64): the same numbers on every machine.
+class BotRandom {
+public:
+    explicit BotRandom(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 1) {}
+    uint64_t next() {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return n > 0 ? static_cast<int>(next() % static_cast<uint64_t>(n)) : 0; }
+
+private:
+    uint64_t state_;
+};
+
+SimMove moveOf(int index) {
+    const int cell = index / kMovesPerCell;
+    SimMove m;
+    m.row = cell / kBoardCols;
+    m.col = cell % kBoardCols;
+    m.dir = kMoveDirections[index % kMovesPerCell];
+    m.kind = m.dir == pro::Direction::None ? SimMove::Kind::Tap : SimMove::Kind::Swipe;
+    m.text = moveText(m);
+    return m;
+}
+
+// The tutorial's move on a tutorial turn of one or two cells.
+bool tutorialMove(const MatchGameLayer& layer, SimMove* out) {
+    const TutorialInfo* step = layer.level ? layer.level->info.getTutorialInfo(layer.turnCount) : nullptr;
+    if (!step || step->cells.empty() || step->cells.count() > 2) return false;
+    const pro::IntVec2 a = step->cells[0];
+    SimMove m;
+    m.row = a.row;
+    m.col = a.col;
+    m.kind = SimMove::Kind::Tap;
+    if (step->cells.count() == 2) {
+        const pro::IntVec2 b = step->cells[1];
+        const pro::IntVec2 d{b.row - a.row, b.col - a.col};
+        m.kind = SimMove::Kind::Swipe;
+        if (d.row == -1 && d.col == 0)
+            m.dir = pro::Direction::Up;
+        else if (d.row == 1 && d.col == 0)
+            m.dir = pro::Direction::Down;
+        else if (d.row == 0 && d.col == -1)
+            m.dir = pro::Direction::Left;
+        else if (d.row == 0 && d.col == 1)
+            m.dir = pro::Direction::Right;
+        else
+            return false;
+    }
+    m.text = moveText(m);
+    *out = m;
+    return true;
+}
+
+// The next move of the policy; false when the board offers none.
+bool chooseMove(MatchGameLayer& layer, bool hint, BotRandom& random, SimMove* out) {
+    Board* board = layer.board;
+    if (!board) return false;
+    if (hint && tutorialMove(layer, out)) return true;
+    board->getSwapPossibilities(g_scoreList, g_rankList);
+    const int count = kBoardRows * kBoardCols * kMovesPerCell;
+    if (hint) {
+        if (g_scoreList[g_rankList[0]] < 1) return false;
+        *out = moveOf(g_rankList[0]);
+        return true;
+    }
+    std::vector<int> breaking;
+    for (int i = 0; i < count; ++i)
+        if (g_scoreList[i] >= 1) breaking.push_back(i);
+    if (breaking.empty()) return false;
+    *out = moveOf(breaking[static_cast<size_t>(random.below(static_cast<int>(breaking.size())))]);
+    return true;
+}
+
+void writeResultFields(JsonWriter& w, const GameResult& g) {
+    w.Key("run");
+    w.Int(g.run);
+    w.Key("seed");
+    w.Uint(g.seed);
+    w.Key("won");
+    w.Bool(g.won);
+    w.Key("movesUsed");
+    w.Int(g.movesUsed);
+    w.Key("score");
+    w.Int(g.score);
+    w.Key("stars");
+    w.Int(g.stars);
+    w.Key("gameSeconds");
+    w.Double(g.gameSeconds);
+}
+
+void summarise(BotSummary* s) {
+    std::sort(s->games.begin(), s->games.end(),
+              [](const GameResult& a, const GameResult& b) { return a.run < b.run; });
+    s->runs = static_cast<int>(s->games.size());
+    double moves = 0, score = 0, seconds = 0;
+    for (const GameResult& g : s->games) {
+        if (g.won) ++s->wins;
+        ++s->stars[std::clamp(g.stars, 0, 3)];
+        moves += g.movesUsed;
+        score += g.score;
+        seconds += g.gameSeconds;
+    }
+    if (s->runs > 0) {
+        s->passRate = static_cast<double>(s->wins) / s->runs;
+        s->meanMovesUsed = moves / s->runs;
+        s->meanScore = score / s->runs;
+    }
+    s->gameSecondsPerWallSecond = s->wallSeconds > 0 ? seconds / s->wallSeconds : 0.0;
+}
+
+std::vector<std::string> workerArgs(const BotOptions& o, const std::string& self, int first, int count) {
+    const CommonOptions& c = o.common;
+    std::vector<std::string> a = {self,
+                                  "bot",
+                                  c.level,
+                                  "--worker",
+                                  std::to_string(first) + ":" + std::to_string(count),
+                                  "--seed",
+                                  std::to_string(c.seed),
+                                  "--policy",
+                                  o.hintPolicy ? "hint" : "random",
+                                  "--max-seconds",
+                                  std::to_string(c.maxSeconds)};
+    if (c.checkInvariants) a.emplace_back("--check-invariants");
+    if (c.continueOnFail) a.insert(a.end(), {"--on-fail", "continue"});
+    if (!c.assets.empty()) a.insert(a.end(), {"--assets", c.assets});
+    std::string items;
+    const char* names[3] = {"linear", "bomb", "rainbow"};
+    for (int i = 0; i < 3; ++i)
+        if (c.startItems[i]) items += (items.empty() ? "" : ",") + std::string(names[i]);
+    if (!items.empty()) a.insert(a.end(), {"--start-items", items});
+    return a;
+}
+
+struct Worker {
+    pid_t pid = -1;
+    int fd = -1;
+    std::string pending;  // bytes after the last full line
+};
+
+bool spawnWorker(const std::vector<std::string>& args, Worker* w, std::string* error) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        *error = std::string("cannot open a pipe to a worker: ") + std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& s : args) argv.push_back(const_cast<char*>(s.c_str()));
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&w->pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        *error = "cannot start a worker " + args[0] + ": " + std::strerror(rc);
+        return false;
+    }
+    w->fd = fds[0];
+    return true;
+}
+
+// Reads the workers' lines until every pipe is closed; false at the first error.
+bool collect(std::vector<Worker>& workers, int total, BotSummary* out, std::string* error,
+             const std::function<void(int, int)>& progress) {
+    bool ok = true;
+    size_t open = workers.size();
+    while (open > 0) {
+        std::vector<pollfd> fds;
+        std::vector<Worker*> who;
+        for (Worker& w : workers)
+            if (w.fd >= 0) {
+                fds.push_back({w.fd, POLLIN, 0});
+                who.push_back(&w);
+            }
+        if (poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            *error = std::string("waiting for the workers failed: ") + std::strerror(errno);
+            return false;
+        }
+        for (size_t i = 0; i < fds.size(); ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            Worker& w = *who[i];
+            char buf[4096];
+            const ssize_t n = read(w.fd, buf, sizeof buf);
+            if (n <= 0) {
+                close(w.fd);
+                w.fd = -1;
+                --open;
+                continue;
+            }
+            w.pending.append(buf, static_cast<size_t>(n));
+            size_t nl;
+            while ((nl = w.pending.find('\n')) != std::string::npos) {
+                const std::string line = w.pending.substr(0, nl);
+                w.pending.erase(0, nl + 1);
+                GameResult g;
+                std::string why;
+                if (!parseGameLine(line, &g, &why)) {
+                    if (ok) *error = why;
+                    ok = false;
+                    continue;
+                }
+                out->games.push_back(g);
+                if (progress) progress(static_cast<int>(out->games.size()), total);
+            }
+        }
+    }
+    for (Worker& w : workers) {
+        int status = 0;
+        if (w.pid > 0 && waitpid(w.pid, &status, 0) == w.pid && ok &&
+            (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+            *error = "a worker process stopped without finishing its games";
+            ok = false;
+        }
+    }
+    if (ok && static_cast<int>(out->games.size()) != total) {
+        *error = "the workers played " + std::to_string(out->games.size()) + " of " + std::to_string(total) +
+                 " games";
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool playBotGame(const BotOptions& options, int run, GameResult* out, std::string* error) {
+    CommonOptions common = options.common;
+    common.seed = options.common.seed + static_cast<unsigned>(run);
+    SimGame game;
+    const std::string prefix = "run " + std::to_string(run) + " (seed " + std::to_string(common.seed) + "): ";
+    std::string why;
+    if (!game.start(common, nullptr, &why)) {
+        *error = why;
+        return false;
+    }
+    BotRandom random(common.seed);
+    while (!game.ended()) {
+        if (!game.waitForInput(&why)) {
+            *error = prefix + why;
+            return false;
+        }
+        if (game.ended()) break;
+        SimMove move;
+        if (!chooseMove(*game.layer(), options.hintPolicy, random, &move)) {
+            move.kind = SimMove::Kind::Wait;
+            move.seconds = kIdleWaitSeconds;
+            move.text = "wait:0.5";
+        }
+        bool ok = game.perform(move, &why);
+        if (ok && move.kind == SimMove::Kind::Tap) ok = game.perform(move, &why);  // a special needs two
+        if (!ok) {
+            *error = prefix + why;
+            return false;
+        }
+    }
+    if (!game.finish(&why)) {
+        *error = prefix + why;
+        return false;
+    }
+    out->run = run;
+    out->seed = common.seed;
+    out->won = game.won();
+    out->movesUsed = game.movesUsed();
+    out->score = game.level()->score;
+    out->stars = game.level()->getStar();
+    out->gameSeconds = game.gameSeconds();
+    return true;
+}
+
+std::string gameLine(const GameResult& game) {
+    rapidjson::StringBuffer buf;
+    JsonWriter w(buf);
+    w.SetMaxDecimalPlaces(4);
+    w.StartObject();
+    writeResultFields(w, game);
+    w.EndObject();
+    return buf.GetString();
+}
+
+bool parseGameLine(const std::string& line, GameResult* out, std::string* error) {
+    rapidjson::Document d;
+    d.Parse(line.c_str());
+    if (d.HasParseError() || !d.IsObject()) {
+        *error = "a worker wrote something that is not a game result: " + line.substr(0, 200);
+        return false;
+    }
+    if (d.HasMember("error") && d["error"].IsString()) {
+        *error = d["error"].GetString();
+        return false;
+    }
+    const auto num = [&d](const char* key) { return d.HasMember(key) && d[key].IsNumber(); };
+    if (!num("run") || !num("seed") || !num("movesUsed") || !num("score") || !num("stars") ||
+        !num("gameSeconds") || !d.HasMember("won") || !d["won"].IsBool()) {
+        *error = "a worker's game result lacks a field: " + line.substr(0, 200);
+        return false;
+    }
+    out->run = d["run"].GetInt();
+    out->seed = d["seed"].GetUint();
+    out->won = d["won"].GetBool();
+    out->movesUsed = d["movesUsed"].GetInt();
+    out->score = d["score"].GetInt();
+    out->stars = d["stars"].GetInt();
+    out->gameSeconds = d["gameSeconds"].GetDouble();
+    return true;
+}
+
+bool runBotWorker(const BotOptions& options, std::ostream& out, std::string* error) {
+    for (int i = 0; i < options.workerCount; ++i) {
+        GameResult g;
+        const int run = options.workerFirst + i;
+        if (!playBotGame(options, run, &g, error)) {
+            rapidjson::StringBuffer buf;
+            JsonWriter w(buf);
+            w.StartObject();
+            w.Key("run");
+            w.Int(run);
+            w.Key("error");
+            w.String(error->c_str());
+            w.EndObject();
+            out << buf.GetString() << '\n' << std::flush;
+            return false;
+        }
+        out << gameLine(g) << '\n' << std::flush;
+    }
+    return true;
+}
+
+bool runBot(const BotOptions& options, const std::string& self, BotSummary* out, std::string* error,
+            const std::function<void(int, int)>& progress) {
+    *out = BotSummary();
+    const auto began = std::chrono::steady_clock::now();
+    const int jobs = std::min(options.jobs, options.runs);
+    bool ok = true;
+    if (jobs <= 1) {
+        for (int run = 0; run < options.runs && ok; ++run) {
+            GameResult g;
+            ok = playBotGame(options, run, &g, error);
+            if (ok) out->games.push_back(g);
+            if (ok && progress) progress(run + 1, options.runs);
+        }
+    } else {
+        std::vector<Worker> workers(static_cast<size_t>(jobs));
+        int first = 0;
+        for (int j = 0; j < jobs && ok; ++j) {
+            const int count = options.runs / jobs + (j < options.runs % jobs ? 1 : 0);
+            ok =
+                spawnWorker(workerArgs(options, self, first, count), &workers[static_cast<size_t>(j)], error);
+            first += count;
+        }
+        std::string collectError;
+        const bool collected = collect(workers, options.runs, out, &collectError, progress);
+        if (ok && !collected) *error = collectError;
+        ok = ok && collected;
+    }
+    out->wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    rusage mine{}, children{};
+    getrusage(RUSAGE_SELF, &mine);
+    getrusage(RUSAGE_CHILDREN, &children);
+    out->peakResidentMB = static_cast<double>(std::max(mine.ru_maxrss, children.ru_maxrss)) / 1024.0;  // KB
+    summarise(out);
+    return ok;
+}
+
+void writeSummary(const BotSummary& s, bool json, std::ostream& out) {
+    if (!json) {
+        char line[256];
+        out << "runs: " << s.runs << "\nwins: " << s.wins << '\n';
+        std::snprintf(line, sizeof line,
+                      "passRate: %.4f\nmeanMovesUsed: %.2f\nstars: [%d, %d, %d, %d]\nmeanScore: %.1f\n"
+                      "wallSeconds: %.3f\ngameSecondsPerWallSecond: %.1f\npeakResidentMB: %.1f\n",
+                      s.passRate, s.meanMovesUsed, s.stars[0], s.stars[1], s.stars[2], s.stars[3],
+                      s.meanScore, s.wallSeconds, s.gameSecondsPerWallSecond, s.peakResidentMB);
+        out << line;
+        return;
+    }
+    rapidjson::StringBuffer buf;
+    JsonWriter w(buf);
+    w.SetMaxDecimalPlaces(4);
+    w.StartObject();
+    w.Key("runs");
+    w.Int(s.runs);
+    w.Key("wins");
+    w.Int(s.wins);
+    w.Key("passRate");
+    w.Double(s.passRate);
+    w.Key("meanMovesUsed");
+    w.Double(s.meanMovesUsed);
+    w.Key("stars");
+    w.StartArray();
+    for (int c : s.stars) w.Int(c);
+    w.EndArray();
+    w.Key("meanScore");
+    w.Double(s.meanScore);
+    w.Key("wallSeconds");
+    w.Double(s.wallSeconds);
+    w.Key("gameSecondsPerWallSecond");
+    w.Double(s.gameSecondsPerWallSecond);
+    w.Key("peakResidentMB");
+    w.Double(s.peakResidentMB);
+    w.Key("games");
+    w.StartArray();
+    for (const GameResult& g : s.games) {
+        w.StartObject();
+        writeResultFields(w, g);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    out << buf.GetString() << '\n';
+}
+
+}  // namespace sim

@@ -1,0 +1,65 @@
+// The playing bot: plays games of a level to their end with one of two policies
+// and sums them up; with several jobs the games run in worker processes (the C
+// library's generator is per process), each game seeded with seed + its index,
+// so the results do not depend on how many processes share the work.
+//
+// Policies: `random` picks uniformly among the moves the game's own move search
+// scores as breaking something (a swipe from a cell in one of four directions, or
+// a tap on a special, played as two taps); `hint` plays the move the game's hint
+// would show (the tutorial's move on a tutorial turn). The bot's own choices come
+// from a generator of its own, so they leave the game's random sequence alone.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "SimOptions.h"
+
+namespace sim {
+
+struct GameResult {
+    int run = 0;
+    unsigned seed = 0;
+    bool won = false;
+    int movesUsed = 0;
+    int score = 0;
+    int stars = 0;
+    double gameSeconds = 0.0;
+};
+
+struct BotSummary {
+    int runs = 0;
+    int wins = 0;
+    double passRate = 0.0;
+    double meanMovesUsed = 0.0;
+    int stars[4] = {0, 0, 0, 0};
+    double meanScore = 0.0;
+    double wallSeconds = 0.0;
+    double gameSecondsPerWallSecond = 0.0;
+    // Peak resident memory of the largest simulator process (this one or a worker), MB.
+    double peakResidentMB = 0.0;
+    std::vector<GameResult> games;  // by run index
+};
+
+// Plays game `run` (seeded with options.common.seed + run) in this process.
+[[nodiscard]] bool playBotGame(const BotOptions& options, int run, GameResult* out, std::string* error);
+
+// Plays every game, in this process (jobs 1) or in `jobs` worker processes
+// started from `self` (this program's path). `progress` (may be null) hears of
+// every finished game.
+[[nodiscard]] bool runBot(const BotOptions& options, const std::string& self, BotSummary* out,
+                          std::string* error, const std::function<void(int done, int total)>& progress);
+
+// The worker's side: plays its range and writes one JSON line per game.
+[[nodiscard]] bool runBotWorker(const BotOptions& options, std::ostream& out, std::string* error);
+
+void writeSummary(const BotSummary& summary, bool json, std::ostream& out);
+
+// Parses one line a worker wrote; false when it is not a game result.
+[[nodiscard]] bool parseGameLine(const std::string& line, GameResult* out, std::string* error);
+std::string gameLine(const GameResult& game);
+
+}  // namespace sim

@@ -1,0 +1,107 @@
+// One simulated game: a level loaded from a file or the shipped catalogue, the
+// real play field (MatchGameLayer) inside a headless scene, stepped 1/60 s a frame
+// on a fresh director, played through the game's own touch input.
+//
+//   sim::SimGame game;
+//   if (!game.start(options, &error)) ...          // the opening runs on the first waits
+//   for (const SimMove& m : moves) if (!game.perform(m, &error)) ...
+//   if (!game.finish(&error)) ...                  // until input is awaited or the game ended
+//   sim::writeDump(game, std::cout);               // SimDump.h
+//
+// Every step can fail: after `maxSeconds` of game time, or on the first broken
+// invariant with --check-invariants; the error is one line naming the frame.
+//
+// The process-wide parts of the game (director, element pools, play flags, the
+// random generator, the trace sink) are reset by start() and belong to this game
+// until it is destroyed: one game at a time per process.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "SimInvariants.h"
+#include "SimMoves.h"
+#include "SimOptions.h"
+#include "SimTrace.h"
+
+class Level;
+class MatchGameLayer;
+
+namespace engine {
+class Scene;
+}
+
+namespace sim {
+
+class SimPlayScene;
+
+// A move that was played and what the game's swap judgement said of it.
+struct MoveRecord {
+    std::string move;
+    bool judged = false;  // false: no swap judgement (first tap, booster, wait, refused touch)
+    int result = 0;
+};
+
+class SimGame {
+public:
+    SimGame();
+    ~SimGame();
+    SimGame(const SimGame&) = delete;
+    SimGame& operator=(const SimGame&) = delete;
+
+    // Loads the level, seeds the generator, builds the play field and begins the
+    // level's opening. `trace` (may be null) receives the event trace.
+    [[nodiscard]] bool start(const CommonOptions& options, std::ostream* trace, std::string* error);
+
+    // Steps until the game takes input or has ended.
+    [[nodiscard]] bool waitForInput(std::string* error);
+    // Waits for input, then plays the move (nothing when the game has ended).
+    [[nodiscard]] bool perform(const SimMove& move, std::string* error);
+    // After the last move: waits for input or the end, then writes the end event.
+    [[nodiscard]] bool finish(std::string* error);
+
+    // ---- reading
+    bool ended() const;
+    // "playing", "won" or "failed".
+    const char* stateName() const;
+    bool won() const;
+    uint64_t frames() const { return frames_; }
+    double gameSeconds() const;
+    Level* level() const { return level_.get(); }
+    MatchGameLayer* layer() const { return layer_; }
+    const std::vector<MoveRecord>& moves() const { return moves_; }
+    int movesNotPlayed() const { return notPlayed_; }
+    // Moves the game took as turns (swaps and second taps it accepted).
+    int movesUsed() const;
+    const std::string& levelName() const { return levelName_; }
+    unsigned seed() const { return seed_; }
+
+    // One frame; false on a broken invariant or when the time is up.
+    [[nodiscard]] bool stepFrame(std::string* error);
+
+private:
+    [[nodiscard]] bool loadLevel(const CommonOptions& options, std::string* error);
+    void tearDown();
+
+    std::unique_ptr<Level> level_;
+    std::unique_ptr<SimPlayScene> screen_;
+    std::unique_ptr<SimTrace> trace_;
+    engine::Scene* scene_ = nullptr;
+    MatchGameLayer* layer_ = nullptr;
+    SimInvariants invariants_;
+    bool checkInvariants_ = false;
+    uint64_t frames_ = 0;
+    int readyFrames_ = 0;  // frames in a row that ended with the game waiting for input
+    uint64_t maxFrames_ = 0;
+    int lastScore_ = 0;
+    std::vector<MoveRecord> moves_;
+    int notPlayed_ = 0;
+    bool endWritten_ = false;
+    std::string levelName_;
+    unsigned seed_ = 1;
+};
+
+}  // namespace sim

@@ -1,0 +1,354 @@
+#include "SimOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace sim {
+
+namespace {
+
+const char* const kMainHelp =
+    "usage: glimmerby-sim COMMAND [options]   (glimmerby-sim COMMAND --help for one command)\n"
+    "\n"
+    "Plays levels of the game without a screen: scripted play with a board dump and an\n"
+    "event trace, and a bot that plays many games to measure how hard a level is.\n"
+    "\n"
+    "  play LEVEL [options]        play one game from a list of moves\n"
+    "  bot LEVEL --runs N [opts]   play N games with a bot and print a summary\n"
+    "\n"
+    "LEVEL is a level file at any path, or a number of the shipped level catalogue.\n"
+    "Exit code: 0 done, 1 the game could not be played (stepping timed out, an\n"
+    "invariant broke, the level did not load), 2 bad arguments.\n";
+
+const char* const kPlayHelp =
+    "usage: glimmerby-sim play LEVEL [--seed N] [--moves \"M M ...\"] [--moves-file F]\n"
+    "                          [--start-items linear,bomb,rainbow] [--on-fail quit|continue]\n"
+    "                          [--dump FILE|-] [--trace FILE|-] [--check-invariants]\n"
+    "                          [--max-seconds S] [--assets DIR]\n"
+    "\n"
+    "Plays one game of LEVEL (a level file at any path, or a number of the shipped\n"
+    "catalogue). Before each move the game is stepped, 1/60 s a frame, until it takes\n"
+    "input; the move then goes through the game's touch input. After the last move the\n"
+    "game is stepped until it waits for input again or has ended (won after the bonus\n"
+    "phase, or failed).\n"
+    "\n"
+    "Moves (separated by spaces; in a moves file also newlines, '#' starts a comment):\n"
+    "  R,C,U  R,C,L  R,C,D  R,C,R   swipe from the cell at row R, column C\n"
+    "  R,C,T                        one tap (a special goes off on its second tap)\n"
+    "  spoon:R,C                    the in-game booster on that cell\n"
+    "  wait:S                       S seconds of game time\n"
+    "\n"
+    "  --seed N              seed of the game's random generator (default 1)\n"
+    "  --moves \"M M ...\"     the moves; --moves-file F reads them from a file (both: the\n"
+    "                        file's moves come after)\n"
+    "  --start-items LIST    start items placed before the first move: linear, bomb, rainbow\n"
+    "  --on-fail quit|continue  out of moves: stop (default), or take 5 more moves and go on\n"
+    "  --dump FILE|-         where the JSON dump of the end state goes (default stdout)\n"
+    "  --trace FILE|-        write the event trace (JSON Lines) there\n"
+    "  --check-invariants    check the board after every frame; stop at the first fault\n"
+    "  --max-seconds S       give up after S seconds of game time (default 600)\n"
+    "  --assets DIR          the game's resources (default: the shipped assets)\n"
+    "\n"
+    "The dump (JSON) holds level, seed, frames, gameSeconds, state (playing, won or\n"
+    "failed), movesLeft, score, stars, turn, goals, the moves with the game's judgement\n"
+    "of each (null where it judged none: waits, a first tap, the booster), the moves\n"
+    "not played because the game had ended, and the board cell by cell. The trace has\n"
+    "one event a line: create, destroy, combine, score, goal, move, turn, shuffle, end,\n"
+    "each with t, the game seconds since the level started.\n"
+    "\n"
+    "Same level, seed and moves give byte-identical dumps and traces.\n";
+
+const char* const kBotHelp =
+    "usage: glimmerby-sim bot LEVEL --runs N [--seed S] [--policy random|hint] [--jobs J]\n"
+    "                         [--json] [--start-items LIST] [--on-fail quit|continue]\n"
+    "                         [--check-invariants] [--max-seconds S] [--assets DIR]\n"
+    "\n"
+    "Plays N games of LEVEL to their end (game i seeded with S + i) and prints a summary:\n"
+    "runs, wins, passRate, meanMovesUsed, stars (how many games ended with 0, 1, 2, 3\n"
+    "stars), meanScore, wallSeconds, gameSecondsPerWallSecond, and peakResidentMB (the\n"
+    "largest simulator process). A progress bar goes to stderr when it is a terminal.\n"
+    "\n"
+    "  --runs N              games to play (required, 1 or more)\n"
+    "  --seed S              seed of the first game (default 1)\n"
+    "  --policy random       a move chosen uniformly among the moves that break something\n"
+    "  --policy hint         the move the game's own hint shows (default random)\n"
+    "  --jobs J              worker processes (default 1); results do not depend on it\n"
+    "  --json                the summary as JSON, with one entry per game\n"
+    "  --check-invariants    check the board after every frame; stop at the first fault\n"
+    "  --max-seconds S       a game that runs longer (game time) is an error (default 600)\n"
+    "  --start-items, --on-fail, --assets   as for play\n";
+
+bool parseUnsigned(const std::string& s, unsigned long max, unsigned long* out) {
+    if (s.empty() || s.size() > 10) return false;
+    unsigned long v = 0;
+    for (char ch : s) {
+        if (ch < '0' || ch > '9') return false;
+        v = v * 10 + static_cast<unsigned long>(ch - '0');
+    }
+    if (v > max) return false;
+    *out = v;
+    return true;
+}
+
+bool parseSeconds(const std::string& s, double* out) {
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || *end != '\0' || errno != 0 || !std::isfinite(v) || v <= 0.0) return false;
+    *out = v;
+    return true;
+}
+
+bool parseStartItems(const std::string& s, bool* items, std::string* error) {
+    std::istringstream in(s);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (item == "linear")
+            items[0] = true;
+        else if (item == "bomb")
+            items[1] = true;
+        else if (item == "rainbow")
+            items[2] = true;
+        else {
+            *error = "--start-items: unknown item \"" + item + "\" (linear, bomb or rainbow)";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readMovesFile(const std::string& path, std::vector<SimMove>* moves, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = path + ": cannot read the moves file";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string why;
+    if (!parseMoves(text.str(), moves, &why)) {
+        *error = path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+// Walks the arguments of one command.
+class ArgReader {
+public:
+    ArgReader(int argc, const char* const* argv, int first) : argc_(argc), argv_(argv), i_(first) {}
+    bool done() const { return i_ >= argc_; }
+    std::string next() { return argv_[i_++]; }
+    // The value after option `name`; false (with the error set) when there is none.
+    bool value(const std::string& name, std::string* out, std::string* error) {
+        if (i_ >= argc_) {
+            *error = name + " needs a value";
+            return false;
+        }
+        *out = argv_[i_++];
+        return true;
+    }
+
+private:
+    int argc_;
+    const char* const* argv_;
+    int i_;
+};
+
+// Options of both commands; returns 1 when taken, 0 when not one of them, -1 on error.
+int parseCommon(const std::string& arg, ArgReader& args, CommonOptions* c, std::string* error) {
+    std::string v;
+    if (arg == "--check-invariants") {
+        c->checkInvariants = true;
+        return 1;
+    }
+    if (arg != "--seed" && arg != "--max-seconds" && arg != "--start-items" && arg != "--on-fail" &&
+        arg != "--assets")
+        return 0;
+    if (!args.value(arg, &v, error)) return -1;
+    if (arg == "--seed") {
+        unsigned long s = 0;
+        if (!parseUnsigned(v, 0xffffffffUL, &s)) {
+            *error = "--seed: expected a whole number 0..4294967295, got \"" + v + "\"";
+            return -1;
+        }
+        c->seed = static_cast<unsigned>(s);
+    } else if (arg == "--max-seconds") {
+        if (!parseSeconds(v, &c->maxSeconds)) {
+            *error = "--max-seconds: expected a number of seconds above 0, got \"" + v + "\"";
+            return -1;
+        }
+    } else if (arg == "--start-items") {
+        if (!parseStartItems(v, c->startItems, error)) return -1;
+    } else if (arg == "--on-fail") {
+        if (v != "quit" && v != "continue") {
+            *error = "--on-fail: expected quit or continue, got \"" + v + "\"";
+            return -1;
+        }
+        c->continueOnFail = v == "continue";
+    } else {
+        c->assets = v;
+    }
+    return 1;
+}
+
+// An argument of `command` that is none of its options: the level, once.
+bool takeLevel(const std::string& command, const std::string& arg, std::string* level, std::string* error) {
+    if (arg.size() > 1 && arg[0] == '-') {
+        *error = command + ": unknown option " + arg + " (see glimmerby-sim " + command + " --help)";
+        return false;
+    }
+    if (!level->empty()) {
+        *error = command + ": one level only, got \"" + *level + "\" and \"" + arg + "\"";
+        return false;
+    }
+    *level = arg;
+    return true;
+}
+
+bool haveLevel(const std::string& command, const std::string& level, std::string* error) {
+    if (!level.empty()) return true;
+    *error = command + ": no level given (see glimmerby-sim " + command + " --help)";
+    return false;
+}
+
+bool parsePlay(ArgReader& args, Options* out, std::string* error) {
+    PlayOptions& p = out->play;
+    std::vector<SimMove> fileMoves;
+    while (!args.done()) {
+        const std::string arg = args.next();
+        if (arg == "--help" || arg == "-h") {
+            out->command = Command::Help;
+            out->helpFor = Command::Play;
+            return true;
+        }
+        const int common = parseCommon(arg, args, &p.common, error);
+        if (common < 0) return false;
+        if (common > 0) continue;
+        std::string v;
+        if (arg == "--moves") {
+            if (!args.value(arg, &v, error) || !parseMoves(v, &p.moves, error)) return false;
+        } else if (arg == "--moves-file") {
+            if (!args.value(arg, &v, error) || !readMovesFile(v, &fileMoves, error)) return false;
+        } else if (arg == "--dump") {
+            if (!args.value(arg, &p.dump, error)) return false;
+        } else if (arg == "--trace") {
+            if (!args.value(arg, &p.trace, error)) return false;
+        } else if (!takeLevel("play", arg, &p.common.level, error)) {
+            return false;
+        }
+    }
+    if (!haveLevel("play", p.common.level, error)) return false;
+    if (p.dump == p.trace && p.dump == "-") {
+        *error = "play: the dump and the trace cannot both go to stdout";
+        return false;
+    }
+    p.moves.insert(p.moves.end(), fileMoves.begin(), fileMoves.end());
+    out->command = Command::Play;
+    return true;
+}
+
+bool parseBot(ArgReader& args, Options* out, std::string* error) {
+    BotOptions& b = out->bot;
+    bool haveRuns = false;
+    while (!args.done()) {
+        const std::string arg = args.next();
+        if (arg == "--help" || arg == "-h") {
+            out->command = Command::Help;
+            out->helpFor = Command::Bot;
+            return true;
+        }
+        const int common = parseCommon(arg, args, &b.common, error);
+        if (common < 0) return false;
+        if (common > 0) continue;
+        std::string v;
+        unsigned long n = 0;
+        if (arg == "--runs") {
+            if (!args.value(arg, &v, error)) return false;
+            if (!parseUnsigned(v, 100000000UL, &n) || n < 1) {
+                *error = "--runs: expected a whole number of games, 1 or more, got \"" + v + "\"";
+                return false;
+            }
+            b.runs = static_cast<int>(n);
+            haveRuns = true;
+        } else if (arg == "--jobs") {
+            if (!args.value(arg, &v, error)) return false;
+            if (!parseUnsigned(v, 1024, &n) || n < 1) {
+                *error = "--jobs: expected a number of processes 1..1024, got \"" + v + "\"";
+                return false;
+            }
+            b.jobs = static_cast<int>(n);
+        } else if (arg == "--policy") {
+            if (!args.value(arg, &v, error)) return false;
+            if (v != "random" && v != "hint") {
+                *error = "--policy: expected random or hint, got \"" + v + "\"";
+                return false;
+            }
+            b.hintPolicy = v == "hint";
+        } else if (arg == "--json") {
+            b.json = true;
+        } else if (arg == "--worker") {
+            unsigned long first = 0, count = 0;
+            if (!args.value(arg, &v, error)) return false;
+            const size_t colon = v.find(':');
+            if (colon == std::string::npos || !parseUnsigned(v.substr(0, colon), 100000000UL, &first) ||
+                !parseUnsigned(v.substr(colon + 1), 100000000UL, &count)) {
+                *error = "--worker: expected FIRST:COUNT";
+                return false;
+            }
+            b.worker = true;
+            b.workerFirst = static_cast<int>(first);
+            b.workerCount = static_cast<int>(count);
+        } else if (!takeLevel("bot", arg, &b.common.level, error)) {
+            return false;
+        }
+    }
+    if (!haveLevel("bot", b.common.level, error)) return false;
+    if (!haveRuns && !b.worker) {
+        *error = "bot: --runs N is required (see glimmerby-sim bot --help)";
+        return false;
+    }
+    out->command = Command::Bot;
+    return true;
+}
+
+}  // namespace
+
+const char* helpText(Command command) {
+    switch (command) {
+        case Command::Play:
+            return kPlayHelp;
+        case Command::Bot:
+            return kBotHelp;
+        default:
+            return kMainHelp;
+    }
+}
+
+bool parseOptions(int argc, const char* const* argv, Options* out, std::string* error) {
+    *out = Options();
+    if (argc < 2) {
+        *error = "no command given (see glimmerby-sim --help)";
+        return false;
+    }
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        out->command = Command::Help;
+        if (argc > 2) {
+            const std::string which = argv[2];
+            if (which == "play") out->helpFor = Command::Play;
+            if (which == "bot") out->helpFor = Command::Bot;
+        }
+        return true;
+    }
+    ArgReader args(argc, argv, 2);
+    if (command == "play") return parsePlay(args, out, error);
+    if (command == "bot") return parseBot(args, out, error);
+    *error = "unknown command \"" + command + "\" (play or bot; see glimmerby-sim --help)";
+    return false;
+}
+
+}  // namespace sim
