@@ -11,6 +11,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
 #include "engine/Label.h"
+#include "engine/Ref.h"
 #include "level/TutorialInfo.h"
 #include "play/MatchGameLayer.h"
 #include "play/TutorialDialog.h"
@@ -52,6 +53,7 @@ protected:
 
     TutorialDialog* showStep(int index) {
         TutorialDialog* dialog = TutorialDialog::create(&level->info.tutorials[index], board);
+        held = dialog;  // tests look at the dialog after it has closed
         if (dialog) dialog->show(scene, 5);
         step();
         return dialog;
@@ -68,6 +70,7 @@ protected:
         step();
     }
 
+    engine::RefPtr<TutorialDialog> held;
     engine::Node* probe = nullptr;
     int touchesBelow = 0;
 };
