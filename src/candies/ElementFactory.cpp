@@ -105,8 +105,7 @@ CandySprite* SpawnManager::createCandySprite(CandyType type) {
         case CandyType::Book:
             return BookCandySprite::create();
         case CandyType::Paperbox:
-            return PaperboxCandySprite::create();
-        case CandyType::Paperbox2:
+        case CandyType::Paperbox2:  // a bear box is a paper box with a bear inside
             return PaperboxCandySprite::create();
         case CandyType::Cup:
             return CupCandySprite::create();
