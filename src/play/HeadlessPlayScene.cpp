@@ -8,6 +8,7 @@
 #include "level/GameState.h"
 #include "level/Level.h"
 #include "play/MatchGameLayer.h"
+#include "play/TutorialDialog.h"
 #include "support/Popup.h"
 
 namespace {
@@ -200,9 +201,15 @@ void HeadlessPlayScene::showLevelEndGoals(const std::function<void()>& closed) {
     showBanner(60, kEndGoalsSeconds, closed);
 }
 
-void HeadlessPlayScene::showTutorial(const TutorialInfo& /*tutorial*/, Board* /*board*/) {
+void HeadlessPlayScene::showTutorial(const TutorialInfo& tutorial, Board* board) {
     tutorialTurns.push_back(field_ ? field_->turnCount : 0);
     tutorialOnScreen = true;
+    showPopup(TutorialDialog::create(&tutorial, board));
+}
+
+void HeadlessPlayScene::closeTutorial() {
+    tutorialOnScreen = false;
+    if (TutorialManager::_curDlg) TutorialManager::_curDlg->close();
 }
 
 void HeadlessPlayScene::onAddBonusCoin(int coins) {

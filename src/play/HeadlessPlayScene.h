@@ -76,7 +76,9 @@ public:
     void showLevelStartGoals(const std::function<void()>& closed) override;
     void showLevelEndGoals(const std::function<void()>& closed) override;
     void showTutorial(const TutorialInfo& tutorial, Board* board) override;
-    void closeTutorial() override { tutorialOnScreen = false; }
+    // Tutorial steps show the real dialog, so that touches meet it as they would on
+    // screen; closeTutorial closes it.
+    void closeTutorial() override;
     void onAddBonusCoin(int coins) override;
     // Headless there is no effect to play: the name is recorded and `done` runs at once.
     void showBuiltinEffect(const std::string& name, bool wait, const std::function<void()>& done) override;

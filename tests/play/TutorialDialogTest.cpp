@@ -13,6 +13,7 @@
 #include "engine/Label.h"
 #include "engine/Ref.h"
 #include "level/TutorialInfo.h"
+#include "play/HeadlessPlayScene.h"
 #include "play/MatchGameLayer.h"
 #include "play/TutorialDialog.h"
 
@@ -172,3 +173,19 @@ TEST_F(TutorialDialogTest, UnknownKindLetsNoTouchThrough) {
 }
 
 }  // namespace
+
+// The headless screen puts the real dialog up, so that scripted touches meet it,
+// and takes it down when the play field closes the step.
+TEST_F(TutorialDialogTest, HeadlessScreenShowsAndClosesTheRealDialog) {
+    HeadlessPlayScene screen(scene);
+    screen.showTutorial(level->info.tutorials[0], board);
+    step();
+    ASSERT_NE(TutorialManager::_curDlg, nullptr);
+    EXPECT_EQ(TutorialManager::_curDlg->getTouchRects().count(), 2);
+    touch(board->getCellWorldPos({3, 0}));
+    EXPECT_EQ(touchesBelow, 0);
+    screen.closeTutorial();
+    step();
+    EXPECT_EQ(TutorialManager::_curDlg, nullptr);
+    EXPECT_FALSE(screen.tutorialOnScreen);
+}
