@@ -1,0 +1,67 @@
+// A running scene for the booster button, the shop and settings dialogs and the
+// host bridge: the player's saved data on a store in memory (a first start: 500
+// coins, three of each booster), and a search root of our own in front of the
+// shipped assets, in which a test writes the small layout documents it needs,
+// so that what the tests see does not depend on the art.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "SceneFixture.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/LayoutLoader.h"
+#include "engine/SettingsStore.h"
+#include "engine/TempDir.h"
+#include "meta/GameData.h"
+
+namespace shoptest {
+
+class ShopFixture : public testing_support::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        savedRoots = engine::FileUtils::getInstance()->getSearchRoots();
+        engine::FileUtils::getInstance()->setSearchRoots(
+            {dir.path(), std::string(GLIMMERBY_SOURCE_DIR) + "/assets"});
+        engine::LayoutLoader::clearCache();
+        GameData::resetForTesting(&store);
+    }
+    void TearDown() override {
+        SceneFixture::TearDown();
+        GameData::destroyInstance();
+        engine::LayoutLoader::clearCache();
+        engine::FileUtils::getInstance()->setSearchRoots(savedRoots);
+    }
+
+    // Writes a layout document under its resource path ("match/scene/X.csb").
+    void writeLayout(const std::string& path, const std::string& json) const {
+        std::filesystem::create_directories(std::filesystem::path(dir.file(path)).parent_path());
+        enginetest::writeFile(dir.file(path), json);
+        engine::LayoutLoader::clearCache();
+    }
+
+    static GameData* data() { return GameData::getInstance(); }
+
+    // A tap at a world point, then one frame.
+    static void tap(const engine::Vec2& at) {
+        engine::EventDispatcher* d = engine::Director::getInstance()->getEventDispatcher();
+        d->touchBegan(1, at);
+        d->touchEnded(1, at);
+        step();
+    }
+    static void releaseKey(engine::KeyCode key) {
+        engine::Director::getInstance()->getEventDispatcher()->keyReleased(key);
+        step();
+    }
+
+    enginetest::TempDir dir;
+    engine::SettingsStore store;  // in memory
+    std::vector<std::string> savedRoots;
+};
+
+}  // namespace shoptest
