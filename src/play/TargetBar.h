@@ -41,6 +41,8 @@ public:
     // For the play scene and tests.
     int getStarEffectCount() const { return starEffectCount; }
     engine::Node* getTargetNode(int i) const { return targetNodes[i]; }
+    // The character's timeline ("idle", "happy"), or null.
+    engine::Timeline* getCharacterAnim() const { return characterAnim; }
 
 private:
     // Sends a star from the middle of the screen to mark number star (1..3).
