@@ -45,6 +45,28 @@ protected:
         engine::LayoutLoader::clearCache();
     }
 
+    // A coin shop of our own: "pack1".."pack7", each with its count, no-ads badge
+    // and buy button with its price label, on a panel moved off the origin; the
+    // wallet and the close button.
+    void writeCoinShopLayout() const {
+        std::string packs;
+        for (int i = 1; i <= 7; ++i) {
+            if (i > 1) packs += ",";
+            packs += R"({"type": "Node", "name": "pack)" + std::to_string(i) + R"(", "position": [)" +
+                     std::to_string(100 * i) + R"(, 200], "children": [
+                {"type": "Label", "name": "lbl_count", "text": "?"},
+                {"type": "Node", "name": "imgNoAds", "visible": false},
+                {"type": "Button", "name": "btn_buy", "size": [80, 40], "position": [0, -60], "children": [
+                  {"type": "Label", "name": "label", "text": "?"}]}]})";
+        }
+        writeLayout("match/scene/BuyCoinDlg.csb", R"({"version": 1, "nodes": [
+            {"type": "Node", "name": "panel", "position": [40, 30], "children": [)" +
+                                                      packs + R"(]},
+            {"type": "Button", "name": "btn_close", "size": [40, 40], "position": [1200, 650]},
+            {"type": "Node", "name": "btn_coin", "position": [358, 663], "children": [
+              {"type": "Label", "name": "count", "text": "?"}]}]})");
+    }
+
     static GameData* data() { return GameData::getInstance(); }
 
     // A tap at a world point, then one frame.
