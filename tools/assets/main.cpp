@@ -52,9 +52,12 @@ int main(int argc, char** argv) {
     if (!art::drawCarpet(candy, output)) return 1;
     art::Sheet ui, map;
     art::drawUi(ui, map);
+    art::Sheet dialog;
+    art::drawDialogs(dialog);
     const bool ok = candy.write(output, "match/images/img_candy.plist", 1024) &&
                     ui.write(output, "match/images/img_ui.plist", 512) &&
-                    map.write(output, "match/images/img_mapnav.plist", 128) && art::drawBoard(output) &&
+                    map.write(output, "match/images/img_mapnav.plist", 128) &&
+                    dialog.write(output, "match/images/img_dialog.plist", 2048) && art::drawBoard(output) &&
                     art::drawParticles(output) && art::drawFont(output);
     if (!ok) return 1;
     if (check) {

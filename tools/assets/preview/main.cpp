@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "Dialogs.h"
 #include "board/BorderSprite.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -333,12 +334,13 @@ Scene* buildElementScene() {
 int main(int argc, char** argv) {
     std::string out = "preview.png";
     std::string assets = GLIMMERBY_ASSET_DIR;
-    bool carpets = false, effects = false, elements = false;
+    bool carpets = false, effects = false, elements = false, dialogs = false;
+    std::string dialog;  // --dialogs NAME: that one only
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help")) {
             std::puts(
                 "usage: glimmerby-content-preview [--out F.png] [--assets DIR] [--carpet | --effects | "
-                "--elements]");
+                "--elements | --dialogs [NAME]]");
             return 0;
         }
         if (!std::strcmp(argv[i], "--carpet")) {
@@ -347,6 +349,9 @@ int main(int argc, char** argv) {
             effects = true;
         } else if (!std::strcmp(argv[i], "--elements")) {
             elements = true;
+        } else if (!std::strcmp(argv[i], "--dialogs")) {
+            dialogs = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') dialog = argv[++i];
         } else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
             out = argv[++i];
         } else if (!std::strcmp(argv[i], "--assets") && i + 1 < argc) {
@@ -368,7 +373,11 @@ int main(int argc, char** argv) {
     if (!application) return 1;
     if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("match/images/img_candy.plist"))
         return 1;
-    Scene* first = carpets    ? buildCarpetScene()
+    if (dialogs)
+        for (const char* sheet : {"match/images/img_ui.plist", "match/images/img_dialog.plist"})
+            if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) return 1;
+    Scene* first = dialogs    ? preview::buildDialogScene(dialog)
+                   : carpets  ? buildCarpetScene()
                    : effects  ? buildEffectScene()
                    : elements ? buildElementScene()
                               : buildScene();
