@@ -4,20 +4,26 @@
 #include <cctype>
 #include <charconv>
 
+#include "app/PlayScript.h"
+
 namespace app {
 
 namespace {
 
 constexpr int kMaxSide = 8192;  // pixels; larger pictures are surely a typo
 
-bool parseInt(const std::string& text, int* out) {
-    int value = 0;
+// The whole text as one number of type T; false for anything else.
+template <class T>
+bool parseNumber(const std::string& text, T* out) {
+    T value = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end) return false;
     *out = value;
     return true;
 }
+
+bool parseInt(const std::string& text, int* out) { return parseNumber(text, out); }
 
 bool parseSize(const std::string& text, int* w, int* h) {
     const size_t x = text.find('x');
@@ -34,6 +40,46 @@ bool endsWithPng(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+}
+
+// "N:FILE.png" into *shot; false with the reason otherwise.
+bool parseShot(const std::string& text, Shot* shot, std::string* error) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || !parseInt(text.substr(0, colon), &shot->frame) || shot->frame < 1) {
+        *error = "--shot wants FRAME:FILE.png with a frame number of at least 1, not '" + text + "'";
+        return false;
+    }
+    shot->path = text.substr(colon + 1);
+    if (!endsWithPng(shot->path)) {
+        *error = "--shot writes PNG files: give a name ending in .png, not '" + shot->path + "'";
+        return false;
+    }
+    return true;
+}
+
+// The checks between options, once all are read.
+bool checkCombination(AppOptions* o, std::string* error) {
+    if (o->gallery && (o->level > 0 || o->seed || !o->moves.empty() || !o->shots.empty())) {
+        *error = "the gallery plays no level: --level, --seed, --moves and --shot go without --gallery";
+        return false;
+    }
+    if (!o->shots.empty() && !o->headless) {
+        *error = "--shot draws offscreen: add --headless";
+        return false;
+    }
+    std::stable_sort(o->shots.begin(), o->shots.end(),
+                     [](const Shot& a, const Shot& b) { return a.frame < b.frame; });
+    if (o->headless && o->frames == 0 && !o->shots.empty()) o->frames = o->shots.back().frame;
+    if (o->headless && o->frames == 0) {
+        *error = "--headless needs --frames N (how many steps to draw) or a --shot";
+        return false;
+    }
+    if (!o->shots.empty() && o->shots.back().frame > o->frames) {
+        *error = "--shot at frame " + std::to_string(o->shots.back().frame) +
+                 " comes after the last of --frames " + std::to_string(o->frames);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -86,6 +132,33 @@ bool parseAppOptions(int argc, const char* const* argv, AppOptions* out, std::st
             if (!value(&o.settings)) return false;
         } else if (arg == "--assets") {
             if (!value(&o.assets)) return false;
+        } else if (arg == "--level") {
+            if (!value(&v)) return false;
+            if (!parseInt(v, &o.level) || o.level < 1) {
+                *error = "--level wants a level number of at least 1, not '" + v + "'";
+                return false;
+            }
+        } else if (arg == "--seed") {
+            if (!value(&v)) return false;
+            unsigned seed = 0;
+            if (!parseNumber(v, &seed)) {
+                *error = "--seed wants a whole number from 0 to 4294967295, not '" + v + "'";
+                return false;
+            }
+            o.seed = seed;
+        } else if (arg == "--moves") {
+            if (!value(&o.moves)) return false;
+            std::vector<ScriptMove> moves;
+            std::string why;
+            if (!parsePlayScript(o.moves, &moves, &why)) {
+                *error = "--moves: " + why;
+                return false;
+            }
+        } else if (arg == "--shot") {
+            if (!value(&v)) return false;
+            Shot shot;
+            if (!parseShot(v, &shot, error)) return false;
+            o.shots.push_back(shot);
         } else {
             *error = "unknown option '" + arg + "'";
             return false;
@@ -95,10 +168,7 @@ bool parseAppOptions(int argc, const char* const* argv, AppOptions* out, std::st
         *out = o;
         return true;
     }
-    if (o.headless && o.frames == 0) {
-        *error = "--headless needs --frames N (how many steps to draw)";
-        return false;
-    }
+    if (!checkCombination(&o, error)) return false;
     if (o.headless && !sizeGiven) {
         o.width = 1280;
         o.height = 720;
@@ -109,10 +179,19 @@ bool parseAppOptions(int argc, const char* const* argv, AppOptions* out, std::st
 
 const char* appUsage() {
     return "usage: glimmerby [options]\n"
+           "The game: the level map with the play scene of the first level on top.\n"
+           "  --level N            play level N of the catalogue instead\n"
+           "  --seed N             seed the game's random generator with N (default: the time)\n"
+           "  --moves \"LIST\"       play these moves, each as soon as the game takes input:\n"
+           "                       R,C,U|D|L|R swipes, R,C,T taps, wait:S, hint (the game's\n"
+           "                       hint move), hint*N\n"
            "  --gallery            the developer gallery of every node type, easing and action\n"
-           "  --headless           no display: draw offscreen, steps back to back (needs --frames)\n"
+           "  --headless           no display: draw offscreen, steps back to back (needs --frames\n"
+           "                       or --shot)\n"
            "  --frames N           run N steps of 1/60 s, then stop\n"
            "  --screenshot F.png   write the last frame drawn to F.png\n"
+           "  --shot N:F.png       headless: write the frame after step N to F.png (repeatable;\n"
+           "                       --frames defaults to the last shot)\n"
            "  --size WxH           window size, or picture size when headless (default 960x480;\n"
            "                       1280x720 headless)\n"
            "  --software           draw with SDL's software renderer instead of OpenGL ES 2\n"

@@ -1,27 +1,41 @@
 // The command line of the glimmerby program.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
+// A picture taken after a given number of steps of a headless run.
+struct Shot {
+    int frame = 0;     // 1-based step after which the picture is taken
+    std::string path;  // PNG file
+};
+
 struct AppOptions {
     bool help = false;
-    bool headless = false;   // --headless: offscreen, no display, steps back to back
-    int frames = 0;          // --frames N: steps to run, then stop (0: until the window closes)
-    std::string screenshot;  // --screenshot FILE.png: the last frame drawn
-    bool gallery = false;    // --gallery: the developer gallery instead of the game
-    int width = 960;         // --size WxH: the window, or the offscreen picture
-    int height = 480;        //   (headless default 1280 x 720, the design size)
-    bool software = false;   // --software: SDL's software renderer instead of OpenGL ES 2
-    bool vsync = true;       // --no-vsync
-    std::string settings;    // --settings PATH: the settings file
-    std::string assets;      // --assets DIR: where the game's resources are
+    bool headless = false;         // --headless: offscreen, no display, steps back to back
+    int frames = 0;                // --frames N: steps to run, then stop (0: until the window closes)
+    std::string screenshot;        // --screenshot FILE.png: the last frame drawn
+    bool gallery = false;          // --gallery: the developer gallery instead of the game
+    int width = 960;               // --size WxH: the window, or the offscreen picture
+    int height = 480;              //   (headless default 1280 x 720, the design size)
+    bool software = false;         // --software: SDL's software renderer instead of OpenGL ES 2
+    bool vsync = true;             // --no-vsync
+    std::string settings;          // --settings PATH: the settings file
+    std::string assets;            // --assets DIR: where the game's resources are
+    int level = 0;                 // --level N: the level to play (0: the first of the catalogue)
+    std::optional<unsigned> seed;  // --seed N: the game's random seed (default: the time)
+    std::string moves;             // --moves "...": scripted play (app/PlayScript.h)
+    std::vector<Shot> shots;       // --shot N:F.png (headless), in frame order
 };
 
 // Reads argv into *out. False with a one-line reason in *error for an unknown
 // option, a missing or malformed value, or options that contradict each other
-// (--headless without --frames, a screenshot name that is not a .png).
+// (--headless without --frames or --shot, a screenshot name that is not a .png,
+// --shot without --headless or past --frames, a level, seed or moves with
+// --gallery). Whether the level exists is known only once the catalogue is read.
 [[nodiscard]] bool parseAppOptions(int argc, const char* const* argv, AppOptions* out, std::string* error);
 
 // The --help text.

@@ -26,13 +26,35 @@ FileUtils* FileUtils::getInstance() {
     return &instance;
 }
 
-void FileUtils::setSearchRoots(std::vector<std::string> roots) { roots_ = std::move(roots); }
+void FileUtils::setSearchRoots(std::vector<std::string> roots) {
+    roots_ = std::move(roots);
+    lookups_.clear();
+}
 
-void FileUtils::addSearchRoot(const std::string& root) { roots_.push_back(root); }
+void FileUtils::addSearchRoot(const std::string& root) {
+    roots_.push_back(root);
+    lookups_.clear();
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& path) const {
     if (path.empty()) return {};
     if (path.front() == '/') return isRegularFile(path) ? path : std::string();
+    return lookUp(path);
+}
+
+bool FileUtils::isFileExist(const std::string& path) const {
+    if (path.empty()) return false;
+    if (path.front() == '/') return isRegularFile(path);
+    return !lookUp(path).empty();
+}
+
+const std::string& FileUtils::lookUp(const std::string& path) const {
+    auto it = lookups_.find(path);
+    if (it == lookups_.end()) it = lookups_.emplace(path, searchRoots(path)).first;
+    return it->second;
+}
+
+std::string FileUtils::searchRoots(const std::string& path) const {
     for (const std::string& root : roots_) {
         std::string full = joinPath(root, path);
         if (isRegularFile(full)) return full;

@@ -583,7 +583,8 @@ std::shared_ptr<Document> loadDocument(const std::string& path) {
     auto it = s.cache.find(path);
     if (it != s.cache.end()) return it->second;
     std::string text;
-    if (!FileUtils::getInstance()->getContents(path, &text)) return nullptr;  // not kept: it may appear later
+    // Not kept: it may appear later (after clearCache(), which has the file lookups forgotten too).
+    if (!FileUtils::getInstance()->getContents(path, &text)) return nullptr;
     auto doc = std::make_shared<Document>();
     doc->file = path;
     s.cache[path] = doc;
@@ -840,6 +841,9 @@ bool LayoutLoader::isTypeRegistered(const std::string& typeName) {
     return state().readers.count(typeName) != 0;
 }
 
-void LayoutLoader::clearCache() { state().cache.clear(); }
+void LayoutLoader::clearCache() {
+    state().cache.clear();
+    FileUtils::getInstance()->clearLookupCache();
+}
 
 }  // namespace engine

@@ -142,7 +142,8 @@ public:
     static void registerType(const std::string& typeName, LayoutReader reader);
     static bool isTypeRegistered(const std::string& typeName);
 
-    // Forgets every document read so far (content changed on disk; tests).
+    // Forgets every document read so far and the file lookups behind them
+    // (FileUtils::clearLookupCache): content changed on disk; tests.
     static void clearCache();
 };
 

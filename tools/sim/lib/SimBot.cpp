@@ -268,6 +268,11 @@ bool collect(std::vector<Worker>& workers, int total, BotSummary* out, std::stri
 
 }  // namespace
 
+bool chooseHintMove(MatchGameLayer& layer, SimMove* out) {
+    BotRandom unused(0);  // the hint policy draws nothing
+    return chooseMove(layer, true, unused, out);
+}
+
 bool playBotGame(const BotOptions& options, int run, GameResult* out, std::string* error) {
     CommonOptions common = options.common;
     common.seed = options.common.seed + static_cast<unsigned>(run);

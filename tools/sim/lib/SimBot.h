@@ -18,6 +18,8 @@
 
 #include "SimOptions.h"
 
+class MatchGameLayer;
+
 namespace sim {
 
 struct GameResult {
@@ -43,6 +45,11 @@ struct BotSummary {
     double peakResidentMB = 0.0;
     std::vector<GameResult> games;  // by run index
 };
+
+// The move the `hint` policy would play on the layer's board now (the tutorial's
+// move on a tutorial turn); false when the board offers none. The game's own
+// screenshot runs script their play with it.
+[[nodiscard]] bool chooseHintMove(MatchGameLayer& layer, SimMove* out);
 
 // Plays game `run` (seeded with options.common.seed + run) in this process.
 [[nodiscard]] bool playBotGame(const BotOptions& options, int run, GameResult* out, std::string* error);

@@ -49,6 +49,54 @@ TEST(AppOptions, ValidCommandLines) {
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_FALSE(p.options.vsync);
     EXPECT_EQ(p.options.frames, 600);
+    EXPECT_EQ(p.options.level, 0) << "no --level: the first level of the catalogue";
+    EXPECT_FALSE(p.options.seed.has_value()) << "no --seed: seeded from the time";
+}
+
+TEST(AppOptions, ScriptedPlayTakesItsPicturesInFrameOrder) {
+    Parsed p = parse({"--headless", "--level", "3", "--seed", "0", "--moves", "0,3,D hint*4 wait:1.5",
+                      "--shot", "400:b.png", "--shot", "120:a.png"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.level, 3);
+    ASSERT_TRUE(p.options.seed.has_value());
+    EXPECT_EQ(*p.options.seed, 0u) << "seed 0 is a seed, not 'none'";
+    ASSERT_EQ(p.options.shots.size(), 2u);
+    EXPECT_EQ(p.options.shots[0].frame, 120);
+    EXPECT_EQ(p.options.shots[0].path, "a.png");
+    EXPECT_EQ(p.options.shots[1].frame, 400);
+    EXPECT_EQ(p.options.frames, 400) << "without --frames a headless run lasts until its last shot";
+
+    p = parse({"--headless", "--frames", "500", "--shot", "400:b.png"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.frames, 500);
+}
+
+TEST(AppOptions, ScriptedPlayErrors) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* mention;
+    } cases[] = {
+        {{"--level", "0"}, "at least 1, not '0'"},
+        {{"--level", "two"}, "'two'"},
+        {{"--seed", "-1"}, "'-1'"},
+        {{"--seed", "99999999999"}, "'99999999999'"},
+        {{"--moves", "0,3,Q"}, "--moves"},
+        {{"--moves", "hint*0"}, "'hint*0'"},
+        {{"--moves", "spoon:2,2"}, "booster moves"},
+        {{"--headless", "--shot", "0:a.png"}, "at least 1"},
+        {{"--headless", "--shot", "a.png"}, "FRAME:FILE.png"},
+        {{"--headless", "--shot", "10:a.jpg"}, "'a.jpg'"},
+        {{"--shot", "10:a.png"}, "add --headless"},
+        {{"--headless", "--frames", "50", "--shot", "60:a.png"},
+         "frame 60 comes after the last of --frames 50"},
+        {{"--gallery", "--level", "2"}, "the gallery plays no level"},
+        {{"--gallery", "--moves", "hint"}, "the gallery plays no level"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.args);
+        EXPECT_FALSE(p.ok) << c.args[0] << " " << c.args[1];
+        EXPECT_NE(p.error.find(c.mention), std::string::npos) << p.error;
+    }
 }
 
 TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {

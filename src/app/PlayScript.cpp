@@ -1,0 +1,150 @@
+#include "app/PlayScript.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <sstream>
+
+#include "SimBot.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "level/GameState.h"
+#include "play/MatchGameLayer.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kMaxHintRepeat = 1000;
+// How far a swipe moves the finger, in cells: past the half cell at which the
+// play field takes it, as a player's finger does.
+constexpr float kSwipeCells = 0.6f;
+// Frames in a row the game must take input before a move: a frame that only just
+// settled may still start a reshuffle on the next.
+constexpr int kReadyFrames = 2;
+constexpr long kNoMoveWaitFrames = 30;  // 0.5 s
+
+// "hint" or "hint*N": how many hint moves; 0 when the token is not one.
+int hintCount(const std::string& token, std::string* error) {
+    if (token == "hint") return 1;
+    if (token.rfind("hint*", 0) != 0) return 0;
+    const std::string n = token.substr(5);
+    int count = 0;
+    auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), count);
+    if (ec != std::errc() || end != n.data() + n.size() || count < 1 || count > kMaxHintRepeat) {
+        *error = "'" + token + "': hint*N wants N from 1 to " + std::to_string(kMaxHintRepeat);
+        return -1;
+    }
+    return count;
+}
+
+void touch(const engine::Vec2& from, const engine::Vec2& to) {
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    events->touchBegan(0, from);
+    if (to.x != from.x || to.y != from.y) events->touchMoved(0, to);
+    events->touchEnded(0, to);
+}
+
+}  // namespace
+
+bool parsePlayScript(const std::string& text, std::vector<ScriptMove>* out, std::string* error) {
+    std::vector<ScriptMove> moves;
+    std::istringstream in(text);
+    std::string token;
+    while (in >> token) {
+        const int hints = hintCount(token, error);
+        if (hints < 0) return false;
+        if (hints > 0) {
+            moves.insert(moves.end(), static_cast<size_t>(hints), ScriptMove{true, {}});
+            continue;
+        }
+        ScriptMove step;
+        if (!sim::parseMove(token, &step.move, error)) return false;
+        if (step.move.kind == sim::SimMove::Kind::Spoon) {
+            *error = "'" + token + "': booster moves are not scripted here (the play scene's button uses it)";
+            return false;
+        }
+        moves.push_back(step);
+    }
+    *out = std::move(moves);
+    return true;
+}
+
+MatchGameLayer* findPlayField(engine::Node* root) {
+    if (!root) return nullptr;
+    if (auto* field = dynamic_cast<MatchGameLayer*>(root)) return field;
+    for (engine::Node* child : root->getChildren())
+        if (MatchGameLayer* field = findPlayField(child)) return field;
+    return nullptr;
+}
+
+PlayScript::PlayScript(std::vector<ScriptMove> moves) : moves_(std::move(moves)) {}
+
+PlayScript::~PlayScript() { uninstall(); }
+
+void PlayScript::install() {
+    if (installed_) return;
+    // Before every other update of the frame: the touches land between frames.
+    engine::Director::getInstance()->getScheduler()->scheduleUpdate(
+        this, INT_MIN, [this](float) { onFrame(); }, false);
+    installed_ = true;
+}
+
+void PlayScript::uninstall() {
+    if (!installed_) return;
+    engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+    installed_ = false;
+}
+
+void PlayScript::onFrame() {
+    ++frame_;
+    if (done() || frame_ < waitUntil_) return;
+    MatchGameLayer* field = findPlayField(engine::Director::getInstance()->getRunningScene());
+    if (field != lastField_) readyFrames_ = 0;  // a new play scene: wait for its opening
+    lastField_ = field;
+    if (!field || GameState::_isEnded) {
+        readyFrames_ = 0;
+        return;
+    }
+    const ScriptMove step = moves_[static_cast<size_t>(next_)];
+    if (!step.hint && step.move.kind == sim::SimMove::Kind::Wait) {
+        waitUntil_ = frame_ + static_cast<long>(std::llround(step.move.seconds * 60.0));
+        playedAt_.push_back(frame_);
+        ++next_;
+        return;
+    }
+    readyFrames_ = field->isWaitingForInput() ? readyFrames_ + 1 : 0;
+    if (readyFrames_ < kReadyFrames) return;
+    if (step.hint) {
+        sim::SimMove chosen;
+        if (!sim::chooseHintMove(*field, &chosen)) {
+            // No move on the board: the game reshuffles it meanwhile; look again later.
+            waitUntil_ = frame_ + kNoMoveWaitFrames;
+            return;
+        }
+        // The hint becomes the move it chose; a special's tap goes off on the second.
+        const size_t at = static_cast<size_t>(next_);
+        moves_[at] = ScriptMove{false, chosen};
+        if (chosen.kind == sim::SimMove::Kind::Tap)
+            moves_.insert(moves_.begin() + static_cast<long>(at) + 1, ScriptMove{false, chosen});
+    }
+    play(*field, moves_[static_cast<size_t>(next_)].move);
+    playedAt_.push_back(frame_);
+    ++next_;
+    readyFrames_ = 0;
+}
+
+void PlayScript::play(MatchGameLayer& field, const sim::SimMove& move) {
+    const engine::Vec2 from = field.getTouchPoint(move.row, move.col);
+    if (move.kind == sim::SimMove::Kind::Tap) {
+        touch(from, from);
+        return;
+    }
+    const pro::IntVec2 step = pro::directionStep(move.dir);
+    const engine::Vec2 beside = field.getTouchPoint(move.row + step.row, move.col + step.col);
+    touch(from, from + (beside - from) * kSwipeCells);
+}
+
+}  // namespace app
