@@ -11,7 +11,6 @@
 #include "TestSupport.h"
 #include "bridge/DesktopHost.h"
 #include "bridge/GGBridge.h"
-#include "bridge/HostInterface.h"
 #include "engine/Label.h"
 #include "meta/BuyCoinDialog.h"
 #include "meta/CoinPacks.h"
@@ -20,63 +19,7 @@
 
 namespace {
 
-// Writes down every call as one line.
-class RecordingHost : public HostInterface {
-public:
-    void sendLevelLog(int level, int kind) override { add("level " + str(level) + " " + str(kind)); }
-    void sendPayInfo(float price, float coins) override {
-        add("pay " + money(price) + " " + str(int(coins)));
-    }
-    void buyProduct(const std::string& productId) override { add("buy " + productId); }
-    void delayShowInterstitial(float delaySeconds, int kind) override {
-        add("interstitial " + money(delaySeconds) + " " + str(kind));
-    }
-    bool hasRewardVideoAds() override {
-        add("has video");
-        return videoReady;
-    }
-    void showRewardVideoAds(int rewardId) override { add("video " + str(rewardId)); }
-    void rateApp() override { add("rate"); }
-    void showPopWindow() override { add("pop"); }
-
-    std::vector<std::string> calls;
-    bool videoReady = true;
-
-private:
-    void add(const std::string& line) { calls.push_back(line); }
-    static std::string str(int n) { return std::to_string(n); }
-    static std::string money(float v) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", double(v));
-        return text;
-    }
-};
-
-class HostBridgeTest : public shoptest::ShopFixture {
-protected:
-    void SetUp() override {
-        ShopFixture::SetUp();
-        GGBridge::setHost(&host);
-    }
-    void TearDown() override {
-        GGBridge::setHost(nullptr);
-        ShopFixture::TearDown();
-    }
-
-    BuyCoinDialog* openShop() {
-        writeCoinShopLayout();
-        BuyCoinDialog* shop = BuyCoinDialog::create();
-        if (shop) shop->show(scene, 3);
-        step();
-        return shop;
-    }
-    static int flyingCoins(const BuyCoinDialog* shop) {
-        pro::List<engine::Node*> coins;
-        return pro::Util::getAllChildrenByName(shop->getRootNode(), CoinFlight::kCoinName, coins);
-    }
-
-    RecordingHost host;
-};
+using HostBridgeTest = shoptest::ShopFixture;
 
 TEST_F(HostBridgeTest, IdsTheGameDoesNotSellGrantNothingAndSendNothing) {
     BuyCoinDialog* shop = openShop();

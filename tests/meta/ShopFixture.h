@@ -1,25 +1,65 @@
 // A running scene for the booster button, the shop and settings dialogs and the
 // host bridge: the player's saved data on a store in memory (a first start: 500
-// coins, three of each booster), and a search root of our own in front of the
+// coins, three of each booster), a host that writes down every request, the
+// sound switches put back after each test, and a search root of our own in front of the
 // shipped assets, in which a test writes the small layout documents it needs,
 // so that what the tests see does not depend on the art.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "SceneFixture.h"
+#include "bridge/GGBridge.h"
+#include "bridge/HostInterface.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/SettingsStore.h"
 #include "engine/TempDir.h"
+#include "meta/BuyCoinDialog.h"
+#include "meta/CoinPacks.h"
 #include "meta/GameData.h"
+#include "support/SoundManager.h"
+#include "support/Util.h"
 
 namespace shoptest {
+
+// Writes down every call as one line.
+class RecordingHost : public HostInterface {
+public:
+    void sendLevelLog(int level, int kind) override { add("level " + str(level) + " " + str(kind)); }
+    void sendPayInfo(float price, float coins) override {
+        add("pay " + money(price) + " " + str(int(coins)));
+    }
+    void buyProduct(const std::string& productId) override { add("buy " + productId); }
+    void delayShowInterstitial(float delaySeconds, int kind) override {
+        add("interstitial " + money(delaySeconds) + " " + str(kind));
+    }
+    bool hasRewardVideoAds() override {
+        add("has video");
+        return videoReady;
+    }
+    void showRewardVideoAds(int rewardId) override { add("video " + str(rewardId)); }
+    void rateApp() override { add("rate"); }
+    void showPopWindow() override { add("pop"); }
+
+    std::vector<std::string> calls;
+    bool videoReady = true;
+
+private:
+    void add(const std::string& line) { calls.push_back(line); }
+    static std::string str(int n) { return std::to_string(n); }
+    static std::string money(float v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", double(v));
+        return text;
+    }
+};
 
 class ShopFixture : public testing_support::SceneFixture {
 protected:
@@ -30,9 +70,15 @@ protected:
             {dir.path(), std::string(GLIMMERBY_SOURCE_DIR) + "/assets"});
         engine::LayoutLoader::clearCache();
         GameData::resetForTesting(&store);
+        GGBridge::setHost(&host);
+        musicWasOn = pro::SoundManager::isBgMusicOn();
+        effectsWereOn = pro::SoundManager::isEffectsOn();
     }
     void TearDown() override {
         SceneFixture::TearDown();
+        if (pro::SoundManager::isBgMusicOn() != musicWasOn) pro::SoundManager::toggleBgMusicOn();
+        if (pro::SoundManager::isEffectsOn() != effectsWereOn) pro::SoundManager::toggleEffectsOn();
+        GGBridge::setHost(nullptr);
         GameData::destroyInstance();
         engine::LayoutLoader::clearCache();
         engine::FileUtils::getInstance()->setSearchRoots(savedRoots);
@@ -67,6 +113,19 @@ protected:
               {"type": "Label", "name": "count", "text": "?"}]}]})");
     }
 
+    // The coin shop on the scene, shown.
+    BuyCoinDialog* openShop() {
+        writeCoinShopLayout();
+        BuyCoinDialog* shop = BuyCoinDialog::create();
+        if (shop) shop->show(scene, 3);
+        step();
+        return shop;
+    }
+    // Coins of the shop's flight still on their way.
+    static int flyingCoins(const BuyCoinDialog* shop) {
+        pro::List<engine::Node*> coins;
+        return pro::Util::getAllChildrenByName(shop->getRootNode(), CoinFlight::kCoinName, coins);
+    }
     static GameData* data() { return GameData::getInstance(); }
 
     // A tap at a world point, then one frame.
@@ -83,6 +142,9 @@ protected:
 
     enginetest::TempDir dir;
     engine::SettingsStore store;  // in memory
+    RecordingHost host;
+    bool musicWasOn = true;
+    bool effectsWereOn = true;
     std::vector<std::string> savedRoots;
 };
 
