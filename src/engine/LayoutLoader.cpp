@@ -94,6 +94,9 @@ struct LayoutBuild {
     std::shared_ptr<Document> document;
     // Only checks the document: readers start nothing.
     bool checkOnly = false;
+    // Keeps track of the keys read, to report the unknown ones. Only the first tree
+    // of a document needs it: every later one reads the same keys of the same JSON.
+    bool checkKeys = true;
 };
 
 namespace {
@@ -159,6 +162,7 @@ void LayoutObject::addChild(Node* node, Node* child) {
 }
 
 void LayoutObject::markUsed(const char* key) {
+    if (!build_->checkKeys) return;
     if (std::find(used_.begin(), used_.end(), key) == used_.end()) used_.emplace_back(key);
 }
 
@@ -270,7 +274,7 @@ bool LayoutObject::getOpacity(const char* key, uint8_t* out) {
 }
 
 void LayoutObject::reportUnknownKeys() {
-    if (!value_.IsObject()) return;
+    if (!build_->checkKeys || !value_.IsObject()) return;
     for (auto it = value_.MemberBegin(); it != value_.MemberEnd(); ++it) {
         const std::string key(it->name.GetString(), it->name.GetStringLength());
         if (key == "comment") continue;  // designers' notes
@@ -709,7 +713,7 @@ void checkTracks(Document& doc, Node* root) {
 }
 
 Node* buildTree(const std::shared_ptr<Document>& doc, bool checkOnly) {
-    LayoutBuild build{doc, checkOnly};
+    LayoutBuild build{doc, checkOnly, !doc->built};
     LoaderState& s = state();
     s.building.push_back(doc->file);
     LayoutObject obj(doc->json, "", &build);
