@@ -6,6 +6,8 @@
 #include "engine/Timeline.h"
 #include "engine/ui/Button.h"
 #include "level/Level.h"
+#include "meta/BuyCoinDialog.h"
+#include "meta/GameData.h"
 #include "play/TargetIcons.h"
 #include "support/ScaledLayer.h"
 #include "support/SoundManager.h"
@@ -96,6 +98,27 @@ void DialogParts::setText(engine::Label* label, const std::string& text) {
 
 void DialogParts::setVisible(engine::Node* node, bool visible) {
     if (node) node->setVisible(visible);
+}
+
+void DialogParts::showWallet(engine::Label* label) {
+    setText(label, pro::Util::getString(GameData::getInstance()->getCoin()));
+}
+
+bool DialogParts::spendCoins(int cost) {
+    GameData* data = GameData::getInstance();
+    if (data->getCoin() < cost) return false;
+    data->plusCoin(-cost);
+    return true;
+}
+
+void DialogParts::openCoinShop(engine::Node* dialog, int zOrder, std::function<void()> onClosed) {
+    pro::SoundManager::playEffectSound(kButtonSound);
+    BuyCoinDialog* shop = dialog ? BuyCoinDialog::create() : nullptr;
+    if (!shop) return;
+    shop->setOnCloseCallback([onClosed = std::move(onClosed)](int /*result*/) {
+        if (onClosed) onClosed();
+    });
+    shop->show(dialog, zOrder);
 }
 
 void DialogParts::onClick(engine::Button* button, std::function<void()> click) {

@@ -77,6 +77,15 @@ struct DialogParts {
     static void setText(engine::Label* label, const std::string& text);
     static void setVisible(engine::Node* node, bool visible);
 
+    // The wallet: GameData's coins on `label` (nothing for a null label).
+    static void showWallet(engine::Label* label);
+    // Takes `cost` coins from the wallet when it holds that many; false, and
+    // nothing taken, when it does not.
+    [[nodiscard]] static bool spendCoins(int cost);
+    // Effect sound 2, then the coin shop on `dialog` at `zOrder`; `onClosed` runs
+    // when the shop has closed (the dialog refreshes its wallet there).
+    static void openCoinShop(engine::Node* dialog, int zOrder, std::function<void()> onClosed);
+
     // Gives the button its click: `click` (nothing for a null button).
     static void onClick(engine::Button* button, std::function<void()> click);
     // What every dialog button does when pressed: effect sound 2, the press
