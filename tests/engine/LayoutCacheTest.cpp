@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "SceneFixture.h"
-#include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
-#include "engine/Log.h"
+#include "engine/LayoutTempRoot.h"
 #include "engine/Node.h"
 #include "engine/TempDir.h"
 #include "engine/Timeline.h"
@@ -21,23 +19,8 @@ namespace {
 using engine::LayoutLoader;
 using engine::Node;
 
-class LayoutCacheTest : public testing_support::SceneFixture {
+class LayoutCacheTest : public enginetest::LayoutTempRootFixture {
 protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        roots = engine::FileUtils::getInstance()->getSearchRoots();
-        engine::FileUtils::getInstance()->setSearchRoots({dir.path()});
-        LayoutLoader::clearCache();
-        previousSink =
-            engine::setLogSink([this](engine::LogLevel, const std::string& l) { logged.push_back(l); });
-    }
-    void TearDown() override {
-        engine::setLogSink(previousSink);
-        engine::FileUtils::getInstance()->setSearchRoots(roots);
-        LayoutLoader::clearCache();
-        SceneFixture::TearDown();
-    }
-
     // Every property the documents below set, node by node, depth first.
     static std::string describe(const Node* n) {
         std::ostringstream out;
@@ -50,11 +33,6 @@ protected:
         out << "}";
         return out.str();
     }
-
-    enginetest::TempDir dir;
-    std::vector<std::string> roots;
-    engine::LogSink previousSink;
-    std::vector<std::string> logged;
 };
 
 constexpr const char* kPanel = R"({"version": 1, "name": "panel", "tag": 3, "size": [200, 100],

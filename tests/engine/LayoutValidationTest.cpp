@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
+#include "engine/LayoutTempRoot.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/ParticleSystem.h"
@@ -301,28 +302,7 @@ std::vector<FaultCase> faultCases() {
     };
 }
 
-class LayoutValidationTest : public testing_support::SceneFixture {
-protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        roots = engine::FileUtils::getInstance()->getSearchRoots();
-        engine::FileUtils::getInstance()->setSearchRoots({dir.path()});
-        LayoutLoader::clearCache();
-        previousSink =
-            engine::setLogSink([this](engine::LogLevel, const std::string& l) { logged.push_back(l); });
-    }
-    void TearDown() override {
-        engine::setLogSink(previousSink);
-        engine::FileUtils::getInstance()->setSearchRoots(roots);
-        LayoutLoader::clearCache();
-        SceneFixture::TearDown();
-    }
-
-    enginetest::TempDir dir;
-    std::vector<std::string> roots;
-    engine::LogSink previousSink;
-    std::vector<std::string> logged;
-};
+class LayoutValidationTest : public enginetest::LayoutTempRootFixture {};
 
 TEST_F(LayoutValidationTest, EachFaultIsReportedWithItsFileAndJsonPath) {
     for (const FaultCase& c : faultCases()) {
