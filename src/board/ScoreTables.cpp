@@ -63,15 +63,29 @@ void rankByScore(const int* scores, int* ranks, int n) {
     if (n > kScoreTableSize) n = kScoreTableSize;
     for (int i = 0; i < n; ++i) ranks[i] = i;
     if (n < 2) return;
+    // Once no place scores below the next one from place i on, no pass exchanges
+    // anything any more. Most searches end early that way: a quiet board scores
+    // nothing anywhere, and the low scores of the tail are often in order already.
+    const auto rises = [scores, ranks](int k) { return scores[ranks[k]] < scores[ranks[k + 1]] ? 1 : 0; };
+    const auto risesAround = [n, &rises](int i, int j) {
+        return rises(i) + (j - 1 > i ? rises(j - 1) : 0) + (j + 1 < n ? rises(j) : 0);
+    };
+    int rising = 0;  // among the places from i on
+    for (int k = 0; k + 1 < n; ++k) rising += rises(k);
+    if (rising == 0) return;
+
     PlaceMaxTree tree(scores, ranks, n);
-    for (int i = 0; i + 1 < n; ++i) {
+    for (int i = 0; i + 1 < n && rising > 0; ++i) {
         // Place i keeps the entry it holds until a later place scores above it.
         int held = ranks[i];
         for (int j = tree.firstAbove(i + 1, scores[held]); j >= 0; j = tree.firstAbove(j + 1, scores[held])) {
+            rising -= risesAround(i, j);
             ranks[i] = ranks[j];
             ranks[j] = held;
+            rising += risesAround(i, j);
             tree.set(j, scores[held]);
             held = ranks[i];
         }
+        // Place i now holds the best of the rest, so it does not rise to place i + 1.
     }
 }
