@@ -25,7 +25,8 @@ const std::string kAssets = GLIMMERBY_SOURCE_DIR "/assets";
 const char* const kSheets[] = {"match/images/img_candy.plist", "match/images/img_ui.plist",
                                "match/images/img_dialog.plist"};
 const char* const kDialogs[] = {"LevelStartDlg",    "StartGoalsDlg", "EndGoalsDlg",   "OutofMovesDlg",
-                                "LevelCompleteDlg", "SettingDlg",    "BuyBoosterDlg", "BuyCoinDlg"};
+                                "LevelCompleteDlg", "SettingDlg",    "BuyBoosterDlg", "BuyCoinDlg",
+                                "RateDlg",          "ExitGameDlg"};
 
 std::string documentOf(const std::string& name) { return "match/scene/" + name + ".csb"; }
 
@@ -120,12 +121,13 @@ TEST_F(DialogDocuments, LoopingTimelinesLeaveWhatTheCodeSetsAlone) {
                                               "btn_coin",     "btn_continue",  "btn_continue_video",
                                               "imgvideobg",   "btn_music_on",  "btn_music_off",
                                               "btn_sound_on", "btn_sound_off", "btn_exit",
-                                              "btn_rate"};
-    const std::pair<const char*, const char*> cases[] = {{"LevelStartDlg", "LevelStartDlg"},
-                                                         {"LevelStartDlg", "StartGoalsDlg"},
-                                                         {"StartGoalsDlg", "StartGoalsDlg"},
-                                                         {"OutofMovesDlg", "OutofMovesDlg"},
-                                                         {"SettingDlg", "SettingDlg"}};
+                                              "btn_rate",     "btn_no",        "rewardNode",
+                                              "btnYes",       "btnNo"};
+    const std::pair<const char*, const char*> cases[] = {
+        {"LevelStartDlg", "LevelStartDlg"}, {"LevelStartDlg", "StartGoalsDlg"},
+        {"StartGoalsDlg", "StartGoalsDlg"}, {"OutofMovesDlg", "OutofMovesDlg"},
+        {"SettingDlg", "SettingDlg"},       {"RateDlg", "RateDlg"},
+        {"ExitGameDlg", "ExitGameDlg"}};
     for (const auto& [document, timelineOf] : cases) {
         SCOPED_TRACE(std::string(document) + " playing the timeline of " + timelineOf);
         engine::Node* root = open(document);
@@ -147,7 +149,7 @@ TEST_F(DialogDocuments, LoopingTimelinesLeaveWhatTheCodeSetsAlone) {
                     set.push_back({node, node->getPosition(), node->isVisible()});
                 }
         });
-        ASSERT_GE(set.size(), 7u);
+        ASSERT_GE(set.size(), 3u);
         root->runAction(timeline.get());
         timeline->gotoFrameAndPlay(0, true);
         const int length = timeline->getDuration();

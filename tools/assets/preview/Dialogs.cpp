@@ -2,7 +2,8 @@
 // --dialogs: each on the dimmed screen, with the texts and states the game would
 // set (a met goal, a chosen start item, a missing booster), its timeline caught at
 // a moment of its looping part. Without a name, all of them on one contact sheet
-// of thirds; with a name ("LevelStartDlg"), that one at full size.
+// (a quarter of the design area each, drawn at 1920 x 1080 so the texts read);
+// with a name ("LevelStartDlg"), that one at full size.
 #include "Dialogs.h"
 
 #include <string>
@@ -25,18 +26,23 @@ struct Shot {
     const char* document;
     const char* animation;  // played and frozen `frame` frames in; empty: the whole timeline
     int frame;
+    const char* caption;
+    const char* timelineOf = nullptr;  // another document's timeline run on this one
 };
 
 const Shot kShots[] = {
-    {"LevelStartDlg", "", 20},
-    {"StartGoalsDlg", "", 35},
-    {"EndGoalsDlg", "", 0},
-    {"OutofMovesDlg", "", 30},
-    {"LevelCompleteDlg", "normal", 30},
-    {"SettingDlg", "", 35},
-    {"BuyBoosterDlg", "", 0},
-    {"BuyCoinDlg", "", 0},
-    {"LevelCompleteDlg", "close", 18},
+    {"LevelStartDlg", "", 20, "LevelStartDlg"},
+    {"LevelStartDlg", "", 20, "LevelStartDlg (retry)", "match/scene/StartGoalsDlg.csb"},
+    {"StartGoalsDlg", "", 35, "StartGoalsDlg"},
+    {"EndGoalsDlg", "", 0, "EndGoalsDlg"},
+    {"OutofMovesDlg", "", 30, "OutofMovesDlg"},
+    {"LevelCompleteDlg", "normal", 30, "LevelCompleteDlg (normal)"},
+    {"LevelCompleteDlg", "close", 18, "LevelCompleteDlg (close)"},
+    {"SettingDlg", "", 35, "SettingDlg"},
+    {"BuyBoosterDlg", "", 0, "BuyBoosterDlg"},
+    {"BuyCoinDlg", "", 0, "BuyCoinDlg"},
+    {"RateDlg", "", 15, "RateDlg"},
+    {"ExitGameDlg", "", 0, "ExitGameDlg"},
 };
 
 void setText(Node* root, const char* name, const std::string& text) {
@@ -49,7 +55,7 @@ void show(Node* root, const char* name, bool shown) {
 
 // What the dialogs' code would have set by the time the player sees them.
 void fillIn(const std::string& document, Node* root) {
-    if (document == "LevelStartDlg") {
+    if (document == "LevelStartDlg") {  // the retry dialog looks the same
         setText(root, "lbl_title", "Level 12");
         Node* second = pro::Util::getChildByName(root, "item1");
         show(second, "selected", true);
@@ -84,6 +90,7 @@ Node* dialog(const Shot& shot) {
     Timeline* timeline = nullptr;
     Node* root = LayoutLoader::createNodeWithTimeline(path, &timeline);
     if (!root) return Node::create();
+    if (shot.timelineOf) timeline = LayoutLoader::createTimeline(shot.timelineOf);
     if (timeline) {
         root->runAction(timeline);
         int frame = shot.frame;
@@ -116,18 +123,23 @@ Scene* buildDialogScene(const std::string& only) {
             }
         return scene;
     }
-    // A contact sheet: three rows of three, each dialog at a third of the design area.
-    constexpr float kThird = 1.0f / 3.0f;
+    // A contact sheet: three rows of four, each dialog at a quarter of the design
+    // area with its name below it.
+    constexpr float kQuarter = 0.25f;
+    constexpr float kCellHeight = 240.0f;
     int i = 0;
     for (const Shot& shot : kShots) {
-        const float x = static_cast<float>(i % 3) * 1280.0f * kThird;
-        const float y = 720.0f - static_cast<float>(i / 3 + 1) * 720.0f * kThird;
+        const float x = static_cast<float>(i % 4) * 320.0f;
+        const float y = 720.0f - static_cast<float>(i / 4 + 1) * kCellHeight;
         Node* cell = Node::create();
-        cell->setPosition(x, y);
-        cell->setScale(kThird);
-        cell->addChild(backdrop({1276, 716}));
+        cell->setPosition(x, y + 40.0f);
+        cell->setScale(kQuarter);
+        cell->addChild(backdrop({1272, 712}));
         cell->addChild(dialog(shot));
         scene->addChild(cell);
+        Label* caption = Label::createWithSystemFont(shot.caption, "", 11);
+        caption->setPosition(x + 160.0f, y + 20.0f);
+        scene->addChild(caption);
         ++i;
     }
     return scene;

@@ -369,6 +369,10 @@ int main(int argc, char** argv) {
     def.audio = false;
     def.window.width = 1280;
     def.window.height = 720;
+    if (dialogs && dialog.empty()) {  // the contact sheet: small dialogs, drawn larger
+        def.window.width = 1920;
+        def.window.height = 1080;
+    }
     auto application = engine::SdlApplication::create(def);
     if (!application) return 1;
     if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("match/images/img_candy.plist"))
