@@ -88,8 +88,9 @@ int SpawnManager::getPoolCount(int index) const {
 
 void SpawnManager::preloadResources() {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-    for (const char* sheet : {"match/images/img_candy.plist", "match/images/img_mapnav.plist",
-                              "match/images/img_ui.plist", "match/images/img_dialog.plist"})
+    for (const char* sheet :
+         {"match/images/img_candy.plist", "match/images/img_mapnav.plist", "match/images/img_ui.plist",
+          "match/images/img_dialog.plist", "match/images/img_hud.plist"})
         if (!frames->isSpriteFramesWithFileLoaded(sheet)) (void)frames->addSpriteFramesWithFile(sheet);
     topUp(CandyType::Horizontal, 30);
     topUp(CandyType::Vertical, 30);

@@ -38,6 +38,7 @@ bool drawBoard(Output& out);                 // plates, border pieces, walls, be
 bool drawFont(Output& out);
 void drawElements(Sheet& sheet);     // first tokens of the element families drawn later
 void drawTargetIcons(Sheet& sheet);  // match/images/icon/: one per kind of goal
+void drawHud(Sheet& sheet);          // the play screen: background, side panel, buttons, character
 void drawDialogs(Sheet& sheet);      // match/images/dialog/: panels, ribbon, buttons, badges, coin piles
 void drawUi(Sheet& ui, Sheet& map);  // the booster icons and coin; the level map's button       //
                                      // match/fonts/fnt_common.fnt and its page

@@ -52,11 +52,14 @@ int main(int argc, char** argv) {
     if (!art::drawCarpet(candy, output)) return 1;
     art::Sheet ui, map;
     art::drawUi(ui, map);
+    art::Sheet hud;
+    art::drawHud(hud);
     art::Sheet dialog;
     art::drawDialogs(dialog);
     const bool ok = candy.write(output, "match/images/img_candy.plist", 1024) &&
                     ui.write(output, "match/images/img_ui.plist", 512) &&
                     map.write(output, "match/images/img_mapnav.plist", 128) &&
+                    hud.write(output, "match/images/img_hud.plist", 1024) &&
                     dialog.write(output, "match/images/img_dialog.plist", 2048) && art::drawBoard(output) &&
                     art::drawParticles(output) && art::drawFont(output);
     if (!ok) return 1;

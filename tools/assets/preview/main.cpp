@@ -7,12 +7,14 @@
 //
 // --carpet draws carpets and bubbles of uneven shapes instead; --effects draws
 // every blast effect as a strip of five moments, from its first frame to its last;
-// --elements every element document, as a board shows it.
+// --elements every element document, as a board shows it; --hud the play screen
+// around a board, --praise its banners, flying star and character.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "Dialogs.h"
+#include "Hud.h"
 #include "board/BorderSprite.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -334,16 +336,22 @@ Scene* buildElementScene() {
 int main(int argc, char** argv) {
     std::string out = "preview.png";
     std::string assets = GLIMMERBY_ASSET_DIR;
+    bool hud = false, praise = false;
     bool carpets = false, effects = false, elements = false, dialogs = false;
     std::string dialog;  // --dialogs NAME: that one only
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help")) {
             std::puts(
-                "usage: glimmerby-content-preview [--out F.png] [--assets DIR] [--carpet | --effects | "
+                "usage: glimmerby-content-preview [--out F.png] [--assets DIR] [--hud [--praise] | --carpet "
+                "| --effects | "
                 "--elements | --dialogs [NAME]]");
             return 0;
         }
-        if (!std::strcmp(argv[i], "--carpet")) {
+        if (!std::strcmp(argv[i], "--hud")) {
+            hud = true;
+        } else if (!std::strcmp(argv[i], "--praise")) {
+            hud = praise = true;
+        } else if (!std::strcmp(argv[i], "--carpet")) {
             carpets = true;
         } else if (!std::strcmp(argv[i], "--effects")) {
             effects = true;
@@ -364,7 +372,7 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->setSearchRoots({assets});
     engine::SdlApplicationDef def;
     def.headless = true;
-    def.frames = 2;
+    def.frames = hud ? preview::kHudFrames : 2;
     def.screenshotPath = out;
     def.audio = false;
     def.window.width = 1280;
@@ -380,7 +388,8 @@ int main(int argc, char** argv) {
     if (dialogs)
         for (const char* sheet : {"match/images/img_ui.plist", "match/images/img_dialog.plist"})
             if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) return 1;
-    Scene* first = dialogs    ? preview::buildDialogScene(dialog)
+    Scene* first = hud        ? preview::buildHudScene(praise)
+                   : dialogs  ? preview::buildDialogScene(dialog)
                    : carpets  ? buildCarpetScene()
                    : effects  ? buildEffectScene()
                    : elements ? buildElementScene()
