@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The simulator's speed, on a Release build of glimmerby-sim (scripts/bench.sh --sim):
 #   1. one process: game seconds simulated per wall second, the bot playing
-#      shipped level 2 (25 moves) from seed 1, 200 games;
+#      the 25-move tile level tests/fixtures/level/tile_floor.txt from seed 1, 200 games;
 #   2. playthroughs per second with --jobs equal to the cores, 1000 games.
 # Targets: at least 1000 game seconds per wall second in one process (so that
 # 1000 bot games of a 25-move level finish in under 10 s here), at most 100 MB
@@ -9,7 +9,7 @@
 #   bench/sim.sh BUILD_DIR
 set -euo pipefail
 sim="$1/tools/sim/glimmerby-sim"
-level=2
+level="$(dirname "$0")/../tests/fixtures/level/tile_floor.txt"
 cores=$(nproc)
 field() { python3 -c "import json,sys; print(json.load(sys.stdin)['$1'])"; }
 

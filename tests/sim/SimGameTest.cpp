@@ -19,6 +19,9 @@
 
 namespace {
 
+// A one-board tile level of 25 moves and 25 tiles; the tests below count on both.
+const std::string kTileFloor = GLIMMERBY_FIXTURE_DIR "/level/tile_floor.txt";
+
 sim::CommonOptions optionsFor(const std::string& level, unsigned seed) {
     sim::CommonOptions o;
     o.level = level;
@@ -89,18 +92,18 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 TEST(SimGame, SameLevelSeedAndMovesGiveTheSameDumpAndTrace) {
-    const Played first = play("2", 11, 4, nullptr);
+    const Played first = play(kTileFloor, 11, 4, nullptr);
     ASSERT_EQ(first.moves.size(), 4u);
-    const Played again = play("2", 11, 4, &first.moves);
+    const Played again = play(kTileFloor, 11, 4, &first.moves);
     EXPECT_EQ(again.dump, first.dump);
     EXPECT_EQ(again.trace, first.trace);
     // Another seed is another game.
-    const Played other = play("2", 12, 0, nullptr);
-    EXPECT_NE(other.dump, play("2", 11, 0, nullptr).dump);
+    const Played other = play(kTileFloor, 12, 0, nullptr);
+    EXPECT_NE(other.dump, play(kTileFloor, 11, 0, nullptr).dump);
 }
 
 TEST(SimGame, TheTraceTellsTheGameInOrder) {
-    const Played p = play("2", 3, 2, nullptr);
+    const Played p = play(kTileFloor, 3, 2, nullptr);
     const std::vector<std::string> lines = linesOf(p.trace);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().rfind("{\"t\":0.0,\"ev\":\"create\"", 0), 0u) << lines.front();
@@ -131,12 +134,12 @@ TEST(SimGame, TheTraceTellsTheGameInOrder) {
 TEST(SimGame, TheDumpHoldsTheWholeBoard) {
     sim::SimGame game;
     std::string error;
-    ASSERT_TRUE(game.start(optionsFor("2", 2), nullptr, &error)) << error;
+    ASSERT_TRUE(game.start(optionsFor(kTileFloor, 2), nullptr, &error)) << error;
     ASSERT_TRUE(game.finish(&error)) << error;
     std::ostringstream dump;
     sim::writeDump(game, dump);
     const std::string d = dump.str();
-    EXPECT_NE(d.find("\"level\":\"2\",\"seed\":2,"), std::string::npos) << d.substr(0, 200);
+    EXPECT_NE(d.find("\"level\":\"" + kTileFloor + "\",\"seed\":2,"), std::string::npos) << d.substr(0, 200);
     EXPECT_NE(d.find("\"state\":\"playing\""), std::string::npos);
     EXPECT_NE(d.find("\"movesLeft\":25,"), std::string::npos);
     EXPECT_NE(d.find("\"goals\":[{\"id\":30,\"remaining\":25}]"), std::string::npos);
@@ -156,7 +159,7 @@ TEST(SimGame, TheDumpHoldsTheWholeBoard) {
 TEST(SimGame, TheInvariantCheckNamesTheBrokenSlot) {
     sim::SimGame game;
     std::string error;
-    ASSERT_TRUE(game.start(optionsFor("2", 2), nullptr, &error)) << error;
+    ASSERT_TRUE(game.start(optionsFor(kTileFloor, 2), nullptr, &error)) << error;
     ASSERT_TRUE(game.waitForInput(&error)) << error;
     Board* b = game.layer()->board;
     CandySprite* e = nullptr;
@@ -187,7 +190,7 @@ TEST(SimGame, BadLevelsAndEndlessGamesFailWithOneLine) {
     EXPECT_NE(error.find("/nonexistent/level.txt: cannot read"), std::string::npos) << error;
     EXPECT_FALSE(game.start(optionsFor("999", 1), nullptr, &error));
     EXPECT_NE(error.find("level 999"), std::string::npos) << error;
-    sim::CommonOptions shortRun = optionsFor("2", 1);
+    sim::CommonOptions shortRun = optionsFor(kTileFloor, 1);
     shortRun.maxSeconds = 0.5;  // the opening alone takes longer
     ASSERT_TRUE(game.start(shortRun, nullptr, &error)) << error;
     EXPECT_FALSE(game.waitForInput(&error));
@@ -197,7 +200,7 @@ TEST(SimGame, BadLevelsAndEndlessGamesFailWithOneLine) {
 
 TEST(SimBot, ResultsDoNotDependOnTheNumberOfProcesses) {
     sim::BotOptions o;
-    o.common = optionsFor("2", 5);
+    o.common = optionsFor(kTileFloor, 5);
     o.common.checkInvariants = false;
     o.runs = 3;
     sim::BotSummary alone, shared;
