@@ -5,14 +5,11 @@
 #include "meta/BuyCoinDialog.h"
 #include "meta/CoinPacks.h"
 #include "meta/GameData.h"
+#include "meta/OutofMovesDialog.h"
 
 namespace {
 
 HostInterface* gInstalledHost = nullptr;
-
-// The open out-of-moves dialog's continue with five moves. The dialog is not in
-// the game yet; until it is, a watched video has nothing to continue.
-void rewardFiveMoves() {}
 
 HostInterface* desktopHost() {
     static DesktopHost host;
@@ -65,7 +62,7 @@ void GGBridge::buySuccess(const std::string& productId) {
 
 void GGBridge::onRewardedVideo(int rewardId) {
     if (rewardId != kRewardMove5) return;
-    rewardFiveMoves();
+    if (OutofMovesDialog::_instance) OutofMovesDialog::_instance->onVideoAdsRewardedMove5();
 }
 
 bool GGBridge::isNoAds() { return GameData::getInstance()->isNoAds(); }

@@ -4,10 +4,8 @@
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "meta/BoosterManager.h"
-#include "meta/BuyCoinDialog.h"
 #include "meta/DialogParts.h"
 #include "meta/GameData.h"
-#include "support/SoundManager.h"
 #include "support/Util.h"
 
 BuyBoosterDialog* BuyBoosterDialog::create(BoosterType type, engine::Node* playScene) {
@@ -60,28 +58,19 @@ int BuyBoosterDialog::getPrice() const {
 }
 
 void BuyBoosterDialog::buy() {
-    GameData* data = GameData::getInstance();
-    const int price = getPrice();
-    if (data->getCoin() < price) {
+    if (!DialogParts::spendCoins(getPrice())) {
         onPlusCoin();
         return;
     }
-    data->plusCoin(-price);
     refreshCoin();
-    data->plusBoosterCount(booster, kPieces);
+    GameData::getInstance()->plusBoosterCount(booster, kPieces);
     close();
 }
 
-void BuyBoosterDialog::refreshCoin() {
-    DialogParts::setText(lblCoin, pro::Util::getString(GameData::getInstance()->getCoin()));
-}
+void BuyBoosterDialog::refreshCoin() { DialogParts::showWallet(lblCoin); }
 
 void BuyBoosterDialog::onPlusCoin() {
-    pro::SoundManager::playEffectSound(DialogParts::kButtonSound);
-    BuyCoinDialog* shop = BuyCoinDialog::create();
-    if (!shop) return;
-    shop->setOnCloseCallback([this](int /*result*/) { refreshCoin(); });
-    shop->show(this, kShopZOrder);
+    DialogParts::openCoinShop(this, kShopZOrder, [this] { refreshCoin(); });
 }
 
 void BuyBoosterDialog::onLanguageChanged() {

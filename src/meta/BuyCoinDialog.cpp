@@ -84,6 +84,4 @@ void BuyCoinDialog::playCoinAnimation(int packIndex) {
     refreshCoin();
 }
 
-void BuyCoinDialog::refreshCoin() {
-    DialogParts::setText(lblCoin, pro::Util::getString(GameData::getInstance()->getCoin()));
-}
+void BuyCoinDialog::refreshCoin() { DialogParts::showWallet(lblCoin); }

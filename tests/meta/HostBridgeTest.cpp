@@ -1,7 +1,8 @@
 // The host bridge with a recording host: purchases granted through the open coin
 // shop or on their own, ids the game does not sell, callbacks from the host's
-// threads that wait for the main loop, rewarded videos, and the no-ads rule in
-// front of interstitials; and the desktop host that stands in when none is set.
+// threads that wait for the main loop, rewarded videos reaching the out-of-moves
+// dialog, and the no-ads rule in front of interstitials; and the desktop host
+// that stands in when none is set.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,8 +13,10 @@
 #include "bridge/DesktopHost.h"
 #include "bridge/GGBridge.h"
 #include "engine/Label.h"
+#include "level/Level.h"
 #include "meta/BuyCoinDialog.h"
 #include "meta/CoinPacks.h"
+#include "meta/OutofMovesDialog.h"
 #include "meta/ShopFixture.h"
 #include "support/Util.h"
 
@@ -91,12 +94,49 @@ TEST_F(HostBridgeTest, HostCallbacksFromOtherThreadsWaitForTheMainLoop) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"pay 0.99 1000"}));
 }
 
-TEST_F(HostBridgeTest, ARewardedVideoWithNoOutOfMovesDialogChangesNothing) {
+// Only the five-moves reward continues the level, and only through an open
+// out-of-moves dialog.
+TEST_F(HostBridgeTest, ARewardedVideoContinuesOnlyThroughAnOpenOutOfMovesDialog) {
     GGBridge::postRewardedVideo(GGBridge::kRewardMove5);
-    GGBridge::onRewardedVideo(GGBridge::kRewardMove5);
     step();
+    EXPECT_EQ(OutofMovesDialog::_instance, nullptr);
     EXPECT_EQ(data()->getCoin(), 500);
     EXPECT_TRUE(host.calls.empty());
+
+    // A 9 x 12 board of plain cells and one goal.
+    std::string rows;
+    std::string layout;
+    for (int r = 0; r < 9; ++r) {
+        rows += std::string(r ? "," : "") + "[1,1,1,1,1,1,1,1,1,1,1,1]";
+        layout += std::string(r ? "," : "") + "[0,0,0,0,0,0,0,0,0,0,0,0]";
+    }
+    Level level;
+    ASSERT_TRUE(level.initWithText(1,
+                                   R"({"movecount": 20, "scores": [100, 200, 300], "colors": [1, 10, 2, 10],
+        "targets": [{"target": 1, "count": 10}, {"target": 0, "count": 0}, {"target": 0, "count": 0}],
+        "boards": [{"map": [)" + rows + R"(], "layout": [)" +
+                                       layout + "]}]}",
+                                   "bridge test level"))
+        << level.loadError;
+    level.reset();
+    writeLayout(OutofMovesDialog::kLayoutPath, R"({"version": 1, "nodes": []})");
+    engine::RefPtr<OutofMovesDialog> dialog = OutofMovesDialog::create(&level);
+    ASSERT_NE(dialog.get(), nullptr);
+    int continued = 0;
+    dialog->onVideoContinue = [&continued] { ++continued; };
+    dialog->show(scene, 5);
+    step(30);
+
+    std::thread hostThread([] {
+        GGBridge::postRewardedVideo(7);
+        GGBridge::postRewardedVideo(GGBridge::kRewardMove5);
+    });
+    hostThread.join();
+    EXPECT_EQ(continued, 0) << "continued outside the main loop";
+    step();
+    EXPECT_EQ(continued, 1);
+    step(30);
+    EXPECT_EQ(dialog->getParent(), nullptr);
 }
 
 TEST_F(HostBridgeTest, WithNoAdsBoughtNoInterstitialReachesTheHost) {
