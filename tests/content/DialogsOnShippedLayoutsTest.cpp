@@ -17,10 +17,9 @@
 #include "meta/BoosterManager.h"
 #include "meta/BuyBoosterDialog.h"
 #include "meta/BuyCoinDialog.h"
+#include "meta/DialogFixture.h"
 #include "meta/LevelCompleteDialog.h"
 #include "meta/OutofMovesDialog.h"
-#include "meta/ShopFixture.h"
-#include "meta/TestLevels.h"
 #include "support/Util.h"
 
 namespace {
@@ -29,10 +28,10 @@ const char* const kSheets[] = {"match/images/img_candy.plist", "match/images/img
                                "match/images/img_dialog.plist"};
 constexpr int kSettle = 30;  // frames for a popup to slide in and take touches
 
-class DialogsOnShippedLayouts : public shoptest::ShopFixture {
+class DialogsOnShippedLayouts : public dialogtest::DialogFixture {
 protected:
     void SetUp() override {
-        ShopFixture::SetUp();
+        DialogFixture::SetUp();
         for (const char* sheet : kSheets)
             ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) << sheet;
     }
@@ -40,30 +39,12 @@ protected:
         held.clear();
         for (const char* sheet : kSheets)
             engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
-        ShopFixture::TearDown();
-    }
-
-    Level* makeLevel(const std::vector<std::pair<int, int>>& goals) {
-        return testlevels::makeLevel(levels, goals);
+        DialogFixture::TearDown();
     }
 
     template <typename T>
     T* showAndSettle(T* dialog) {
-        EXPECT_NE(dialog, nullptr);
-        if (!dialog) return nullptr;
-        held.emplace_back(dialog);
-        dialog->setOnCloseCallback([this](int result) { closeResults.push_back(result); });
-        dialog->show(scene, 5);
-        step(kSettle);
-        return dialog;
-    }
-
-    static engine::Node* part(const engine::Node* root, const std::string& name) {
-        return pro::Util::getChildByName(root, name);
-    }
-    static std::string text(const engine::Node* root, const std::string& name) {
-        auto* label = dynamic_cast<engine::Label*>(part(root, name));
-        return label ? label->getString() : "<no label " + name + ">";
+        return DialogFixture::showAndSettle(dialog, kSettle);
     }
     // A tap on the middle of a node as the screen shows it.
     static void tapOn(const engine::Node* node) {
@@ -71,10 +52,6 @@ protected:
         const engine::Size size = node->getContentSize();
         tap(pro::Util::getWorldPosition(node, {size.width / 2, size.height / 2}));
     }
-
-    std::vector<std::unique_ptr<Level>> levels;
-    std::vector<engine::RefPtr<pro::Popup>> held;
-    std::vector<int> closeResults;
 };
 
 TEST_F(DialogsOnShippedLayouts, OutOfMovesShowsThisContinuesOfferAndItsButtonTakesTheCoins) {

@@ -1,0 +1,5 @@
+#include "meta/LevelStartDialog.h"
+
+LevelStartDialog* LevelStartDialog::create(Level* level) {
+    return createLevelDialog<LevelStartDialog>(level);
+}
