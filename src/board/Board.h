@@ -23,6 +23,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "engine/Types.h"
 #include "level/BoardInfo.h"
@@ -227,7 +228,13 @@ public:
 
     // Scores every move (five per cell: swap right, swap down, tap, swap left, swap
     // up; index (row x 12 + col) x 5 + k) and ranks them, best first; returns 540.
+    // The answer is kept with a snapshot of all the search reads: each cell's
+    // walls and locks, its candy with kind, state, reserved mark and what it says
+    // to isMovable, isMatchable and isSinglyExplodable. While the board matches the
+    // snapshot (an idle board asked every frame), the kept answer is copied out.
     int getSwapPossibilities(int* scores, int* ranks);
+    // Drops the kept answer: the next search scores every move again (tests).
+    void forgetMoveSearch();
     // Fills hintCandies with the best move (or the tutorial's); false when the
     // board is quiet and no move exists. True without looking while not quiet.
     bool checkAndGetHints();
@@ -317,6 +324,14 @@ private:
     void raiseBalloons();
     bool holdsGoalElement(CandyType type) const;
     bool hasDropExit() const;
+    // ---- hints and reshuffle (BoardHints.cpp)
+    void scoreMoves(int* scores);
+    // The move search's last answer and the board as it saw it.
+    struct MoveSearchCache;
+    struct MoveSearchCacheDeleter {
+        void operator()(MoveSearchCache* cache) const;
+    };
+    std::unique_ptr<MoveSearchCache, MoveSearchCacheDeleter> moveSearch_;
     bool built_ = false;
 };
 

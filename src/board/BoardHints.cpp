@@ -2,11 +2,12 @@
 // idle, and the reshuffle of a board that has no move left.
 //
 // Sections:
-//   move scores     getSwapPossibilities
+//   move scores     getSwapPossibilities (and the answer it keeps for an unchanged board)
 //   finding a hint  checkAndGetHints, checkTutorialHint
 //   pulsing         showHints
 //   reshuffle       shakeCandies, shakeCandiesFormer, shakeCandiesLatter
 #include <algorithm>
+#include <cassert>
 
 #include "board/Board.h"
 #include "board/CandyList.h"
@@ -100,7 +101,101 @@ void addGroupAround(const Board& board, pro::List<CandySprite*>& out, int row, i
 
 // ---------------------------------------------------------------- move scores
 
+namespace {
+
+// Everything the move search reads of one cell. Two boards that agree on every
+// cell score every move alike: a swap's judgement looks at cells (walls, locks)
+// and at candies only through these fields and answers.
+struct SeenCell {
+    const Cell* cell = nullptr;
+    bool exists = false;
+    int walls = 0;
+    int matchLocks = 0;
+    int fallLocks = 0;
+    int swapLocks = 0;
+    const CandySprite* candy = nullptr;
+    CandyKind kind;
+    ElementState state = ElementState::Off;
+    int row = 0;
+    int col = 0;
+    bool skipNextHit = false;
+    bool movable = false;
+    bool matchable = false;
+    bool singlyExplodable = false;
+
+    bool operator==(const SeenCell&) const = default;
+};
+
+SeenCell seenAt(const Board& board, int row, int col) {
+    SeenCell seen;
+    if (const Cell* cell = board.cells[row][col]) {
+        seen.cell = cell;
+        seen.exists = cell->exists();
+        seen.walls = cell->info.walls;
+        seen.matchLocks = cell->matchLocks;
+        seen.fallLocks = cell->fallLocks;
+        seen.swapLocks = cell->swapLocks;
+    }
+    if (const CandySprite* e = board.candies[row][col]) {
+        seen.candy = e;
+        seen.kind = e->kind;
+        seen.state = e->state;
+        seen.row = e->row;
+        seen.col = e->col;
+        seen.skipNextHit = e->skipNextHit;
+        seen.movable = e->isMovable();
+        seen.matchable = e->isMatchable();
+        seen.singlyExplodable = e->isSinglyExplodable();
+    }
+    return seen;
+}
+
+}  // namespace
+
+struct Board::MoveSearchCache {
+    SeenCell seen[kBoardRows][kBoardCols];
+    int scores[kMoveCount] = {};
+    int ranks[kMoveCount] = {};
+    bool valid = false;
+};
+
+void Board::MoveSearchCacheDeleter::operator()(MoveSearchCache* cache) const { delete cache; }
+
+void Board::forgetMoveSearch() {
+    if (moveSearch_) moveSearch_->valid = false;
+}
+
 int Board::getSwapPossibilities(int* scores, int* ranks) {
+    if (!moveSearch_) moveSearch_.reset(new MoveSearchCache());
+    MoveSearchCache& kept = *moveSearch_;
+    bool same = kept.valid;
+    for (int r = 0; r < kBoardRows; ++r)
+        for (int c = 0; c < kBoardCols; ++c) {
+            const SeenCell now = seenAt(*this, r, c);
+            if (now == kept.seen[r][c]) continue;
+            kept.seen[r][c] = now;
+            same = false;
+        }
+    if (!same) {
+        scoreMoves(kept.scores);
+        // Equal scores are never exchanged: among equal moves the lowest index wins.
+        rankByScore(kept.scores, kept.ranks, kMoveCount);
+        kept.valid = true;
+    }
+#ifndef NDEBUG
+    if (same) {
+        // Development builds make sure the snapshot holds everything the search reads.
+        int fresh[kMoveCount];
+        scoreMoves(fresh);
+        assert(std::equal(fresh, fresh + kMoveCount, kept.scores));
+    }
+#endif
+    std::copy(kept.scores, kept.scores + kMoveCount, scores);
+    std::copy(kept.ranks, kept.ranks + kMoveCount, ranks);
+    return kMoveCount;
+}
+
+void Board::scoreMoves(int* scores) {
     for (int r = 0; r < kBoardRows; ++r)
         for (int c = 0; c < kBoardCols; ++c) {
             const pro::IntVec2 pos{r, c};
@@ -117,9 +212,6 @@ int Board::getSwapPossibilities(int* scores, int* ranks) {
                 cellScores[k] = tappable ? 1 : -1;
             }
         }
-    // Equal scores are never exchanged: among equal moves the lowest index wins.
-    rankByScore(scores, ranks, kMoveCount);
-    return kMoveCount;
 }
 
 // ---------------------------------------------------------------- finding a hint
