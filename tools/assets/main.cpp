@@ -12,8 +12,9 @@ namespace {
 void usage(FILE* to) {
     std::fputs(
         "usage: glimmerby-assets [--out DIR] [--check]\n"
-        "Draws the board's pictures, the sheets match/images/img_candy.plist, img_ui.plist and\n"
-        "img_mapnav.plist and the score font match/fonts/fnt_common.fnt into DIR (default: assets).\n"
+        "Draws the board's pictures, the sheets match/images/img_candy.plist, img_ui.plist,\n"
+        "img_mapnav.plist, img_dialog.plist and img_hud.plist and the score font\n"
+        "match/fonts/fnt_common.fnt into DIR (default: assets).\n"
         "  --out DIR   the asset folder to write into\n"
         "  --check     write nothing; compare DIR with what would be written and fail on\n"
         "              any difference (the committed art must be the tool's drawing)\n"
