@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/GGBridge.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
@@ -274,9 +275,9 @@ TEST_F(LevelDialogsTest, AWatchedVideoClosesTheDialogAndContinuesOnce) {
     EXPECT_EQ(videoContinues, 0) << "nothing happens before the host reports the video watched";
     EXPECT_FALSE(dialog->isClosing());
 
-    // What the bridge does when the host reports the video watched.
+    // The host reports the video watched; the bridge continues through _instance.
     ASSERT_EQ(OutofMovesDialog::_instance, dialog);
-    OutofMovesDialog::_instance->onVideoAdsRewardedMove5();
+    GGBridge::onRewardedVideo(GGBridge::kRewardMove5);
     step(kSlideFrames + 5);
     EXPECT_EQ(videoContinues, 1);
     EXPECT_EQ(coinContinues, 0);
