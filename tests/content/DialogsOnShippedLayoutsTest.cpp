@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Label.h"
+#include "engine/LayoutLoader.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Timeline.h"
@@ -19,7 +20,9 @@
 #include "meta/BuyCoinDialog.h"
 #include "meta/DialogFixture.h"
 #include "meta/LevelCompleteDialog.h"
+#include "meta/LevelStartDialog.h"
 #include "meta/OutofMovesDialog.h"
+#include "play/ItemButton.h"
 #include "support/Util.h"
 
 namespace {
@@ -132,6 +135,45 @@ TEST_F(DialogsOnShippedLayouts, TheBoosterShopShowsTheBoosterAndItsPriceAndItsBu
     step(kSettle);
     EXPECT_EQ(data()->getCoin(), 50);
     EXPECT_EQ(data()->getBoosterCount(BoosterType::Spoon), before + 3);
+}
+
+TEST_F(DialogsOnShippedLayouts, TheStartDialogCentresTwoGoalsItsStartItemsChooseAndPlayStarts) {
+    Level* level = makeLevel({{1, 10}, {2, 5}});
+    int played = 0;
+    LevelStartDialog* dialog = LevelStartDialog::create(level);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setOnPlayListener([&played] { ++played; });
+    showAndSettle(dialog);
+    // Two goals stand between the document's three slots.
+    engine::RefPtr<engine::Node> document = engine::LayoutLoader::createNode(LevelStartDialog::kLayoutPath);
+    ASSERT_TRUE(document);
+    for (int i = 0; i < 2; ++i) {
+        const std::string a = "target" + std::to_string(i), b = "target" + std::to_string(i + 1);
+        const engine::Vec2 slot =
+            (part(document.get(), a)->getPosition() + part(document.get(), b)->getPosition()) * 0.5f;
+        EXPECT_EQ(part(dialog, a)->getPosition(), slot) << a;
+    }
+    EXPECT_FALSE(part(dialog, "target2")->isVisible());
+    // Each start item shows its booster, and a tap on a button the player has pieces of chooses it.
+    for (int i = 0; i < 3; ++i) {
+        ItemButton& item = dialog->getItemButton(i);
+        ASSERT_NE(item.getNode(), nullptr) << i;
+        auto* icon = dynamic_cast<engine::Sprite*>(part(item.getNode(), "icon"));
+        ASSERT_NE(icon, nullptr) << i;
+        const char* frame = BoosterManager::getInstance()->getItemImageFilename(item.getType());
+        EXPECT_EQ(icon->getSpriteFrame(),
+                  engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame))
+            << i;
+    }
+    ItemButton& second = dialog->getItemButton(1);
+    tapOn(part(second.getNode(), "button"));
+    step(kSettle);
+    EXPECT_TRUE(second.isSelected());
+    EXPECT_TRUE(part(second.getNode(), "selected")->isVisible());
+    tapOn(part(dialog, "btn_play"));
+    step(kSettle);
+    EXPECT_EQ(played, 1);
+    EXPECT_EQ(closeResults.size(), 1u);
 }
 
 }  // namespace
