@@ -82,6 +82,8 @@ public:
     static constexpr float kRestartFadeSeconds = 1.0f;
     // Percent of the goals collected at which the character cheers (first, second).
     static constexpr float kProgressThresholds[2] = {60.0f, 100.0f};
+    // The scene's per-frame update runs before the play field's (priority 0).
+    static constexpr int kUpdatePriority = -1;
     // Moves a watched video adds.
     static constexpr int kVideoContinueMoves = 5;
     // The development keys.
@@ -155,7 +157,8 @@ public:
 
     // The character cheers at 60 % and at 100 % of the goals, once each.
     void showProgressEffect(float percent);
-    // Clears the in-game booster's GameData listener.
+    // Clears the in-game booster's GameData listener and the level's notifications
+    // to this scene; only the first call does anything.
     void onDestroy();
 
     // ---- PlaySceneInterface
@@ -217,7 +220,6 @@ private:
     // (from the pause menu) or lets the per-frame update end it (after a loss).
     void showRetryDlg(bool fromPauseMenu);
     void openBuyBooster(BoosterType type);
-    int getPhase() const;
 
     Level* level = nullptr;
     pro::LevelManager* levelManager = nullptr;
@@ -243,4 +245,5 @@ private:
     bool keysAdded_ = false;
     bool updating_ = false;
     bool leaving_ = false;
+    bool destroyed_ = false;  // onDestroy has run
 };
