@@ -1,6 +1,8 @@
 #include "SimGame.h"
 
 #include "SimJson.h"
+#include "bridge/GGBridge.h"
+#include "bridge/HostInterface.h"
 
 #include <cmath>
 #include <fstream>
@@ -17,9 +19,14 @@
 #include "level/Level.h"
 #include "meta/BoosterManager.h"
 #include "meta/GameData.h"
-#include "play/HeadlessPlayScene.h"
+#include "meta/LevelCompleteDialog.h"
+#include "meta/LevelRetryDialog.h"
+#include "meta/OutofMovesDialog.h"
+#include "play/GamePlayScene.h"
 #include "play/MatchGameLayer.h"
+#include "play/TutorialDialog.h"
 #include "support/Math.h"
+#include "support/Popup.h"
 
 #ifndef GLIMMERBY_ASSET_DIR
 #define GLIMMERBY_ASSET_DIR "assets"
@@ -29,7 +36,6 @@ namespace sim {
 
 namespace {
 
-constexpr int kContinueMoves = 5;  // moves a continue (as by a rewarded video) adds
 // How far a swipe moves the finger, in cells: past the half cell at which the
 // play field takes it, as a player's finger does.
 constexpr float kSwipeCells = 0.6f;
@@ -61,19 +67,19 @@ bool readFile(const std::string& path, std::string* out) {
 
 }  // namespace
 
-// The headless screen with the in-game booster wired: a touch in booster mode
-// picks the spoon's target and the booster goes off at once.
-class SimPlayScene : public HeadlessPlayScene {
+// The host around the game in the simulator: nothing is sent anywhere, and a
+// rewarded video is always ready and always watched (reported as a host would,
+// through the main-thread queue).
+class SimHost : public HostInterface {
 public:
-    using HeadlessPlayScene::HeadlessPlayScene;
-    void onSelectBoosterCandy(CandySprite* candy) override {
-        HeadlessPlayScene::onSelectBoosterCandy(candy);
-        if (!field || !candy) return;
-        MatchGameLayer* f = field;
-        if (!f->useBooster(BoosterType::Spoon, candy, nullptr, [f] { f->boosterMode = false; }))
-            f->boosterMode = false;
-    }
-    MatchGameLayer* field = nullptr;
+    void sendLevelLog(int /*level*/, int /*kind*/) override {}
+    void sendPayInfo(float /*price*/, float /*coins*/) override {}
+    void buyProduct(const std::string& /*productId*/) override {}
+    void delayShowInterstitial(float /*delaySeconds*/, int /*kind*/) override {}
+    bool hasRewardVideoAds() override { return true; }
+    void showRewardVideoAds(int rewardId) override { GGBridge::postRewardedVideo(rewardId); }
+    void rateApp() override {}
+    void showPopWindow() override {}
 };
 
 SimGame::SimGame() = default;
@@ -82,15 +88,20 @@ SimGame::~SimGame() { tearDown(); }
 
 void SimGame::tearDown() {
     if (GameTrace::sink() == trace_.get()) GameTrace::setSink(nullptr);
-    if (layer_) {
-        // The play field goes first: its boards hand their elements back to the
-        // pools and may still look at the level.
-        layer_->removeFromParentAndCleanup(true);
-        engine::ReleasePool::getInstance()->clear();
+    answered_.clear();
+    if (playScene_) {
+        // The scene and its play field go first: the boards hand their elements
+        // back to the pools and may still look at the level.
+        playScene_->removeFromParentAndCleanup(true);
+        playScene_->release();
+        playScene_ = nullptr;
         layer_ = nullptr;
+        engine::ReleasePool::getInstance()->clear();
     }
     SpawnManager::getInstance()->clear();
-    screen_.reset();
+    if (host_ && GGBridge::getHost() == host_.get()) GGBridge::setHost(nullptr);
+    host_.reset();
+    GamePlayScene::_onLeave = nullptr;
     level_.reset();
     engine::Director::getInstance()->reset();
     scene_ = nullptr;
@@ -158,32 +169,38 @@ bool SimGame::start(const CommonOptions& options, std::ostream* trace, std::stri
 
     trace_ = std::make_unique<SimTrace>(trace, &frames_);
     GameTrace::setSink(trace_.get());
-    level_->onScoreChanged = [this](int score) {
-        trace_->onScore(score - lastScore_, score);
-        lastScore_ = score;
-    };
-    level_->onTargetChanged = [this](int index, int remaining) { trace_->onGoal(index, remaining); };
 
-    screen_ = std::make_unique<SimPlayScene>(scene_);
+    host_ = std::make_unique<SimHost>();
+    GGBridge::setHost(host_.get());
+    continueOnFail_ = options.continueOnFail;
+    outcome_ = Outcome::Playing;
+    GamePlayScene::_onLeave = [this](GamePlayScene* /*scene*/, bool won) {
+        outcome_ = won ? Outcome::Won : Outcome::Failed;
+    };
     {
         // Everything the boards place while they are built is the level's set-up.
         GameTrace::Scope setup(GameTrace::CreatedBy::Setup);
-        layer_ = MatchGameLayer::create(level_.get(), screen_.get());
+        playScene_ = GamePlayScene::create(level_.get());
     }
+    layer_ = playScene_ ? playScene_->getMatchLayer() : nullptr;
     if (!layer_) {
         *error = levelName_ + ": the play field could not be built";
         return false;
     }
-    screen_->field = layer_;
-    scene_->addChild(layer_);
-    const bool continueOnFail = options.continueOnFail;
-    screen_->onFailed = [this, continueOnFail] {
-        if (continueOnFail)
-            screen_->continueAfterFail(kContinueMoves);
-        else
-            screen_->quitAfterFail();
+    playScene_->retain();
+    // The scene has subscribed to the level; the trace hears each change first.
+    Level::ScoreChanged sceneScore = level_->onScoreChanged;
+    level_->onScoreChanged = [this, sceneScore](int score) {
+        trace_->onScore(score - lastScore_, score);
+        lastScore_ = score;
+        if (sceneScore) sceneScore(score);
     };
-    screen_->startLevel(layer_);
+    Level::TargetChanged sceneTarget = level_->onTargetChanged;
+    level_->onTargetChanged = [this, sceneTarget](int index, int remaining) {
+        trace_->onGoal(index, remaining);
+        if (sceneTarget) sceneTarget(index, remaining);
+    };
+    scene_->addChild(playScene_);
     return true;
 }
 
@@ -196,7 +213,8 @@ bool SimGame::stepFrame(std::string* error) {
     }
     engine::Director::getInstance()->stepFrames(1);
     ++frames_;
-    readyFrames_ = layer_ && layer_->isWaitingForInput() ? readyFrames_ + 1 : 0;
+    answerDialogs();
+    readyFrames_ = layer_ && layer_->isWaitingForInput() && !dialogCoversBoard() ? readyFrames_ + 1 : 0;
     if (checkInvariants_ && layer_) {
         std::string fault;
         if (!invariants_.check(*layer_, frames_, &fault)) {
@@ -245,9 +263,7 @@ bool SimGame::perform(const SimMove& move, std::string* error) {
             touch(layer_->getTouchPoint(move.row, move.col), layer_->getTouchPoint(move.row, move.col));
             break;
         case SimMove::Kind::Spoon:
-            layer_->boosterMode = true;
-            touch(layer_->getTouchPoint(move.row, move.col), layer_->getTouchPoint(move.row, move.col));
-            if (!layer_->boosterActive) layer_->boosterMode = false;  // no target taken
+            useSpoon(move.row, move.col);
             break;
         case SimMove::Kind::Wait:
             break;
@@ -270,18 +286,59 @@ bool SimGame::finish(std::string* error) {
     return true;
 }
 
-bool SimGame::ended() const { return screen_ && screen_->isFinished(); }
+void SimGame::answerDialogs() {
+    if (!playScene_ || ended()) return;
+    auto firstTime = [this](engine::Ref* dialog) {
+        for (const engine::RefPtr<engine::Ref>& seen : answered_)
+            if (seen.get() == dialog) return false;
+        answered_.emplace_back(dialog);
+        return true;
+    };
+    if (auto* offer = playScene_->findDialog<OutofMovesDialog>();
+        offer && !offer->isClosing() && firstTime(offer)) {
+        if (continueOnFail_)
+            offer->continueWithVideo();
+        else
+            offer->quit();
+    }
+    if (auto* retry = playScene_->findDialog<LevelRetryDialog>();
+        retry && !retry->isClosing() && firstTime(retry))
+        retry->close();  // gives up: the scene leaves the lost level
+    if (auto* done = playScene_->findDialog<LevelCompleteDialog>();
+        done && !done->isClosing() && firstTime(done))
+        done->close();
+}
 
-bool SimGame::won() const { return screen_ && screen_->outcome == HeadlessPlayScene::Outcome::Won; }
+bool SimGame::dialogCoversBoard() const {
+    // A dialog swallows every touch until it is gone, also while it slides out; a
+    // tutorial step lets the touches on its cells through.
+    for (engine::Node* child : playScene_->getChildren())
+        if (dynamic_cast<pro::Popup*>(child) && !dynamic_cast<TutorialDialog*>(child)) return true;
+    return false;
+}
+
+void SimGame::useSpoon(int row, int col) {
+    const BoosterType spoon = BoosterManager::getInstance()->getInGameItemType(0);
+    GameData* data = GameData::getInstance();
+    const int have = data->getBoosterCount(spoon);
+    if (have < 1) data->plusBoosterCount(spoon, 1 - have);
+    playScene_->onBoosterSelectChanged(spoon, true);
+    if (playScene_->getActiveBooster() == BoosterType::None) return;  // the board did not take a booster now
+    touch(layer_->getTouchPoint(row, col), layer_->getTouchPoint(row, col));
+    if (playScene_->getBoosterUseState() == 2) playScene_->cancelBooster();  // no target taken
+}
+
+bool SimGame::ended() const { return outcome_ != Outcome::Playing; }
+
+bool SimGame::won() const { return outcome_ == Outcome::Won; }
 
 const char* SimGame::stateName() const {
-    if (!screen_) return "playing";
-    switch (screen_->outcome) {
-        case HeadlessPlayScene::Outcome::Won:
+    switch (outcome_) {
+        case Outcome::Won:
             return "won";
-        case HeadlessPlayScene::Outcome::Failed:
+        case Outcome::Failed:
             return "failed";
-        case HeadlessPlayScene::Outcome::Playing:
+        case Outcome::Playing:
             break;
     }
     return "playing";

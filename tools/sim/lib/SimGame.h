@@ -1,6 +1,7 @@
 // One simulated game: a level loaded from a file or the shipped catalogue, the
-// real play field (MatchGameLayer) inside a headless scene, stepped 1/60 s a frame
-// on a fresh director, played through the game's own touch input.
+// real play scene (GamePlayScene, with its play field, goal bar and dialogs) on a
+// headless scene, stepped 1/60 s a frame on a fresh director, played through the
+// game's own touch input.
 //
 //   sim::SimGame game;
 //   if (!game.start(options, &error)) ...          // the opening runs on the first waits
@@ -8,11 +9,18 @@
 //   if (!game.finish(&error)) ...                  // until input is awaited or the game ended
 //   sim::writeDump(game, std::cout);               // SimDump.h
 //
+// The driver answers the scene's dialogs as a player would, without waiting: out
+// of moves, it presses the video continue (--on-fail continue: five more moves;
+// the simulator's host always has a video) or gives up and closes the retry
+// dialog; a won level's complete dialog is closed as soon as it opens. The game
+// has ended when the scene leaves play (GamePlayScene::_onLeave).
+//
 // Every step can fail: after `maxSeconds` of game time, or on the first broken
 // invariant with --check-invariants; the error is one line naming the frame.
 //
 // The process-wide parts of the game (director, element pools, play flags, the
-// random generator, the trace sink) are reset by start() and belong to this game
+// random generator, the trace sink, the host bridge, the scene's way of leaving)
+// are reset by start() and belong to this game
 // until it is destroyed: one game at a time per process.
 #pragma once
 
@@ -26,7 +34,9 @@
 #include "SimMoves.h"
 #include "SimOptions.h"
 #include "SimTrace.h"
+#include "engine/Ref.h"
 
+class GamePlayScene;
 class Level;
 class MatchGameLayer;
 
@@ -36,7 +46,7 @@ class Scene;
 
 namespace sim {
 
-class SimPlayScene;
+class SimHost;
 
 // A move that was played and what the game's swap judgement said of it.
 struct MoveRecord {
@@ -83,11 +93,25 @@ public:
     [[nodiscard]] bool stepFrame(std::string* error);
 
 private:
+    enum class Outcome { Playing, Won, Failed };
+
     [[nodiscard]] bool loadLevel(const CommonOptions& options, std::string* error);
     void tearDown();
+    // Answers the dialog the scene has put up, if any (after each frame).
+    void answerDialogs();
+    // A dialog other than a tutorial step is on the scene: touches cannot reach the board.
+    bool dialogCoversBoard() const;
+    // The in-game booster through the scene, as a press of its button, then a
+    // touch on the cell; called off when the touch took no target.
+    void useSpoon(int row, int col);
 
     std::unique_ptr<Level> level_;
-    std::unique_ptr<SimPlayScene> screen_;
+    std::unique_ptr<SimHost> host_;
+    GamePlayScene* playScene_ = nullptr;  // retained while the game lives
+    Outcome outcome_ = Outcome::Playing;
+    bool continueOnFail_ = false;
+    // Dialogs already answered (retained, so that a new dialog never shares an address).
+    std::vector<engine::RefPtr<engine::Ref>> answered_;
     std::unique_ptr<SimTrace> trace_;
     engine::Scene* scene_ = nullptr;
     MatchGameLayer* layer_ = nullptr;
