@@ -386,6 +386,31 @@ TEST_F(GamePlaySceneTest, ALostLevelQuitThroughTheRetryDialogLeavesPlay) {
     EXPECT_EQ(leaves.size(), 1u);  // once
 }
 
+TEST_F(GamePlaySceneTest, LeavingPlayByDefaultPopsBackToTheSceneBelow) {
+    GamePlayScene::_onLeave = savedLeave;
+    level = std::make_unique<Level>();
+    ASSERT_TRUE(level->initWithText(1, unwinnable(20).json(), "fixture level"));
+    engine::Scene* play = GamePlayScene::createScene(level.get());
+    ASSERT_NE(play, nullptr);
+    engine::Director* director = engine::Director::getInstance();
+    director->pushScene(play);
+    step();
+    ASSERT_EQ(director->getRunningScene(), play);
+    playScene = dynamic_cast<GamePlayScene*>(play->getChildren().at(0));
+    ASSERT_NE(playScene, nullptr);
+    layer = playScene->getMatchLayer();
+    ASSERT_TRUE(waitForInput());
+
+    OutofMovesDialog* offer = runOutOfMoves();
+    ASSERT_NE(offer, nullptr);
+    offer->quit();
+    ASSERT_TRUE(stepUntil([this] { return playScene->findDialog<LevelRetryDialog>() != nullptr; }, 2.0f));
+    playScene->findDialog<LevelRetryDialog>()->close();
+    ASSERT_TRUE(stepUntil([&] { return director->getRunningScene() == scene; }, 2.0f));
+    playScene = nullptr;  // gone with its scene
+    EXPECT_EQ(director->getSceneStackSize(), 1);
+}
+
 TEST_F(GamePlaySceneTest, RetryingPlaysTheLevelAgainInAFreshSceneAfterAFade) {
     ASSERT_TRUE(start(unwinnable(20)));
     ASSERT_TRUE(waitForInput());
