@@ -298,6 +298,22 @@ TEST_F(GamePlaySceneTest, TheBackKeyPausesAndResumesAndTheSettingsButtonDoesNoth
     EXPECT_FALSE(GameState::_isPaused);
 }
 
+TEST_F(GamePlaySceneTest, QuittingFromThePauseDialogLeavesThroughTheRetryDialog) {
+    ASSERT_TRUE(start(unwinnable(20)));
+    ASSERT_TRUE(waitForInput());
+    playScene->pauseGame(true);
+    SettingsDialog* settings = playScene->findDialog<SettingsDialog>();
+    ASSERT_NE(settings, nullptr);
+    settings->quit();
+    ASSERT_TRUE(stepUntil([this] { return playScene->findDialog<LevelRetryDialog>() != nullptr; }, 2.0f));
+    EXPECT_TRUE(leaves.empty());
+    // Closing the retry dialog any way but its retry button leaves at once.
+    playScene->findDialog<LevelRetryDialog>()->close();
+    ASSERT_TRUE(stepUntil([this] { return !leaves.empty(); }, 2.0f));
+    EXPECT_EQ(leaves, std::vector<bool>{false});
+    EXPECT_TRUE(GameState::_isPaused);
+}
+
 TEST_F(GamePlaySceneTest, TheDevelopmentKeysEndTheMovesAndWinTheLevel) {
     ASSERT_TRUE(start(unwinnable(20)));
     ASSERT_TRUE(waitForInput());
