@@ -1,7 +1,8 @@
 #include "engine/EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/EventListener.h"
@@ -12,13 +13,30 @@ namespace engine {
 
 namespace {
 
-// Numbers every node of the tree in drawing order.
-void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, int>& order, int& next) {
+// Where a node stands in drawing order, as the steps from the scene down to it: a
+// parent is drawn after its children of negative z and before the others, so at
+// each parent child i takes slot i (negative z) or i + 1 (the rest), the parent
+// itself the slot between them. Comparing two keys element by element compares
+// their drawing order. Only the listeners' own nodes are looked at, not the whole
+// scene graph. Empty when the node is not in `scene`.
+int negativeZChildren(const Node* node) {
     const auto& kids = node->getChildren();
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(kids[i], order, next);
-    order[node] = next++;
-    for (; i < kids.size(); ++i) numberInDrawOrder(kids[i], order, next);
+    while (i < kids.size() && kids[i]->getLocalZOrder() < 0) ++i;
+    return static_cast<int>(i);
+}
+
+std::vector<int> drawOrderKey(const Node* node, const Scene* scene) {
+    std::vector<int> key{negativeZChildren(node)};
+    const Node* at = node;
+    for (const Node* parent = at->getParent(); parent; at = parent, parent = parent->getParent()) {
+        const auto& kids = parent->getChildren();
+        const int index = static_cast<int>(std::find(kids.begin(), kids.end(), at) - kids.begin());
+        key.push_back(index < negativeZChildren(parent) ? index : index + 1);
+    }
+    if (at != scene) return {};
+    std::reverse(key.begin(), key.end());
+    return key;
 }
 
 }  // namespace
@@ -121,15 +139,15 @@ bool EventDispatcher::isLive(const EventListener* l) const {
 }
 
 std::vector<EventListener*> EventDispatcher::ordered(int kind) const {
-    std::unordered_map<const Node*, int> drawOrder;
-    int next = 0;
-    if (Scene* scene = Director::getInstance()->getRunningScene()) numberInDrawOrder(scene, drawOrder, next);
-
-    std::vector<EventListener*> before, graph, after;
+    const Scene* scene = Director::getInstance()->getRunningScene();
+    std::vector<EventListener*> before, after;
+    std::vector<std::pair<std::vector<int>, EventListener*>> graph;
     for (EventListener* l : listeners_) {
         if (static_cast<int>(l->kind_) != kind || !isLive(l)) continue;
         if (l->node_) {
-            if (l->node_->isRunning() && drawOrder.count(l->node_)) graph.push_back(l);
+            if (!scene || !l->node_->isRunning()) continue;
+            std::vector<int> key = drawOrderKey(l->node_, scene);
+            if (!key.empty()) graph.emplace_back(std::move(key), l);
         } else if (l->fixedPriority_ < 0) {
             before.push_back(l);
         } else {
@@ -142,11 +160,11 @@ std::vector<EventListener*> EventDispatcher::ordered(int kind) const {
     };
     std::sort(before.begin(), before.end(), byPriority);
     std::sort(after.begin(), after.end(), byPriority);
-    std::sort(graph.begin(), graph.end(), [&](const EventListener* a, const EventListener* b) {
-        const int da = drawOrder.at(a->node_), db = drawOrder.at(b->node_);
-        return da != db ? da > db : a->order_ < b->order_;
+    // Drawn last hears first; listeners of one node in the order they were added.
+    std::sort(graph.begin(), graph.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second->order_ < b.second->order_;
     });
-    before.insert(before.end(), graph.begin(), graph.end());
+    for (const auto& entry : graph) before.push_back(entry.second);
     before.insert(before.end(), after.begin(), after.end());
     return before;
 }
