@@ -42,11 +42,28 @@ bool endsWithPng(std::string name) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
 }
 
-// "N:FILE.png" into *shot; false with the reason otherwise.
+// The events a shot can follow (AppOptions.h); "move" takes a move number.
+bool isShotEvent(const std::string& event) {
+    if (event == "goals" || event == "out-of-moves" || event == "complete") return true;
+    int move = 0;
+    return event.rfind("move", 0) == 0 && parseInt(event.substr(4), &move) && move >= 1;
+}
+
+// "[EVENT+]N:FILE.png" into *shot; false with the reason otherwise.
 bool parseShot(const std::string& text, Shot* shot, std::string* error) {
     const size_t colon = text.find(':');
-    if (colon == std::string::npos || !parseInt(text.substr(0, colon), &shot->frame) || shot->frame < 1) {
-        *error = "--shot wants FRAME:FILE.png with a frame number of at least 1, not '" + text + "'";
+    std::string when = text.substr(0, colon);
+    const size_t plus = when.find('+');
+    if (plus != std::string::npos) {
+        shot->event = when.substr(0, plus);
+        when = when.substr(plus + 1);
+    }
+    if (colon == std::string::npos || !parseInt(when, &shot->frame) || shot->frame < 1) {
+        *error = "--shot wants [EVENT+]FRAMES:FILE.png with at least 1 frame, not '" + text + "'";
+        return false;
+    }
+    if (!shot->event.empty() && !isShotEvent(shot->event)) {
+        *error = "--shot: '" + shot->event + "' is no event (goals, moveK, out-of-moves, complete)";
         return false;
     }
     shot->path = text.substr(colon + 1);
@@ -67,16 +84,26 @@ bool checkCombination(AppOptions* o, std::string* error) {
         *error = "--shot draws offscreen: add --headless";
         return false;
     }
-    std::stable_sort(o->shots.begin(), o->shots.end(),
-                     [](const Shot& a, const Shot& b) { return a.frame < b.frame; });
-    if (o->headless && o->frames == 0 && !o->shots.empty()) o->frames = o->shots.back().frame;
+    int lastFrame = 0;
+    bool afterEvent = false;
+    for (const Shot& shot : o->shots) {
+        if (shot.event.empty())
+            lastFrame = std::max(lastFrame, shot.frame);
+        else
+            afterEvent = true;
+    }
+    if (o->headless && o->frames == 0 && afterEvent) {
+        *error = "a --shot after an event needs --frames N: how long to wait for it at most";
+        return false;
+    }
+    if (o->headless && o->frames == 0) o->frames = lastFrame;
     if (o->headless && o->frames == 0) {
         *error = "--headless needs --frames N (how many steps to draw) or a --shot";
         return false;
     }
-    if (!o->shots.empty() && o->shots.back().frame > o->frames) {
-        *error = "--shot at frame " + std::to_string(o->shots.back().frame) +
-                 " comes after the last of --frames " + std::to_string(o->frames);
+    if (lastFrame > o->frames) {
+        *error = "--shot at frame " + std::to_string(lastFrame) + " comes after the last of --frames " +
+                 std::to_string(o->frames);
         return false;
     }
     return true;
@@ -184,7 +211,8 @@ const char* appUsage() {
            "  --seed N             seed the game's random generator with N (default: the time)\n"
            "  --moves \"LIST\"       play these moves, each as soon as the game takes input:\n"
            "                       R,C,U|D|L|R swipes, R,C,T taps, wait:S, hint (the game's\n"
-           "                       hint move), hint*N\n"
+           "                       hint move), hint*N, any (a random move that breaks\n"
+           "                       something), any*N\n"
            "  --gallery            the developer gallery of every node type, easing and action\n"
            "  --headless           no display: draw offscreen, steps back to back (needs --frames\n"
            "                       or --shot)\n"
@@ -192,6 +220,9 @@ const char* appUsage() {
            "  --screenshot F.png   write the last frame drawn to F.png\n"
            "  --shot N:F.png       headless: write the frame after step N to F.png (repeatable;\n"
            "                       --frames defaults to the last shot)\n"
+           "  --shot EVENT+N:F.png the frame N steps after an event: goals (the goals banner\n"
+           "                       opened), moveK (move K was played), out-of-moves, complete\n"
+           "                       (their dialogs opened); needs --frames as the longest wait\n"
            "  --size WxH           window size, or picture size when headless (default 960x480;\n"
            "                       1280x720 headless)\n"
            "  --software           draw with SDL's software renderer instead of OpenGL ES 2\n"

@@ -7,10 +7,14 @@
 
 namespace app {
 
-// A picture taken after a given number of steps of a headless run.
+// A picture taken during a headless run: a number of steps after the start, or
+// after an event of play ("goals": the goals banner opened, "moveK": move K was
+// touched, "out-of-moves": the out-of-moves dialog opened, "complete": the
+// level-complete dialog opened).
 struct Shot {
-    int frame = 0;     // 1-based step after which the picture is taken
-    std::string path;  // PNG file
+    std::string event;  // empty: counted from the start
+    int frame = 0;      // steps after the start (from 1) or after the event (from 1)
+    std::string path;   // PNG file
 };
 
 struct AppOptions {
@@ -28,13 +32,14 @@ struct AppOptions {
     int level = 0;                 // --level N: the level to play (0: the first of the catalogue)
     std::optional<unsigned> seed;  // --seed N: the game's random seed (default: the time)
     std::string moves;             // --moves "...": scripted play (app/PlayScript.h)
-    std::vector<Shot> shots;       // --shot N:F.png (headless), in frame order
+    std::vector<Shot> shots;       // --shot [EVENT+]N:F.png (headless), in the order given
 };
 
 // Reads argv into *out. False with a one-line reason in *error for an unknown
 // option, a missing or malformed value, or options that contradict each other
 // (--headless without --frames or --shot, a screenshot name that is not a .png,
-// --shot without --headless or past --frames, a level, seed or moves with
+// --shot without --headless or past --frames, an event shot without --frames,
+// a level, seed or moves with
 // --gallery). Whether the level exists is known only once the catalogue is read.
 [[nodiscard]] bool parseAppOptions(int argc, const char* const* argv, AppOptions* out, std::string* error);
 

@@ -1,23 +1,24 @@
 #include "app/PlayScript.h"
 
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <sstream>
 
 #include "SimBot.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "level/GameState.h"
+#include "level/Level.h"
 #include "play/MatchGameLayer.h"
 
 namespace app {
 
 namespace {
 
-constexpr int kMaxHintRepeat = 1000;
+constexpr int kMaxRepeat = 1000;
 // How far a swipe moves the finger, in cells: past the half cell at which the
 // play field takes it, as a player's finger does.
 constexpr float kSwipeCells = 0.6f;
@@ -26,15 +27,15 @@ constexpr float kSwipeCells = 0.6f;
 constexpr int kReadyFrames = 2;
 constexpr long kNoMoveWaitFrames = 30;  // 0.5 s
 
-// "hint" or "hint*N": how many hint moves; 0 when the token is not one.
-int hintCount(const std::string& token, std::string* error) {
-    if (token == "hint") return 1;
-    if (token.rfind("hint*", 0) != 0) return 0;
-    const std::string n = token.substr(5);
+// "NAME" or "NAME*N": how many chosen moves; 0 when the token is not one.
+int chosenCount(const std::string& token, const std::string& name, std::string* error) {
+    if (token == name) return 1;
+    if (token.rfind(name + "*", 0) != 0) return 0;
+    const std::string n = token.substr(name.size() + 1);
     int count = 0;
     auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), count);
-    if (ec != std::errc() || end != n.data() + n.size() || count < 1 || count > kMaxHintRepeat) {
-        *error = "'" + token + "': hint*N wants N from 1 to " + std::to_string(kMaxHintRepeat);
+    if (ec != std::errc() || end != n.data() + n.size() || count < 1 || count > kMaxRepeat) {
+        *error = "'" + token + "': " + name + "*N wants N from 1 to " + std::to_string(kMaxRepeat);
         return -1;
     }
     return count;
@@ -54,10 +55,13 @@ bool parsePlayScript(const std::string& text, std::vector<ScriptMove>* out, std:
     std::istringstream in(text);
     std::string token;
     while (in >> token) {
-        const int hints = hintCount(token, error);
-        if (hints < 0) return false;
-        if (hints > 0) {
-            moves.insert(moves.end(), static_cast<size_t>(hints), ScriptMove{true, {}});
+        const int hints = chosenCount(token, "hint", error);
+        const int randoms = hints == 0 ? chosenCount(token, "any", error) : 0;
+        if (hints < 0 || randoms < 0) return false;
+        if (hints > 0 || randoms > 0) {
+            const auto pick = hints > 0 ? ScriptMove::Pick::Hint : ScriptMove::Pick::Random;
+            moves.insert(moves.end(), static_cast<size_t>(hints) + static_cast<size_t>(randoms),
+                         ScriptMove{pick, {}});
             continue;
         }
         ScriptMove step;
@@ -72,23 +76,17 @@ bool parsePlayScript(const std::string& text, std::vector<ScriptMove>* out, std:
     return true;
 }
 
-MatchGameLayer* findPlayField(engine::Node* root) {
-    if (!root) return nullptr;
-    if (auto* field = dynamic_cast<MatchGameLayer*>(root)) return field;
-    for (engine::Node* child : root->getChildren())
-        if (MatchGameLayer* field = findPlayField(child)) return field;
-    return nullptr;
-}
-
-PlayScript::PlayScript(std::vector<ScriptMove> moves) : moves_(std::move(moves)) {}
+PlayScript::PlayScript(std::vector<ScriptMove> moves, uint64_t randomSeed)
+    : moves_(std::move(moves)), randomState_(randomSeed) {}
 
 PlayScript::~PlayScript() { uninstall(); }
 
 void PlayScript::install() {
     if (installed_) return;
-    // Before every other update of the frame: the touches land between frames.
+    // Right after the actions advance and before every node's update: the touches
+    // land where a player's would, between two frames of the game.
     engine::Director::getInstance()->getScheduler()->scheduleUpdate(
-        this, INT_MIN, [this](float) { onFrame(); }, false);
+        this, engine::Scheduler::kSystemPriority + 1, [this](float) { onFrame(); }, false);
     installed_ = true;
 }
 
@@ -101,7 +99,7 @@ void PlayScript::uninstall() {
 void PlayScript::onFrame() {
     ++frame_;
     if (done() || frame_ < waitUntil_) return;
-    MatchGameLayer* field = findPlayField(engine::Director::getInstance()->getRunningScene());
+    MatchGameLayer* field = findNode<MatchGameLayer>(engine::Director::getInstance()->getRunningScene());
     if (field != lastField_) readyFrames_ = 0;  // a new play scene: wait for its opening
     lastField_ = field;
     if (!field || GameState::_isEnded) {
@@ -109,7 +107,7 @@ void PlayScript::onFrame() {
         return;
     }
     const ScriptMove step = moves_[static_cast<size_t>(next_)];
-    if (!step.hint && step.move.kind == sim::SimMove::Kind::Wait) {
+    if (step.pick == ScriptMove::Pick::Given && step.move.kind == sim::SimMove::Kind::Wait) {
         waitUntil_ = frame_ + static_cast<long>(std::llround(step.move.seconds * 60.0));
         playedAt_.push_back(frame_);
         ++next_;
@@ -117,20 +115,26 @@ void PlayScript::onFrame() {
     }
     readyFrames_ = field->isWaitingForInput() ? readyFrames_ + 1 : 0;
     if (readyFrames_ < kReadyFrames) return;
-    if (step.hint) {
+    if (step.pick != ScriptMove::Pick::Given) {
         sim::SimMove chosen;
-        if (!sim::chooseHintMove(*field, &chosen)) {
+        const bool found = step.pick == ScriptMove::Pick::Hint
+                               ? sim::chooseHintMove(*field, &chosen)
+                               : sim::chooseRandomMove(*field, &randomState_, &chosen);
+        if (!found) {
             // No move on the board: the game reshuffles it meanwhile; look again later.
             waitUntil_ = frame_ + kNoMoveWaitFrames;
             return;
         }
-        // The hint becomes the move it chose; a special's tap goes off on the second.
+        // The step becomes the move chosen; a special's tap goes off on the second.
         const size_t at = static_cast<size_t>(next_);
-        moves_[at] = ScriptMove{false, chosen};
+        moves_[at] = ScriptMove{ScriptMove::Pick::Given, chosen};
         if (chosen.kind == sim::SimMove::Kind::Tap)
-            moves_.insert(moves_.begin() + static_cast<long>(at) + 1, ScriptMove{false, chosen});
+            moves_.insert(moves_.begin() + static_cast<long>(at) + 1,
+                          ScriptMove{ScriptMove::Pick::Given, chosen});
     }
-    play(*field, moves_[static_cast<size_t>(next_)].move);
+    const sim::SimMove& move = moves_[static_cast<size_t>(next_)].move;
+    play(*field, move);
+    engine::logInfo("move %d: %s on frame %ld", next_ + 1, sim::moveText(move).c_str(), frame_);
     playedAt_.push_back(frame_);
     ++next_;
     readyFrames_ = 0;

@@ -9,6 +9,10 @@
 //             turn; a special's tap is tapped twice); while the board offers none
 //             the script waits
 //   hint*N    N of those
+//   any, any*N  a move chosen at random among those that break something (the
+//             simulator bot's random policy, on a generator of its own, so the
+//             game's random sequence is left alone); the tutorial's move on a
+//             tutorial turn, which lets no other through
 // Booster moves ("spoon:R,C") are the simulator's own and are refused here: on
 // the play scene the booster goes through its button.
 //
@@ -19,33 +23,40 @@
 // uninstall() or the director's reset.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "SimMoves.h"
+#include "engine/Node.h"
 
 class MatchGameLayer;
-
-namespace engine {
-class Node;
-}
 
 namespace app {
 
 struct ScriptMove {
-    bool hint = false;  // the game's hint decides; `move` is unused then
+    enum class Pick { Given, Hint, Random };
+    Pick pick = Pick::Given;  // Hint and Random choose `move` when it is played
     sim::SimMove move;
 };
 
 // Parses the text form; false with a message naming the faulty token.
 [[nodiscard]] bool parsePlayScript(const std::string& text, std::vector<ScriptMove>* out, std::string* error);
 
-// The play field under `root` (depth first), or null.
-MatchGameLayer* findPlayField(engine::Node* root);
+// The first node of class T at or under `root` (depth first), or null.
+template <class T>
+T* findNode(engine::Node* root) {
+    if (!root) return nullptr;
+    if (auto* node = dynamic_cast<T*>(root)) return node;
+    for (engine::Node* child : root->getChildren())
+        if (T* node = findNode<T>(child)) return node;
+    return nullptr;
+}
 
 class PlayScript {
 public:
-    explicit PlayScript(std::vector<ScriptMove> moves);
+    // `randomSeed` seeds the generator of the random moves.
+    explicit PlayScript(std::vector<ScriptMove> moves, uint64_t randomSeed = 1);
     ~PlayScript();
     PlayScript(const PlayScript&) = delete;
     PlayScript& operator=(const PlayScript&) = delete;
@@ -53,7 +64,7 @@ public:
     void install();
     void uninstall();
 
-    // Moves played so far (a hint that chose a special's tap counts as two taps).
+    // Moves played so far (a chosen tap on a special counts as two taps).
     int played() const { return next_; }
     bool done() const { return next_ >= static_cast<int>(moves_.size()); }
     // Frame (counted from install) on which each played move was touched.
@@ -73,6 +84,7 @@ private:
     MatchGameLayer* lastField_ = nullptr;
     std::vector<long> playedAt_;
     bool installed_ = false;
+    uint64_t randomState_ = 1;
 };
 
 }  // namespace app

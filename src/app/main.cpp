@@ -1,44 +1,44 @@
 // The glimmerby program: the game in a desktop window, or the same frames drawn
-// offscreen into a PNG file.
+// offscreen into PNG files.
 //
-//   glimmerby                          the game in a 960 x 480 window
+//   glimmerby                          the level map with the first level played on top
+//   glimmerby --level 3                the same with level 3
 //   glimmerby --gallery                the developer gallery of every node type
-//   glimmerby --headless --frames 120 --screenshot out.png [--gallery]
-//                                      no display: 120 steps, then the picture
+//   glimmerby --headless --level 1 --seed 3 --moves "0,3,D hint*5" --shot 120:a.png --shot 400:b.png
+//                                      no display: scripted play, a picture after steps 120 and 400
 //
-// Exit codes: 0 done, 1 something failed at run time (logged), 2 bad arguments.
+// Exit codes: 0 done, 1 something failed at run time (logged), 2 bad arguments
+// (a level the catalogue does not have among them).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/AppOptions.h"
-#include "app/DefaultScene.h"
+#include "app/GalleryScene.h"
+#include "app/GameStartup.h"
+#include "app/PlayScript.h"
+#include "app/ShotSchedule.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/SettingsStore.h"
+#include "level/LevelManager.h"
+#include "meta/LevelSelectScene.h"
+#include "support/SoundManager.h"
 
 #ifdef GLIMMERBY_HAVE_SDL
 #include "engine/backend/sdl/SdlApplication.h"
-#include "support/SoundManager.h"
+#include "engine/backend/sdl/SdlWindow.h"
 #else
 #include "engine/backend/headless/HeadlessRenderer.h"
-#endif
-#ifdef GLIMMERBY_HAVE_GALLERY
-#include "app/GalleryScene.h"
 #endif
 
 namespace {
 
-engine::Scene* createFirstScene(const app::AppOptions& options) {
-#ifdef GLIMMERBY_HAVE_GALLERY
-    if (options.gallery) return app::createGalleryScene();
-#else
-    if (options.gallery) engine::logWarning("this build has no gallery yet; showing the default scene");
-#endif
-    return app::createDefaultScene();
-}
+constexpr int kExitRunFailed = 1;
+constexpr int kExitBadArguments = 2;
 
 void setUpResources(const app::AppOptions& options) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -49,14 +49,81 @@ void setUpResources(const app::AppOptions& options) {
     }
 }
 
-void finishGame() {
-    engine::Director::getInstance()->end();
+void saveSettings() {
     engine::SettingsStore* settings = engine::SettingsStore::getInstance();
     if (!settings->getPath().empty() && !settings->flush())
         engine::logError("the settings could not be saved to %s", settings->getPath().c_str());
 }
 
+// The game from start-up to its first scene: the managers, then the level map
+// with the level's play scene pushed over it once the map has entered. 0, or
+// the exit code with the reason printed.
+int openGame(const app::AppOptions& options) {
+    std::string error;
+    if (!app::startGame(app::StartupDef{options.seed}, &error)) {
+        std::fprintf(stderr, "glimmerby: %s\n", error.c_str());
+        return kExitRunFailed;
+    }
+    const int count = pro::LevelManager::getInstance()->getLevelCount();
+    const int level = options.level > 0 ? options.level : 1;
+    if (level > count) {
+        std::fprintf(stderr, "glimmerby: there is no level %d: the catalogue has levels 1 to %d\n", level,
+                     count);
+        return kExitBadArguments;
+    }
+    engine::Scene* map = LevelSelectScene::createScene();
+    if (!map || !LevelSelectScene::_instance) {
+        std::fprintf(stderr, "glimmerby: the level map cannot be built\n");
+        return kExitRunFailed;
+    }
+    engine::Director::getInstance()->runWithScene(map);
+    LevelSelectScene::_instance->scheduleOnce(
+        [level](float) {
+            if (LevelSelectScene::_instance) LevelSelectScene::_instance->startLevel(level);
+        },
+        0.0f, "open-level");
+    return 0;
+}
+
+// The scripted moves of --moves (already checked by the option parser).
+std::vector<app::ScriptMove> scriptOf(const app::AppOptions& options) {
+    std::vector<app::ScriptMove> moves;
+    std::string ignored;
+    (void)app::parsePlayScript(options.moves, &moves, &ignored);
+    return moves;
+}
+
 #ifdef GLIMMERBY_HAVE_SDL
+
+// Headless steps back to back; the steps a picture is wanted after are drawn
+// and written, every other step is only stepped.
+bool runOffscreen(engine::SdlWindow* window, const app::AppOptions& options, const app::PlayScript& script) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Renderer* renderer = window->getRenderer();
+    app::ShotSchedule shots(options.shots, &script);
+    bool ok = true;
+    for (long step = 1; step <= options.frames && !director->isEnded(); ++step) {
+        const bool last = step == options.frames;
+        director->setRenderer(shots.wantsStep(step) || (last && !options.screenshot.empty()) ? renderer
+                                                                                             : nullptr);
+        director->mainLoop();
+        shots.observe(step);
+        for (const app::Shot* shot : shots.takeDue(step)) {
+            ok = window->saveScreenshot(shot->path) && ok;
+            engine::logInfo("shot: %s after %ld frames", shot->path.c_str(), step);
+        }
+        if (last && !options.screenshot.empty()) {
+            ok = window->saveScreenshot(options.screenshot) && ok;
+            engine::logInfo("screenshot: %s after %ld frames", options.screenshot.c_str(), step);
+        }
+    }
+    director->setRenderer(renderer);
+    for (const std::string& why : shots.missed()) {
+        engine::logError("no picture for %s", why.c_str());
+        ok = false;
+    }
+    return ok;
+}
 
 int runGame(const app::AppOptions& options) {
     engine::SdlApplicationDef def;
@@ -81,10 +148,25 @@ int runGame(const app::AppOptions& options) {
     };
 
     auto application = engine::SdlApplication::create(def);
-    if (!application) return 1;
-    engine::Director::getInstance()->runWithScene(createFirstScene(options));
-    const int rc = application->run();
-    finishGame();
+    if (!application) return kExitRunFailed;
+    app::PlayScript script(scriptOf(options), options.seed.value_or(1));
+    int rc = 0;
+    if (options.gallery) {
+        engine::Director::getInstance()->runWithScene(app::createGalleryScene());
+    } else {
+        rc = openGame(options);
+        script.install();
+    }
+    if (rc == 0) {
+        if (options.headless)
+            rc = runOffscreen(application->getWindow(), options, script) ? 0 : kExitRunFailed;
+        else
+            rc = application->run();
+    }
+    script.uninstall();
+    engine::Director::getInstance()->end();
+    saveSettings();
+    if (!options.gallery) app::stopGame();
     return rc;
 }
 
@@ -95,23 +177,35 @@ int runGame(const app::AppOptions& options) {
         std::fprintf(
             stderr,
             "glimmerby: this build has no window (configure with -DGLIMMERBY_SDL=ON); use --headless\n");
-        return 2;
+        return kExitBadArguments;
     }
-    if (!options.screenshot.empty()) {
+    if (!options.screenshot.empty() || !options.shots.empty()) {
         std::fprintf(stderr,
-                     "glimmerby: screenshots need the desktop backend (configure with -DGLIMMERBY_SDL=ON)\n");
-        return 2;
+                     "glimmerby: pictures need the desktop backend (configure with -DGLIMMERBY_SDL=ON)\n");
+        return kExitBadArguments;
     }
     engine::HeadlessRenderer renderer;
     engine::Director* director = engine::Director::getInstance();
     director->setRenderer(&renderer);
-    director->runWithScene(createFirstScene(options));
-    director->stepFrames(options.frames);
-    engine::logInfo("headless: %d frames, %d draw calls in the last", renderer.stats().frames,
-                    renderer.stats().drawCalls);
+    app::PlayScript script(scriptOf(options), options.seed.value_or(1));
+    int rc = 0;
+    if (options.gallery) {
+        director->runWithScene(app::createGalleryScene());
+    } else {
+        rc = openGame(options);
+    }
+    if (rc == 0) {
+        script.install();
+        director->stepFrames(options.frames);
+        engine::logInfo("headless: %d frames, %d moves played, %d draw calls in the last",
+                        renderer.stats().frames, script.played(), renderer.stats().drawCalls);
+    }
+    script.uninstall();
+    director->end();
     director->setRenderer(nullptr);
-    finishGame();
-    return 0;
+    saveSettings();
+    if (!options.gallery) app::stopGame();
+    return rc;
 }
 
 #endif
@@ -123,7 +217,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!app::parseAppOptions(argc, argv, &options, &error)) {
         std::fprintf(stderr, "glimmerby: %s (see --help)\n", error.c_str());
-        return 2;
+        return kExitBadArguments;
     }
     if (options.help) {
         std::fputs(app::appUsage(), stdout);

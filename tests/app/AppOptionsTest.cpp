@@ -53,7 +53,7 @@ TEST(AppOptions, ValidCommandLines) {
     EXPECT_FALSE(p.options.seed.has_value()) << "no --seed: seeded from the time";
 }
 
-TEST(AppOptions, ScriptedPlayTakesItsPicturesInFrameOrder) {
+TEST(AppOptions, ScriptedPlayWithPicturesAtFramesAndAfterEvents) {
     Parsed p = parse({"--headless", "--level", "3", "--seed", "0", "--moves", "0,3,D hint*4 wait:1.5",
                       "--shot", "400:b.png", "--shot", "120:a.png"});
     ASSERT_TRUE(p.ok) << p.error;
@@ -61,10 +61,21 @@ TEST(AppOptions, ScriptedPlayTakesItsPicturesInFrameOrder) {
     ASSERT_TRUE(p.options.seed.has_value());
     EXPECT_EQ(*p.options.seed, 0u) << "seed 0 is a seed, not 'none'";
     ASSERT_EQ(p.options.shots.size(), 2u);
-    EXPECT_EQ(p.options.shots[0].frame, 120);
-    EXPECT_EQ(p.options.shots[0].path, "a.png");
-    EXPECT_EQ(p.options.shots[1].frame, 400);
+    EXPECT_EQ(p.options.shots[1].frame, 120);
+    EXPECT_EQ(p.options.shots[1].path, "a.png");
+    EXPECT_TRUE(p.options.shots[1].event.empty());
     EXPECT_EQ(p.options.frames, 400) << "without --frames a headless run lasts until its last shot";
+
+    p = parse({"--headless", "--frames", "3000", "--shot", "move12+20:m.png", "--shot",
+               "out-of-moves+60:o.png", "--shot", "complete+1:c.png", "--shot", "goals+30:g.png"});
+    ASSERT_TRUE(p.ok) << p.error;
+    ASSERT_EQ(p.options.shots.size(), 4u);
+    EXPECT_EQ(p.options.shots[0].event, "move12");
+    EXPECT_EQ(p.options.shots[0].frame, 20);
+    EXPECT_EQ(p.options.shots[1].event, "out-of-moves");
+    EXPECT_EQ(p.options.shots[2].event, "complete");
+    EXPECT_EQ(p.options.shots[3].event, "goals");
+    EXPECT_EQ(p.options.frames, 3000);
 
     p = parse({"--headless", "--frames", "500", "--shot", "400:b.png"});
     ASSERT_TRUE(p.ok) << p.error;
@@ -84,7 +95,11 @@ TEST(AppOptions, ScriptedPlayErrors) {
         {{"--moves", "hint*0"}, "'hint*0'"},
         {{"--moves", "spoon:2,2"}, "booster moves"},
         {{"--headless", "--shot", "0:a.png"}, "at least 1"},
-        {{"--headless", "--shot", "a.png"}, "FRAME:FILE.png"},
+        {{"--headless", "--shot", "a.png"}, "FRAMES:FILE.png"},
+        {{"--headless", "--frames", "9", "--shot", "goals+0:a.png"}, "at least 1"},
+        {{"--headless", "--frames", "9", "--shot", "win+5:a.png"}, "'win' is no event"},
+        {{"--headless", "--frames", "9", "--shot", "move0+5:a.png"}, "'move0' is no event"},
+        {{"--headless", "--shot", "goals+5:a.png"}, "needs --frames"},
         {{"--headless", "--shot", "10:a.jpg"}, "'a.jpg'"},
         {{"--shot", "10:a.png"}, "add --headless"},
         {{"--headless", "--frames", "50", "--shot", "60:a.png"},
@@ -94,7 +109,7 @@ TEST(AppOptions, ScriptedPlayErrors) {
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.args);
-        EXPECT_FALSE(p.ok) << c.args[0] << " " << c.args[1];
+        EXPECT_FALSE(p.ok) << c.mention;
         EXPECT_NE(p.error.find(c.mention), std::string::npos) << p.error;
     }
 }

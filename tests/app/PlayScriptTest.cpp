@@ -9,27 +9,30 @@
 
 namespace {
 
-TEST(PlayScript, HintsExpandAndOtherMovesKeepTheSimulatorsSyntax) {
+TEST(PlayScript, ChosenMovesExpandAndOtherMovesKeepTheSimulatorsSyntax) {
+    using Pick = app::ScriptMove::Pick;
     std::vector<app::ScriptMove> moves;
     std::string error;
-    ASSERT_TRUE(app::parsePlayScript("0,3,D  hint*3\n2,2,T wait:0.5 hint", &moves, &error)) << error;
-    ASSERT_EQ(moves.size(), 7u);
-    EXPECT_FALSE(moves[0].hint);
+    ASSERT_TRUE(app::parsePlayScript("0,3,D  hint*3\n2,2,T wait:0.5 hint any*2 any", &moves, &error))
+        << error;
+    ASSERT_EQ(moves.size(), 10u);
+    EXPECT_EQ(moves[0].pick, Pick::Given);
     EXPECT_EQ(moves[0].move.kind, sim::SimMove::Kind::Swipe);
     EXPECT_EQ(moves[0].move.col, 3);
     EXPECT_EQ(moves[0].move.dir, pro::Direction::Down);
-    for (size_t i = 1; i <= 3; ++i) EXPECT_TRUE(moves[i].hint) << i;
+    for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(moves[i].pick, Pick::Hint) << i;
     EXPECT_EQ(moves[4].move.kind, sim::SimMove::Kind::Tap);
     EXPECT_EQ(moves[5].move.kind, sim::SimMove::Kind::Wait);
     EXPECT_DOUBLE_EQ(moves[5].move.seconds, 0.5);
-    EXPECT_TRUE(moves[6].hint);
+    EXPECT_EQ(moves[6].pick, Pick::Hint);
+    for (size_t i = 7; i <= 9; ++i) EXPECT_EQ(moves[i].pick, Pick::Random) << i;
 
     ASSERT_TRUE(app::parsePlayScript("   ", &moves, &error));
     EXPECT_TRUE(moves.empty());
 }
 
 TEST(PlayScript, AFaultyTokenIsNamedAndNothingIsKept) {
-    const char* cases[] = {"hint*", "hint*x", "hint*1001", "hints", "0,3", "spoon:1,1"};
+    const char* cases[] = {"hint*", "hint*x", "hint*1001", "hints", "any*0", "anyway", "0,3", "spoon:1,1"};
     for (const char* text : cases) {
         std::vector<app::ScriptMove> moves(1);
         std::string error;

@@ -45,6 +45,13 @@ public:
         return z ^ (z >> 31);
     }
     int below(int n) { return n > 0 ? static_cast<int>(next() % static_cast<uint64_t>(n)) : 0; }
+    // The generator's whole state, to go on with it later.
+    uint64_t state() const { return state_; }
+    static BotRandom resume(uint64_t state) {
+        BotRandom random(0);
+        random.state_ = state;
+        return random;
+    }
 
 private:
     uint64_t state_;
@@ -271,6 +278,13 @@ bool collect(std::vector<Worker>& workers, int total, BotSummary* out, std::stri
 bool chooseHintMove(MatchGameLayer& layer, SimMove* out) {
     BotRandom unused(0);  // the hint policy draws nothing
     return chooseMove(layer, true, unused, out);
+}
+
+bool chooseRandomMove(MatchGameLayer& layer, uint64_t* randomState, SimMove* out) {
+    BotRandom random = BotRandom::resume(*randomState);
+    const bool found = chooseMove(layer, false, random, out);
+    *randomState = random.state();
+    return found;
 }
 
 bool playBotGame(const BotOptions& options, int run, GameResult* out, std::string* error) {

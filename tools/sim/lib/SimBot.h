@@ -50,6 +50,9 @@ struct BotSummary {
 // move on a tutorial turn); false when the board offers none. The game's own
 // screenshot runs script their play with it.
 [[nodiscard]] bool chooseHintMove(MatchGameLayer& layer, SimMove* out);
+// The move the `random` policy would play, drawn from the bot's own generator
+// whose whole state is *randomState (any value to begin with; advanced by the draw).
+[[nodiscard]] bool chooseRandomMove(MatchGameLayer& layer, uint64_t* randomState, SimMove* out);
 
 // Plays game `run` (seeded with options.common.seed + run) in this process.
 [[nodiscard]] bool playBotGame(const BotOptions& options, int run, GameResult* out, std::string* error);
