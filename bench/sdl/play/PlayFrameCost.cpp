@@ -1,0 +1,193 @@
+// What a frame of real play costs: the game started as the program starts it,
+// the level map with a level's play scene on top, the game's own hint moves
+// played one after the other, and every frame (the director's step with the
+// whole game's logic, the drawing, a wait for the GPU) timed while the board is
+// busy with the cascades those moves set off, until the level ends (won or out
+// of moves) or the frames are up. 1280 x 720 offscreen through
+// the OpenGL ES 2 renderer (on a machine without a GPU: Mesa's software
+// rasteriser through EGL).
+//
+//   glimmerby_play_bench [--level N] [--seed S] [--frames F]
+//
+// Prints the 50th and 99th percentile of the busy frames in milliseconds and
+// the peak resident memory of the process, each against its target (p99 at most
+// 12 ms, at most 150 MB): "met" or "OUTSIDE TARGET". Exit code 0 when it
+// measured (a missed target is a finding, not a failure), 1 when it could not.
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameStartup.h"
+#include "app/PlayScript.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/FontRasterizer.h"
+#include "engine/Log.h"
+#include "engine/backend/sdl/GlesRenderer.h"
+#include "engine/backend/sdl/SdlWindow.h"
+#include "engine/backend/sdl/TtfFontRasterizer.h"
+#include "level/GameState.h"
+#include "level/LevelManager.h"
+#include "meta/LevelSelectScene.h"
+#include "play/MatchGameLayer.h"
+
+namespace {
+
+constexpr double kTargetP99Ms = 12.0;
+constexpr double kTargetPeakMB = 150.0;
+constexpr int kMaxOpeningFrames = 60 * 60;  // the first move must come within a minute of game time
+
+struct Options {
+    int level = 1;
+    unsigned seed = 1;
+    int frames = 1800;  // 30 s of game time after the first move
+};
+
+template <class T>
+bool parseNumber(const char* text, T* out) {
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, *out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseOptions(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; i += 2) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : "";
+        bool ok = false;
+        if (arg == "--level")
+            ok = parseNumber(value, &o->level) && o->level >= 1;
+        else if (arg == "--seed")
+            ok = parseNumber(value, &o->seed);
+        else if (arg == "--frames")
+            ok = parseNumber(value, &o->frames) && o->frames >= 10;
+        if (!ok) {
+            std::fprintf(stderr, "usage: glimmerby_play_bench [--level N] [--seed S] [--frames F >= 10]\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+double peakResidentMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    if (!(in >> one >> five >> fifteen)) return "unknown";
+    return one + " " + five + " " + fifteen;
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t at = std::min(values.size() - 1, size_t(p / 100.0 * double(values.size())));
+    return values[at];
+}
+
+const char* verdict(bool met) { return met ? "met" : "OUTSIDE TARGET"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, &options)) return 1;
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);  // no display needed
+    engine::setLogSink([](engine::LogLevel level, const std::string& text) {
+        if (level == engine::LogLevel::Error) std::fprintf(stderr, "%s\n", text.c_str());
+    });
+    engine::FileUtils::getInstance()->setSearchRoots({GLIMMERBY_ASSET_DIR});
+
+    engine::SdlWindowDef def;
+    def.offscreen = true;
+    def.vsync = false;
+    def.width = 1280;
+    def.height = 720;
+    std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::create(def);
+    engine::GlesRenderer* gles = window ? window->getGlesRenderer() : nullptr;
+    if (!gles) {
+        std::fprintf(stderr, "glimmerby_play_bench: no OpenGL ES 2 context offscreen\n");
+        return 1;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    director->setRenderer(gles);
+    director->setFrameSize({float(window->getPixelWidth()), float(window->getPixelHeight())});
+    std::shared_ptr<engine::TtfFontRasterizer> fonts = engine::TtfFontRasterizer::create();
+    if (fonts) engine::FontRasterizer::set(fonts);
+
+    std::string error;
+    if (!app::startGame(app::StartupDef{options.seed}, &error)) {
+        std::fprintf(stderr, "glimmerby_play_bench: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.level > pro::LevelManager::getInstance()->getLevelCount()) {
+        std::fprintf(stderr, "glimmerby_play_bench: there is no level %d\n", options.level);
+        return 1;
+    }
+    director->runWithScene(LevelSelectScene::createScene());
+    director->mainLoop();  // the map enters
+    LevelSelectScene::_instance->startLevel(options.level);
+
+    std::vector<app::ScriptMove> moves;
+    (void)app::parsePlayScript("hint*1000", &moves, &error);
+    app::PlayScript script(std::move(moves));
+    script.install();
+    auto frame = [&] {
+        director->mainLoop();
+        gles->finish();
+    };
+    for (int i = 0; i < kMaxOpeningFrames && script.played() == 0; ++i) frame();
+    if (script.played() == 0) {
+        std::fprintf(stderr, "glimmerby_play_bench: level %d took no move within a minute\n", options.level);
+        return 1;
+    }
+
+    std::vector<double> busy;
+    int idle = 0;
+    for (int i = 0; i < options.frames && !director->isEnded() && !GameState::_isEnded; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        MatchGameLayer* field = app::findNode<MatchGameLayer>(director->getRunningScene());
+        if (field && !field->isWaitingForInput())
+            busy.push_back(ms);
+        else
+            ++idle;
+    }
+    const int played = script.played();
+    script.uninstall();
+
+    const double p50 = percentile(busy, 50.0);
+    const double p99 = percentile(busy, 99.0);
+    const double peak = peakResidentMB();
+    std::printf("play frame cost: level %d, seed %u, %dx%d, %s\n", options.level, options.seed,
+                window->getPixelWidth(), window->getPixelHeight(), window->describeRenderer().c_str());
+    std::printf("frames: %zu with the board busy, %d waiting for input; %d moves played%s\n", busy.size(),
+                idle, played, GameState::_isEnded ? " (the level ended)" : "");
+    std::printf(
+        "frame time (logic + drawing, busy frames): p50 %.2f ms, p99 %.2f ms; target p99 <= %.0f ms: %s\n",
+        p50, p99, kTargetP99Ms, verdict(!busy.empty() && p99 <= kTargetP99Ms));
+    std::printf("peak resident memory: %.1f MB; target <= %.0f MB: %s\n", peak, kTargetPeakMB,
+                verdict(peak <= kTargetPeakMB));
+    std::printf("machine: %d cores, load average %s\n", SDL_GetCPUCount(), loadAverage().c_str());
+
+    director->reset();
+    director->setRenderer(nullptr);
+    app::stopGame();
+    if (fonts && engine::FontRasterizer::get() == fonts.get()) engine::FontRasterizer::set(nullptr);
+    return busy.empty() ? 1 : 0;
+}
