@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Draws the pictures in docs/screens/ from scripted play, offscreen through the
+# OpenGL ES 2 renderer (Mesa's software rasteriser when there is no GPU):
+#   start-goals.png     level 1 as it opens: the goals banner over the board
+#   move.png            level 1 just after its second move: the cascade under way
+#   level-complete.png  level 1 won on the hint's moves: the level-complete dialog
+#   out-of-moves.png    level 4 played with random moves until none are left
+# Each picture is taken a fixed number of frames after its event, so the series
+# follows the game when its timings or levels change; a run whose event never
+# comes fails and says which. GLIMMERBY_APP=path uses that glimmerby program
+# instead of building one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+app=${GLIMMERBY_APP:-}
+if [[ -z "$app" ]]; then
+  bash scripts/bootstrap.sh --sdl
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERBY_SDL=ON >/dev/null
+  cmake --build build/release -j "$(nproc)" --target glimmerby
+  app=build/release/src/app/glimmerby
+fi
+out=docs/screens
+mkdir -p "$out"
+export SDL_VIDEODRIVER=offscreen
+"$app" --headless --level 1 --seed 3 --moves "hint*40" --frames 6000 \
+  --shot goals+40:"$out/start-goals.png" --shot move2+24:"$out/move.png" \
+  --shot complete+90:"$out/level-complete.png"
+"$app" --headless --level 4 --seed 3 --moves "any*40" --frames 8000 \
+  --shot out-of-moves+60:"$out/out-of-moves.png"
+echo "screens: $(ls "$out"/*.png | wc -l) pictures in $out"
