@@ -1,6 +1,7 @@
-// The screen around the play field when there is no screen: the simulator and
-// the tests play levels through it. It keeps the nodes flights aim at (flight
-// layer, goal icons, moves and coin counters) under a parent node of the running
+// The screen around the play field when there is no screen: tests of the play
+// field play levels through it (the simulator plays through the real play
+// scene, GamePlayScene). It keeps the nodes flights aim at (flight layer, goal
+// icons, moves and coin counters) under a parent node of the running
 // scene, shows dialogs as real popups with the game's own timings (the start
 // goals banner closes by itself 2 s after it has slid in, the end banner after
 // 1 s), and records every event of play it is told about.
@@ -87,7 +88,7 @@ public:
     void onStartBonusTime() override;
     void onSelectBoosterCandy(CandySprite* candy) override { boosterCandies.push_back(candy); }
 
-    // ---- what happened (for tests and the simulator)
+    // ---- what happened (for tests)
     Outcome outcome = Outcome::Playing;
     // Asked after a failure (play is paused then): call continueAfterFail or
     // quitAfterFail, now or later. Unset: quitAfterFail at once.

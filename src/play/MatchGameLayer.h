@@ -19,7 +19,7 @@
 // walls and portal markers 8, effects 9, score labels 10. The static-effect layer
 // is a direct child of the play field at z 11.
 //
-// Playing a level without a screen (tests, the simulator):
+// Playing a level without a screen (tests; the simulator uses GamePlayScene):
 //
 //   HeadlessPlayScene screen(runningScene);            // play/HeadlessPlayScene.h
 //   MatchGameLayer* field = MatchGameLayer::create(&level, &screen);
