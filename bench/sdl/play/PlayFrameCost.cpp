@@ -7,7 +7,10 @@
 // the OpenGL ES 2 renderer (on a machine without a GPU: Mesa's software
 // rasteriser through EGL).
 //
-//   glimmerby_play_bench [--level N] [--seed S] [--frames F]
+//   glimmerby_play_bench [--level N] [--seed S] [--frames F] [--logic-only]
+//
+// --logic-only plays the very same game without drawing (the renderer is taken
+// away), which tells how much of a frame is the game's own work.
 //
 // Prints the 50th and 99th percentile of the busy frames in milliseconds and
 // the peak resident memory of the process, each against its target (p99 at most
@@ -50,6 +53,7 @@ struct Options {
     int level = 1;
     unsigned seed = 1;
     int frames = 1800;  // 30 s of game time after the first move
+    bool logicOnly = false;
 };
 
 template <class T>
@@ -60,8 +64,14 @@ bool parseNumber(const char* text, T* out) {
 }
 
 bool parseOptions(int argc, char** argv, Options* o) {
-    for (int i = 1; i < argc; i += 2) {
+    int i = 1;
+    while (i < argc) {
         const std::string arg = argv[i];
+        if (arg == "--logic-only") {
+            o->logicOnly = true;
+            i += 1;
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[i + 1] : "";
         bool ok = false;
         if (arg == "--level")
@@ -71,9 +81,12 @@ bool parseOptions(int argc, char** argv, Options* o) {
         else if (arg == "--frames")
             ok = parseNumber(value, &o->frames) && o->frames >= 10;
         if (!ok) {
-            std::fprintf(stderr, "usage: glimmerby_play_bench [--level N] [--seed S] [--frames F >= 10]\n");
+            std::fprintf(
+                stderr,
+                "usage: glimmerby_play_bench [--level N] [--seed S] [--frames F >= 10] [--logic-only]\n");
             return false;
         }
+        i += 2;
     }
     return true;
 }
@@ -145,9 +158,10 @@ int main(int argc, char** argv) {
     (void)app::parsePlayScript("hint*1000", &moves, &error);
     app::PlayScript script(std::move(moves));
     script.install();
+    if (options.logicOnly) director->setRenderer(nullptr);
     auto frame = [&] {
         director->mainLoop();
-        gles->finish();
+        if (!options.logicOnly) gles->finish();
     };
     for (int i = 0; i < kMaxOpeningFrames && script.played() == 0; ++i) frame();
     if (script.played() == 0) {
@@ -178,11 +192,20 @@ int main(int argc, char** argv) {
                 window->getPixelWidth(), window->getPixelHeight(), window->describeRenderer().c_str());
     std::printf("frames: %zu with the board busy, %d waiting for input; %d moves played%s\n", busy.size(),
                 idle, played, GameState::_isEnded ? " (the level ended)" : "");
-    std::printf(
-        "frame time (logic + drawing, busy frames): p50 %.2f ms, p99 %.2f ms; target p99 <= %.0f ms: %s\n",
-        p50, p99, kTargetP99Ms, verdict(!busy.empty() && p99 <= kTargetP99Ms));
-    std::printf("peak resident memory: %.1f MB; target <= %.0f MB: %s\n", peak, kTargetPeakMB,
-                verdict(peak <= kTargetPeakMB));
+    if (options.logicOnly) {
+        // Nothing drawn: the figures say what the game's own work costs; the
+        // targets are for whole frames.
+        std::printf("frame time (logic only, nothing drawn, busy frames): p50 %.2f ms, p99 %.2f ms\n", p50,
+                    p99);
+        std::printf("peak resident memory: %.1f MB (nothing uploaded for drawing)\n", peak);
+    } else {
+        std::printf(
+            "frame time (logic + drawing, busy frames): p50 %.2f ms, p99 %.2f ms; target p99 <= %.0f ms: "
+            "%s\n",
+            p50, p99, kTargetP99Ms, verdict(!busy.empty() && p99 <= kTargetP99Ms));
+        std::printf("peak resident memory: %.1f MB; target <= %.0f MB: %s\n", peak, kTargetPeakMB,
+                    verdict(peak <= kTargetPeakMB));
+    }
     std::printf("machine: %d cores, load average %s\n", SDL_GetCPUCount(), loadAverage().c_str());
 
     director->reset();
