@@ -1,0 +1,77 @@
+// The first-turn swap steps of the shipped levels, played as the step asks. While
+// a swap step is on, every other move is refused, so a step whose swap breaks
+// nothing (random colours where the level meant fixed ones, a wall, a lock) leaves
+// the level stuck on its first turn for ever.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SimGame.h"
+#include "level/Level.h"
+#include "level/TutorialInfo.h"
+
+namespace {
+
+// The swipe from the step's first cell to its second; false when the two are not
+// side neighbours.
+bool swipeOf(const TutorialInfo& step, sim::SimMove* out) {
+    const pro::IntVec2 a = step.cells[0], b = step.cells[1];
+    const char* dir = b.row == a.row + 1 && b.col == a.col   ? "D"
+                      : b.row == a.row - 1 && b.col == a.col ? "U"
+                      : b.col == a.col + 1 && b.row == a.row ? "R"
+                      : b.col == a.col - 1 && b.row == a.row ? "L"
+                                                             : nullptr;
+    std::string error;
+    return dir &&
+           sim::parseMove(std::to_string(a.row) + "," + std::to_string(a.col) + "," + dir, out, &error);
+}
+
+// Plays the level's first-turn swap step with a few seeds (the cells around the
+// step's own may be random) and expects the game to take it as a turn that breaks
+// something. Returns -1 when the level cannot be loaded, 0 when it has no such step.
+int playFirstSwapStep(const std::string& level) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        sim::CommonOptions options;  // the simulator's own assets: the shipped ones
+        options.level = level;
+        options.seed = seed;
+        options.checkInvariants = true;
+        sim::SimGame game;
+        std::string error;
+        if (!game.start(options, nullptr, &error)) return -1;
+        const TutorialInfo* step = game.level()->info.getTutorialInfo(0);
+        if (!step || step->kind != 1 || step->cells.count() != 2) return 0;
+        sim::SimMove move;
+        EXPECT_TRUE(swipeOf(*step, &move)) << level << ": the step's cells are not neighbours";
+        const int moves = game.level()->remaining;
+        EXPECT_TRUE(game.perform(move, &error)) << error;
+        EXPECT_TRUE(game.finish(&error)) << error;
+        if (game.moves().empty()) {
+            ADD_FAILURE() << level << " seed " << seed << ": the move was not played";
+            continue;
+        }
+        EXPECT_TRUE(game.moves().back().judged) << level << " seed " << seed;
+        EXPECT_GT(game.moves().back().result, 0) << level << " seed " << seed << ": " << move.text;
+        EXPECT_EQ(game.movesUsed(), 1) << level << " seed " << seed;
+        EXPECT_EQ(game.level()->remaining, moves - 1) << level << " seed " << seed;
+    }
+    return 1;
+}
+
+TEST(ShippedTutorials, EveryFirstTurnSwapStepBreaksSomething) {
+    int levels = 0, steps = 0;
+    for (int n = 1;; ++n) {
+        const int played = playFirstSwapStep(std::to_string(n));
+        if (played < 0) break;
+        ++levels;
+        steps += played;
+    }
+    EXPECT_GE(levels, 10);
+    EXPECT_GE(steps, 5) << "the specials' levels each open with a swap step";
+}
+
+TEST(ShippedTutorials, TheFixtureWithEveryFeatureOpensWithAWorkingSwapStep) {
+    EXPECT_EQ(playFirstSwapStep(std::string(GLIMMERBY_FIXTURE_DIR) + "/level/features.txt"), 1);
+}
+
+}  // namespace
