@@ -5,6 +5,7 @@
 #include "play/GamePlayScene.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "bridge/GGBridge.h"
 #include "candies/SpawnManager.h"
@@ -258,10 +259,15 @@ void GamePlayScene::showPauseDlg() {
     SettingsDialog* dialog = SettingsDialog::create();
     if (!dialog) return;
     if (dialog->btnRate) dialog->btnRate->setVisible(false);
-    dialog->setOnCloseCallback([this](int /*result*/) {
-        if (GameState::_isPaused) resumeGame();
+    // The exit button opens the retry dialog before this dialog has finished
+    // sliding out; the game must stay paused under it, not resume when the
+    // settings close.
+    auto quitting = std::make_shared<bool>(false);
+    dialog->setOnCloseCallback([this, quitting](int /*result*/) {
+        if (GameState::_isPaused && !*quitting) resumeGame();
     });
-    dialog->setOnQuitListener([this] {
+    dialog->setOnQuitListener([this, quitting] {
+        *quitting = true;
         pro::SoundManager::playBgMusic(kMusicMap);
         if (!GameState::_isPaused) pauseGame(false);
         showRetryDlg(true);

@@ -306,6 +306,10 @@ TEST_F(GamePlaySceneTest, QuittingFromThePauseDialogLeavesThroughTheRetryDialog)
     ASSERT_NE(settings, nullptr);
     settings->quit();
     ASSERT_TRUE(stepUntil([this] { return playScene->findDialog<LevelRetryDialog>() != nullptr; }, 2.0f));
+    // The settings dialog has slid out by now; play stays halted under the retry dialog.
+    step(30);
+    EXPECT_EQ(playScene->findDialog<SettingsDialog>(), nullptr);
+    EXPECT_TRUE(GameState::_isPaused);
     EXPECT_TRUE(leaves.empty());
     // Closing the retry dialog any way but its retry button leaves at once.
     playScene->findDialog<LevelRetryDialog>()->close();
