@@ -87,7 +87,9 @@ std::vector<std::u32string> breakTextLines(const std::u32string& text, float max
     size_t start = 0;
     for (;;) {
         size_t end = text.find(U'\n', start);
-        const std::u32string paragraph = text.substr(start, end == std::u32string::npos ? end : end - start);
+        std::u32string paragraph = text.substr(start, end == std::u32string::npos ? end : end - start);
+        // A carriage return before the line feed (level texts break lines with both) is no glyph.
+        if (!paragraph.empty() && paragraph.back() == U'\r') paragraph.pop_back();
         if (maxWidth <= 0) {
             lines.push_back(paragraph);
         } else {

@@ -371,6 +371,8 @@ TEST(TextLines, BreakAtNewlinesAndWrapAtSpaces) {
         {U"x aaaaa", 30, {U"x", U"aaa", U"aa"}},
         {U"ab", 5, {U"a", U"b"}},
         {U"aa bb\ncc dd", 30, {U"aa", U"bb", U"cc", U"dd"}},
+        {U"ab\r\ncd\r\n", 0, {U"ab", U"cd", U""}},
+        {U"ab\r\ncd", 20, {U"ab", U"cd"}},
     };
     const auto measure = [](const std::u32string& run) { return 10.0f * float(run.size()); };
     for (const Case& c : cases) {
