@@ -149,8 +149,16 @@ bool Texture2D::setPixels(int width, int height, std::vector<uint8_t> rgba) {
     height_ = height;
     pixels_ = std::move(rgba);
     decoded_ = true;
+    replaced_ = true;
     ++version_;
     return true;
+}
+
+void Texture2D::releasePixelCopy() const {
+    // A picture that failed to decode stays decoded (and empty), so it is not logged again.
+    if (fullPath_.empty() || replaced_ || !decoded_ || pixels_.empty()) return;
+    std::vector<uint8_t>().swap(pixels_);
+    decoded_ = false;
 }
 
 // ---- TextureCache

@@ -48,6 +48,11 @@ public:
     bool setPixels(int width, int height, std::vector<uint8_t> rgba);
     // Bumped whenever the pixels change, so backends know to upload again.
     uint64_t getVersion() const { return version_; }
+    // A backend that has its own copy of the pixels (uploaded to the GPU) lets go
+    // of the decoded ones of a file texture: the next getPixels() decodes the file
+    // again. Textures made in memory, and file textures whose pixels were replaced,
+    // keep theirs (they have no file to come back from).
+    void releasePixelCopy() const;
 
     // Whatever the backend keeps for this texture (a GPU texture); set on first draw.
     void setBackendData(std::shared_ptr<void> data) const { backendData_ = std::move(data); }
@@ -63,6 +68,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     mutable bool decoded_ = false;
+    bool replaced_ = false;  // setPixels has run: the pixels are no longer the file's
     mutable std::vector<uint8_t> pixels_;
     uint64_t version_ = 1;
     mutable std::shared_ptr<void> backendData_;

@@ -139,6 +139,40 @@ TEST_F(TextureTest, SizeComesFromTheHeaderAndPixelsOnlyWhenAsked) {
     EXPECT_NE(log.lines[0].find("cut.png"), std::string::npos) << log.lines[0];
 }
 
+TEST_F(TextureTest, ALetGoPixelCopyComesBackFromTheFileOnlyWhereThereIsOne) {
+    const std::vector<uint8_t> rgba = {10, 20, 30, 255, 40, 50, 60, 128};
+    ASSERT_TRUE(writePng(dir.file("two.png"), 2, 1, PNG_FORMAT_RGBA, rgba.data()));
+    LogCapture log;
+
+    // A file texture decodes again after its copy was let go, the same pixels.
+    engine::RefPtr<Texture2D> file = Texture2D::createFromFile("two.png");
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->getPixels(), rgba);
+    const uint64_t v = file->getVersion();
+    file->releasePixelCopy();
+    EXPECT_EQ(file->getPixels(), rgba);
+    EXPECT_EQ(file->getVersion(), v);  // nothing to upload again
+
+    // Pixels that were replaced, and pixels made in memory, have no file to come back from.
+    const std::vector<uint8_t> other = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_TRUE(file->setPixels(2, 1, other));
+    file->releasePixelCopy();
+    EXPECT_EQ(file->getPixels(), other);
+    engine::RefPtr<Texture2D> memory = Texture2D::createFromPixels(2, 1, other);
+    memory->releasePixelCopy();
+    EXPECT_EQ(memory->getPixels(), other);
+
+    // A picture that cannot be decoded is not decoded (nor logged) again.
+    const std::string whole = enginetest::readFile(dir.file("two.png"));
+    enginetest::writeFile(dir.file("cut2.png"), whole.substr(0, whole.find("IDAT") + 4 + 6));
+    engine::RefPtr<Texture2D> cut = Texture2D::createFromFile("cut2.png");
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->getPixels().empty());
+    cut->releasePixelCopy();
+    EXPECT_TRUE(cut->getPixels().empty());
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
 TEST_F(TextureTest, MissingAndUnreadableFilesLogOneLineAndGiveNull) {
     enginetest::writeFile(dir.file("notes.png"), "this is not a picture");
     for (const char* path : {"missing.png", "notes.png"}) {

@@ -284,7 +284,8 @@ unsigned GlesRenderer::textureFor(const Texture2D* texture) {
         gpu->height = h;
     }
     ++stats_.textureUploads;
-    haveBatch_ = false;  // the bound texture changed under the batch
+    texture->releasePixelCopy();  // the GPU holds them now; a second copy would double the memory
+    haveBatch_ = false;           // the bound texture changed under the batch
     return gpu->name;
 }
 

@@ -120,6 +120,7 @@ SDL_Texture* SdlSoftwareRenderer::textureFor(const Texture2D* texture) {
     soft->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!soft->texture) return nullptr;
     SDL_UpdateTexture(soft->texture, nullptr, pixels.data(), w * 4);
+    texture->releasePixelCopy();  // SDL keeps its own copy
     SDL_SetTextureScaleMode(soft->texture, SDL_ScaleModeLinear);
     ++stats_.textureUploads;
     return soft->texture;
