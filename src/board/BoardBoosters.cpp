@@ -236,7 +236,7 @@ void Board::onFailedContinue() {
 // ---------------------------------------------------------------- tutorial moves
 
 void Board::checkTutorial(int& result, CandySprite* a, CandySprite* b) {
-    if (!level || !layer) return;
+    if (!level || !layer || layer->tutorialDroppedTurn == layer->turnCount) return;
     const TutorialInfo* step = level->info.getTutorialInfo(layer->turnCount);
     if (!step || step->kind != kTutorialMoveKind || step->cells.empty() || pendingLists.empty()) return;
 

@@ -71,6 +71,7 @@ class CandySprite;
 class Level;
 class PlaySceneInterface;
 class SpawnManager;
+struct TutorialInfo;
 
 class MatchGameLayer : public engine::Layer {
 public:
@@ -205,8 +206,12 @@ public:
     // One step of the bonus phase on a settled board: specials first, then the
     // moves left into specials, then the end of bonus time 0.6 s later.
     void stepBonusTime(float dt);
-    // Shows the tutorial step of turn `turnCount` through the scene, if the level has one.
+    // Shows the tutorial step of turn `turnCount` through the scene, if the level
+    // has one and the board can still make its move (else the step is dropped).
     void showTutorial();
+    // Whether the board can make the move a swap or tap step shows (true for the
+    // other steps).
+    bool tutorialMovePossible(const TutorialInfo& step) const;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
@@ -242,6 +247,10 @@ public:
     engine::Size scaledCellSize;
     engine::Vec2 origin;  // cell (0, 0) in the container
     int turnCount = 0;
+    // The turn whose swap step was dropped because the board can no longer make
+    // its move (a start item took one of the candies it lines up): the step is not
+    // shown and moves are not held to it. -1 when none.
+    int tutorialDroppedTurn = -1;
     bool turnPending = false;
     bool preTurnDone = false;
     int turnScore = 0;

@@ -259,7 +259,36 @@ void MatchGameLayer::onNewTurnStart() {
 
 void MatchGameLayer::showTutorial() {
     const TutorialInfo* tutorial = level->info.getTutorialInfo(turnCount);
-    if (tutorial && scene) scene->showTutorial(*tutorial, board);
+    if (!tutorial) return;
+    // A step that holds the player to a move the board cannot make would refuse
+    // every move for good; it goes instead.
+    if (!tutorialMovePossible(*tutorial)) {
+        tutorialDroppedTurn = turnCount;
+        return;
+    }
+    if (scene) scene->showTutorial(*tutorial, board);
+}
+
+bool MatchGameLayer::tutorialMovePossible(const TutorialInfo& step) const {
+    if (!board || step.kind != 1 || step.cells.empty() || step.cells.count() > 2) return true;
+    const pro::IntVec2 a = step.cells[0];
+    pro::Direction dir = pro::Direction::None;  // one cell: a tap of a special
+    if (step.cells.count() == 2) {
+        const pro::IntVec2 b = step.cells[1];
+        const int dr = b.row - a.row;
+        const int dc = b.col - a.col;
+        if (dr == -1 && dc == 0)
+            dir = pro::Direction::Up;
+        else if (dr == 1 && dc == 0)
+            dir = pro::Direction::Down;
+        else if (dr == 0 && dc == -1)
+            dir = pro::Direction::Left;
+        else if (dr == 0 && dc == 1)
+            dir = pro::Direction::Right;
+        else
+            return true;  // not neighbours: nothing to judge here
+    }
+    return board->canSwapCandies(a, dir, nullptr, false, false, nullptr) > 0;
 }
 
 // ---- game end

@@ -10,6 +10,7 @@
 #include "SimGame.h"
 #include "level/Level.h"
 #include "level/TutorialInfo.h"
+#include "play/MatchGameLayer.h"
 
 namespace {
 
@@ -72,6 +73,34 @@ TEST(ShippedTutorials, EveryFirstTurnSwapStepBreaksSomething) {
 
 TEST(ShippedTutorials, TheFixtureWithEveryFeatureOpensWithAWorkingSwapStep) {
     EXPECT_EQ(playFirstSwapStep(std::string(GLIMMERBY_FIXTURE_DIR) + "/level/features.txt"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A swap step whose swap lines up nothing on the board as it stands (here the
+// board is made so; in play a start item can take one of the candies the step
+// lines up) is dropped: it is not shown and the player's other moves are taken.
+TEST(ShippedTutorials, AStepWhoseMoveTheBoardCannotMakeIsDropped) {
+    sim::CommonOptions options;
+    options.level = std::string(GLIMMERBY_FIXTURE_DIR) + "/level/step_without_move.txt";
+    options.seed = 1;
+    options.checkInvariants = true;
+    sim::SimGame game;
+    std::string error;
+    ASSERT_TRUE(game.start(options, nullptr, &error)) << error;
+    ASSERT_NE(game.level()->info.getTutorialInfo(0), nullptr);
+
+    sim::SimMove move;
+    ASSERT_TRUE(sim::parseMove("4,5,R", &move, &error)) << error;
+    const int moves = game.level()->remaining;
+    ASSERT_TRUE(game.perform(move, &error)) << error;
+    EXPECT_EQ(game.layer()->tutorialDroppedTurn, 0) << "the first turn's step";
+    ASSERT_TRUE(game.finish(&error)) << error;
+    ASSERT_FALSE(game.moves().empty());
+    EXPECT_EQ(game.moves().back().result, 3) << "a line of three away from the step's cells";
+    EXPECT_EQ(game.level()->remaining, moves - 1);
 }
 
 }  // namespace

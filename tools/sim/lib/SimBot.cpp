@@ -72,6 +72,7 @@ SimMove moveOf(int index) {
 bool tutorialMove(const MatchGameLayer& layer, SimMove* out) {
     const TutorialInfo* step = layer.level ? layer.level->info.getTutorialInfo(layer.turnCount) : nullptr;
     if (!step || step->cells.empty() || step->cells.count() > 2) return false;
+    if (layer.tutorialDroppedTurn == layer.turnCount) return false;
     const pro::IntVec2 a = step->cells[0];
     SimMove m;
     m.row = a.row;
