@@ -274,19 +274,8 @@ bool MatchGameLayer::tutorialMovePossible(const TutorialInfo& step) const {
     const pro::IntVec2 a = step.cells[0];
     pro::Direction dir = pro::Direction::None;  // one cell: a tap of a special
     if (step.cells.count() == 2) {
-        const pro::IntVec2 b = step.cells[1];
-        const int dr = b.row - a.row;
-        const int dc = b.col - a.col;
-        if (dr == -1 && dc == 0)
-            dir = pro::Direction::Up;
-        else if (dr == 1 && dc == 0)
-            dir = pro::Direction::Down;
-        else if (dr == 0 && dc == -1)
-            dir = pro::Direction::Left;
-        else if (dr == 0 && dc == 1)
-            dir = pro::Direction::Right;
-        else
-            return true;  // not neighbours: nothing to judge here
+        dir = pro::sideDirectionTo(a, step.cells[1]);
+        if (dir == pro::Direction::None) return true;  // not neighbours: nothing to judge here
     }
     return board->canSwapCandies(a, dir, nullptr, false, false, nullptr) > 0;
 }

@@ -83,6 +83,15 @@ constexpr IntVec2 directionStep(uint32_t bits) {
 constexpr IntVec2 directionStep(Direction d) { return directionStep(toBits(d)); }
 constexpr IntVec2 directionStep(Direction8 d) { return directionStep(toBits(d)); }
 
+// The side direction from a to b; None when b is not a side neighbour of a.
+constexpr Direction sideDirectionTo(const IntVec2& a, const IntVec2& b) {
+    for (uint32_t bits = 1; bits <= 8; bits <<= 1) {
+        const IntVec2 step = directionStep(bits);
+        if (a.row + step.row == b.row && a.col + step.col == b.col) return static_cast<Direction>(bits);
+    }
+    return Direction::None;
+}
+
 // The opposite of one of the four or eight directions.
 constexpr uint32_t oppositeDirection(uint32_t bits) {
     switch (bits) {

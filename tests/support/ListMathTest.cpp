@@ -148,6 +148,15 @@ TEST(Grid, DirectionsStepsAndOpposites) {
     EXPECT_EQ(pro::directionStep(pro::Direction::Up), pro::IntVec2(-1, 0));
     EXPECT_EQ(pro::directionStep(pro::Direction::Left), pro::IntVec2(0, -1));
     EXPECT_EQ(pro::directionStep(pro::Direction8::DownLeft), pro::IntVec2(1, -1));
+    // From a cell to a side neighbour; anything else is no side direction.
+    const pro::IntVec2 c{4, 5};
+    EXPECT_EQ(pro::sideDirectionTo(c, {3, 5}), pro::Direction::Up);
+    EXPECT_EQ(pro::sideDirectionTo(c, {4, 4}), pro::Direction::Left);
+    EXPECT_EQ(pro::sideDirectionTo(c, {5, 5}), pro::Direction::Down);
+    EXPECT_EQ(pro::sideDirectionTo(c, {4, 6}), pro::Direction::Right);
+    for (const pro::IntVec2& far :
+         {pro::IntVec2{4, 5}, pro::IntVec2{5, 6}, pro::IntVec2{2, 5}, pro::IntVec2{4, 7}})
+        EXPECT_EQ(pro::sideDirectionTo(c, far), pro::Direction::None) << far.row << "," << far.col;
     EXPECT_EQ(pro::directionStep(pro::Direction8::UpRight), pro::IntVec2(-1, 1));
     for (int i = 0; i < 8; ++i) {
         const uint32_t d = 1u << i;

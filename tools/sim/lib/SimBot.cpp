@@ -79,19 +79,9 @@ bool tutorialMove(const MatchGameLayer& layer, SimMove* out) {
     m.col = a.col;
     m.kind = SimMove::Kind::Tap;
     if (step->cells.count() == 2) {
-        const pro::IntVec2 b = step->cells[1];
-        const pro::IntVec2 d{b.row - a.row, b.col - a.col};
         m.kind = SimMove::Kind::Swipe;
-        if (d.row == -1 && d.col == 0)
-            m.dir = pro::Direction::Up;
-        else if (d.row == 1 && d.col == 0)
-            m.dir = pro::Direction::Down;
-        else if (d.row == 0 && d.col == -1)
-            m.dir = pro::Direction::Left;
-        else if (d.row == 0 && d.col == 1)
-            m.dir = pro::Direction::Right;
-        else
-            return false;
+        m.dir = pro::sideDirectionTo(a, step->cells[1]);
+        if (m.dir == pro::Direction::None) return false;
     }
     m.text = moveText(m);
     *out = m;
