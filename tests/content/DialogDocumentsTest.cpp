@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SceneFixture.h"
+#include "ShippedAssets.h"
 #include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Node.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-const std::string kAssets = GLIMMERBY_SOURCE_DIR "/assets";
 const char* const kSheets[] = {"match/images/img_candy.plist", "match/images/img_ui.plist",
                                "match/images/img_dialog.plist"};
 const char* const kDialogs[] = {"LevelStartDlg",    "StartGoalsDlg", "EndGoalsDlg",   "OutofMovesDlg",
@@ -39,17 +39,11 @@ class DialogDocuments : public testing_support::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        savedRoots_ = engine::FileUtils::getInstance()->getSearchRoots();
-        engine::FileUtils::getInstance()->setSearchRoots({kAssets});
-        engine::LayoutLoader::clearCache();
-        for (const char* sheet : kSheets)
-            ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) << sheet;
+        std::string failed;
+        ASSERT_TRUE(assets_.use({std::begin(kSheets), std::end(kSheets)}, &failed)) << failed;
     }
     void TearDown() override {
-        for (const char* sheet : kSheets)
-            engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
-        engine::LayoutLoader::clearCache();
-        engine::FileUtils::getInstance()->setSearchRoots(savedRoots_);
+        assets_.restore();
         SceneFixture::TearDown();
     }
     // The dialog's root in the scene; `timeline` (when asked for) runs on it, not started.
@@ -66,7 +60,7 @@ protected:
     }
 
 private:
-    std::vector<std::string> savedRoots_;
+    contenttest::ShippedAssets assets_;
 };
 
 TEST_F(DialogDocuments, TheCompleteDialogChangesItsCountersOnceWhileItCloses) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SceneFixture.h"
+#include "ShippedAssets.h"
 #include "TestSupport.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
@@ -33,11 +34,8 @@ class ScreenDocuments : public testing_support::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        savedRoots_ = engine::FileUtils::getInstance()->getSearchRoots();
-        engine::FileUtils::getInstance()->setSearchRoots({GLIMMERBY_SOURCE_DIR "/assets"});
-        engine::LayoutLoader::clearCache();
-        for (const char* sheet : kSheets)
-            ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) << sheet;
+        std::string failed;
+        ASSERT_TRUE(assets_.use({std::begin(kSheets), std::end(kSheets)}, &failed)) << failed;
         level.info.moveLimited = true;
         level.remaining = 25;
         level.info.scores[0] = 1000;
@@ -45,10 +43,7 @@ protected:
         level.info.scores[2] = 6000;
     }
     void TearDown() override {
-        for (const char* sheet : kSheets)
-            engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
-        engine::LayoutLoader::clearCache();
-        engine::FileUtils::getInstance()->setSearchRoots(savedRoots_);
+        assets_.restore();
         SceneFixture::TearDown();
     }
 
@@ -94,7 +89,7 @@ protected:
     engine::Node* panel = nullptr;
 
 private:
-    std::vector<std::string> savedRoots_;
+    contenttest::ShippedAssets assets_;
 };
 
 TEST_F(ScreenDocuments, TheGoalBarFindsEveryPartOfTheShippedPanel) {

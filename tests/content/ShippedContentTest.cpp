@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "SceneFixture.h"
+#include "ShippedAssets.h"
 #include "TestSupport.h"
 #include "board/BorderSprite.h"
 #include "engine/FileUtils.h"
@@ -154,24 +155,16 @@ engine::Node* findPath(engine::Node* node, const std::string& path) {
 class ShippedContent : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedRoots_ = engine::FileUtils::getInstance()->getSearchRoots();
-        engine::FileUtils::getInstance()->setSearchRoots({kAssets});
-        engine::LayoutLoader::clearCache();
-        for (const char* sheet : kSheets)
-            ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) << sheet;
+        std::string failed;
+        ASSERT_TRUE(assets_.use({std::begin(kSheets), std::end(kSheets)}, &failed)) << failed;
     }
-    void TearDown() override {
-        for (const char* sheet : kSheets)
-            engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
-        engine::LayoutLoader::clearCache();
-        engine::FileUtils::getInstance()->setSearchRoots(savedRoots_);
-    }
+    void TearDown() override { assets_.restore(); }
     static bool hasFrame(const std::string& name) {
         return engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr;
     }
 
 private:
-    std::vector<std::string> savedRoots_;
+    contenttest::ShippedAssets assets_;
 };
 
 TEST_F(ShippedContent, EveryDocumentBuildsWithoutALoggedLine) {
@@ -306,15 +299,11 @@ class ElementDocuments : public testing_support::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        savedRoots_ = engine::FileUtils::getInstance()->getSearchRoots();
-        engine::FileUtils::getInstance()->setSearchRoots({kAssets});
-        engine::LayoutLoader::clearCache();
-        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheets[0]));
+        std::string failed;
+        ASSERT_TRUE(assets_.use({kSheets[0]}, &failed)) << failed;
     }
     void TearDown() override {
-        engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kSheets[0]);
-        engine::LayoutLoader::clearCache();
-        engine::FileUtils::getInstance()->setSearchRoots(savedRoots_);
+        assets_.restore();
         SceneFixture::TearDown();
     }
     // The body, in the scene, with the document's timeline running on it (not started).
@@ -330,7 +319,7 @@ protected:
     }
 
 private:
-    std::vector<std::string> savedRoots_;
+    contenttest::ShippedAssets assets_;
 };
 
 TEST_F(ElementDocuments, SpawnGrowsTheElementToFullSizeWithoutTouchingTheBody) {

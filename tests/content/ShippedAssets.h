@@ -1,0 +1,43 @@
+// For tests that read the game's shipped content: while in use, resources come
+// from the repository's assets folder with the given sprite sheets loaded; restore()
+// drops the sheets, clears the layout cache and puts the old search roots back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/FileUtils.h"
+#include "engine/LayoutLoader.h"
+#include "engine/SpriteFrameCache.h"
+
+namespace contenttest {
+
+class ShippedAssets {
+public:
+    // False, with the sheet's name in *failed, at the first sheet that does not load.
+    [[nodiscard]] bool use(std::vector<std::string> sheets, std::string* failed) {
+        savedRoots_ = engine::FileUtils::getInstance()->getSearchRoots();
+        engine::FileUtils::getInstance()->setSearchRoots({GLIMMERBY_SOURCE_DIR "/assets"});
+        engine::LayoutLoader::clearCache();
+        sheets_ = std::move(sheets);
+        for (const std::string& sheet : sheets_) {
+            if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) {
+                *failed = sheet;
+                return false;
+            }
+        }
+        return true;
+    }
+    void restore() {
+        for (const std::string& sheet : sheets_)
+            engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
+        engine::LayoutLoader::clearCache();
+        engine::FileUtils::getInstance()->setSearchRoots(savedRoots_);
+    }
+
+private:
+    std::vector<std::string> savedRoots_;
+    std::vector<std::string> sheets_;
+};
+
+}  // namespace contenttest
