@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordingHost.h"
 #include "SceneFixture.h"
 #include "bridge/GGBridge.h"
 #include "bridge/HostInterface.h"
@@ -29,37 +30,7 @@
 
 namespace shoptest {
 
-// Writes down every call as one line.
-class RecordingHost : public HostInterface {
-public:
-    void sendLevelLog(int level, int kind) override { add("level " + str(level) + " " + str(kind)); }
-    void sendPayInfo(float price, float coins) override {
-        add("pay " + money(price) + " " + str(int(coins)));
-    }
-    void buyProduct(const std::string& productId) override { add("buy " + productId); }
-    void delayShowInterstitial(float delaySeconds, int kind) override {
-        add("interstitial " + money(delaySeconds) + " " + str(kind));
-    }
-    bool hasRewardVideoAds() override {
-        add("has video");
-        return videoReady;
-    }
-    void showRewardVideoAds(int rewardId) override { add("video " + str(rewardId)); }
-    void rateApp() override { add("rate"); }
-    void showPopWindow() override { add("pop"); }
-
-    std::vector<std::string> calls;
-    bool videoReady = true;
-
-private:
-    void add(const std::string& line) { calls.push_back(line); }
-    static std::string str(int n) { return std::to_string(n); }
-    static std::string money(float v) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", double(v));
-        return text;
-    }
-};
+using testing_support::RecordingHost;
 
 class ShopFixture : public testing_support::SceneFixture {
 protected:

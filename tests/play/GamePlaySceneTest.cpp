@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "RecordingHost.h"
 #include "SceneFixture.h"
 #include "TestSupport.h"
 #include "board/Board.h"
@@ -53,23 +54,7 @@ const std::vector<std::string> kLayout = {"12312", "34534", "12312", "34534", "1
 
 void clearPlayFlags() { GameState::_isPaused = GameState::_isEnded = GameState::_isBonusTime = false; }
 
-// What the game asked of the host.
-class RecordingHost : public HostInterface {
-public:
-    void sendLevelLog(int level, int kind) override { levelLogs.emplace_back(level, kind); }
-    void sendPayInfo(float /*price*/, float /*coins*/) override {}
-    void buyProduct(const std::string& /*productId*/) override {}
-    void delayShowInterstitial(float delaySeconds, int kind) override {
-        interstitials.emplace_back(delaySeconds, kind);
-    }
-    bool hasRewardVideoAds() override { return false; }
-    void showRewardVideoAds(int /*rewardId*/) override {}
-    void rateApp() override {}
-    void showPopWindow() override {}
-
-    std::vector<std::pair<int, int>> levelLogs;
-    std::vector<std::pair<float, int>> interstitials;
-};
+using testing_support::RecordingHost;
 
 class GamePlaySceneTest : public testing_support::SceneFixture {
 protected:
@@ -81,6 +66,7 @@ protected:
         pro::Math::seed(1);
         clearPlayFlags();
         GameData::resetForTesting(&store);
+        host.videoReady = false;  // no video continue on offer
         GGBridge::setHost(&host);
         savedLeave = GamePlayScene::_onLeave;
         GamePlayScene::_onLeave = [this](GamePlayScene* /*scene*/, bool won) { leaves.push_back(won); };
