@@ -72,16 +72,19 @@ void DesktopDevMenu::uninstall() {
 
 bool DesktopDevMenu::isInstalled() { return bool(gListener); }
 
-bool DesktopDevMenu::isOpen() { return gLabel && gLabel->getParent() != nullptr; }
+// Open on the running scene: a menu left on a scene that has since been covered
+// or replaced counts as closed, and the next F10 opens it where the player is.
+bool DesktopDevMenu::isOpen() {
+    return gLabel && gLabel->getParent() &&
+           gLabel->getParent() == engine::Director::getInstance()->getRunningScene();
+}
 
 bool DesktopDevMenu::onKeyReleased(engine::KeyCode key) {
     if (!isMenuKey(key)) return false;
     if (key == engine::KeyCode::DevMenu) {
-        if (isOpen()) {
-            close();
-        } else {
-            open();
-        }
+        const bool wasOpen = isOpen();
+        close();
+        if (!wasOpen) open();
         return true;
     }
     const int item = engine::digitOf(key);

@@ -76,6 +76,25 @@ TEST_F(DesktopDevMenuTest, F10OpensTheMenuOverTheSceneAndAPackNumberFinishesThat
     EXPECT_EQ(data()->getCoin(), 500 + 12000);
 }
 
+// A menu left open on a scene that another scene has covered is closed for the
+// player; the next F10 opens it on the scene in front.
+TEST_F(DesktopDevMenuTest, TheMenuOpensOnTheSceneInFront) {
+    press(KeyCode::DevMenu);
+    ASSERT_TRUE(DesktopDevMenu::isOpen());
+    engine::Scene* front = engine::Scene::create();
+    engine::Director::getInstance()->pushScene(front);
+    step(2);
+    ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), front);
+    EXPECT_FALSE(DesktopDevMenu::isOpen());
+    press(digit(1));
+    EXPECT_EQ(data()->getCoin(), 500) << "the covered menu takes no choice";
+
+    press(KeyCode::DevMenu);
+    EXPECT_TRUE(DesktopDevMenu::isOpen());
+    press(digit(1));
+    EXPECT_EQ(data()->getCoin(), 500 + 1000);
+}
+
 // With the menu the desktop host offers videos, so the out-of-moves dialog shows
 // its video button, and the menu's video item continues the level through it.
 TEST_F(DesktopDevMenuTest, TheVideoItemContinuesThroughTheOutOfMovesDialog) {
