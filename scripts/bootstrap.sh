@@ -4,8 +4,10 @@
 #   scripts/bootstrap.sh [--sdl]   (--sdl adds what the desktop window needs)
 set -euo pipefail
 
+# default-jdk-headless: the JNI headers, a Java VM and javac for the tests of the
+# Java host bridge (the build leaves the bridge out without them).
 packages=(cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev
-          rapidjson-dev libbenchmark-dev libpng-dev zlib1g-dev)
+          rapidjson-dev libbenchmark-dev libpng-dev zlib1g-dev default-jdk-headless)
 if [[ "${1:-}" == "--sdl" ]]; then
   # SDL2 and its image, font and mixer libraries; EGL and GL ES 2 with Mesa's
   # drivers (its software rasteriser draws where there is no GPU); Xvfb and

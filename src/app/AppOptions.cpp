@@ -230,7 +230,9 @@ const char* appUsage() {
            "  --settings PATH      the settings file (default: the per-user Glimmerby folder;\n"
            "                       headless runs keep settings in memory)\n"
            "  --assets DIR         where the game's resources are\n"
-           "  --help               this text\n";
+           "  --help               this text\n"
+           "In the window, F10 opens the developer menu: it finishes buying a coin pack or\n"
+           "watching a rewarded video, as a phone's store and ads would.\n";
 }
 
 }  // namespace app

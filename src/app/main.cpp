@@ -19,6 +19,7 @@
 #include "app/GameStartup.h"
 #include "app/PlayScript.h"
 #include "app/ShotSchedule.h"
+#include "bridge/DesktopDevMenu.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -156,6 +157,7 @@ int runGame(const app::AppOptions& options) {
     } else {
         rc = openGame(options);
         script.install();
+        if (!options.headless) DesktopDevMenu::install();  // F10: finish purchases and videos by hand
     }
     if (rc == 0) {
         if (options.headless)
@@ -164,6 +166,7 @@ int runGame(const app::AppOptions& options) {
             rc = application->run();
     }
     script.uninstall();
+    DesktopDevMenu::uninstall();
     engine::Director::getInstance()->end();
     saveSettings();
     if (!options.gallery) app::stopGame();

@@ -2,6 +2,8 @@
 
 #include "engine/Log.h"
 
+bool DesktopHost::_developerMenu = false;
+
 void DesktopHost::sendLevelLog(int level, int kind) {
     engine::logInfo("host: level %d, event %d", level, kind);
 }
@@ -11,7 +13,12 @@ void DesktopHost::sendPayInfo(float price, float coins) {
 }
 
 void DesktopHost::buyProduct(const std::string& productId) {
-    engine::logInfo("host: no store on the desktop; \"%s\" is not bought", productId.c_str());
+    if (_developerMenu) {
+        engine::logInfo("host: no store on the desktop; F10 and the pack's number finish buying \"%s\"",
+                        productId.c_str());
+    } else {
+        engine::logInfo("host: no store on the desktop; \"%s\" is not bought", productId.c_str());
+    }
 }
 
 void DesktopHost::delayShowInterstitial(float delaySeconds, int kind) {
@@ -20,7 +27,12 @@ void DesktopHost::delayShowInterstitial(float delaySeconds, int kind) {
 }
 
 void DesktopHost::showRewardVideoAds(int rewardId) {
-    engine::logInfo("host: no rewarded video on the desktop (reward %d)", rewardId);
+    if (_developerMenu) {
+        engine::logInfo("host: no rewarded video on the desktop (reward %d); F10, 8 finishes watching one",
+                        rewardId);
+    } else {
+        engine::logInfo("host: no rewarded video on the desktop (reward %d)", rewardId);
+    }
 }
 
 void DesktopHost::rateApp() { engine::logInfo("host: no store page on the desktop"); }

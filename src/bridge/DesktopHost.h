@@ -1,7 +1,8 @@
 // The host on the desktop, where there is no store, billing or ad network: every
-// request is logged as one line, no rewarded video is ever available, and a
-// purchase never completes. Tests install a recording host of their own with
-// GGBridge::setHost instead.
+// request is logged as one line. On its own it offers no rewarded video and a
+// purchase never completes; with the developer menu installed (DesktopDevMenu)
+// it offers videos, and the menu finishes purchases and videos by hand. Tests
+// install a recording host of their own with GGBridge::setHost instead.
 #pragma once
 
 #include <string>
@@ -14,8 +15,14 @@ public:
     void sendPayInfo(float price, float coins) override;
     void buyProduct(const std::string& productId) override;
     void delayShowInterstitial(float delaySeconds, int kind) override;
-    bool hasRewardVideoAds() override { return false; }
+    bool hasRewardVideoAds() override { return _developerMenu; }
     void showRewardVideoAds(int rewardId) override;
     void rateApp() override;
     void showPopWindow() override;
+
+    // The developer menu is there to finish what the host is asked for.
+    static void setDeveloperMenu(bool on) { _developerMenu = on; }
+
+private:
+    static bool _developerMenu;
 };

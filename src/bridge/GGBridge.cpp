@@ -65,9 +65,9 @@ void GGBridge::onRewardedVideo(int rewardId) {
     if (OutofMovesDialog::_instance) OutofMovesDialog::_instance->onVideoAdsRewardedMove5();
 }
 
-bool GGBridge::isNoAds() { return GameData::getInstance()->isNoAds(); }
+bool GGBridge::isNoAds() { return GameData::isNoAdsFromAnyThread(); }
 
-int GGBridge::getTopLevel() { return GameData::getInstance()->getTopLevel(); }
+int GGBridge::getTopLevel() { return GameData::getTopLevelFromAnyThread(); }
 
 void AdsControl::delayFullAds(float delaySeconds, int kind) {
     if (GameData::getInstance()->isNoAds()) return;

@@ -6,8 +6,8 @@
 // Every call goes to the installed host, or to a DesktopHost when none is
 // installed. The host's callbacks arrive on the host's threads: they only queue
 // work to engine::MainThreadQueue (postPayFinish, postRewardedVideo), and the
-// main loop runs buySuccess / onRewardedVideo on the main thread. Everything
-// else is main thread only.
+// main loop runs buySuccess / onRewardedVideo on the main thread. isNoAds and
+// getTopLevel are safe from any thread too. Everything else is main thread only.
 #pragma once
 
 #include <string>
@@ -46,7 +46,9 @@ struct GGBridge {
     // level through the open out-of-moves dialog; nothing without one, nor for
     // other ids.
     static void onRewardedVideo(int rewardId);
-    // What the host asks of the game, to keep its own ads quiet.
+    // What the host asks of the game, to keep its own ads quiet. Safe from any
+    // thread: they read GameData's atomic mirrors, never the saved data itself,
+    // which the main thread may be changing (or have deleted at shutdown).
     static bool isNoAds();
     static int getTopLevel();
 };

@@ -9,7 +9,8 @@ namespace engine {
 class Node;
 
 // Key codes the game listens for. The back key arrives as Escape (6) or
-// Backspace (7); 76 and 77 are the play scene's two development keys.
+// Backspace (7); 76 and 77 are the play scene's two development keys, 78 opens
+// the desktop's developer menu, whose items are the digit keys.
 enum class KeyCode : int {
     None = 0,
     Escape = 6,
@@ -19,7 +20,16 @@ enum class KeyCode : int {
     Space = 59,
     DevKeyA = 76,
     DevKeyB = 77,
+    DevMenu = 78,
+    Digit0 = 80,  // Digit0 + n for the digit n
+    Digit9 = 89,
 };
+
+// The digit of a digit key, or -1.
+inline int digitOf(KeyCode k) {
+    const int n = int(k) - int(KeyCode::Digit0);
+    return n >= 0 && n <= 9 ? n : -1;
+}
 
 inline bool isBackKey(KeyCode k) { return k == KeyCode::Escape || k == KeyCode::Backspace; }
 

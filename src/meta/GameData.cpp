@@ -55,6 +55,8 @@ int64_t parseSeconds(const std::string& text) {
 }  // namespace
 
 GameData* GameData::_instance = nullptr;
+std::atomic<bool> GameData::_noAdsMirror{false};
+std::atomic<int> GameData::_topLevelMirror{1};
 
 GameData* GameData::getInstance() {
     if (!_instance) _instance = new GameData(engine::SettingsStore::getInstance());
@@ -83,6 +85,12 @@ GameData::GameData(engine::SettingsStore* settings)
     // A first start (no life was ever spent) begins with full lives.
     energy = lastEnergyTime == 0 ? kMaxEnergy : clampLoadedEnergy(energy);
     noAds = store->getBoolForKey(kNoAdsKey, false);
+    publishMirrors();
+}
+
+void GameData::publishMirrors() const {
+    _noAdsMirror.store(noAds, std::memory_order_relaxed);
+    _topLevelMirror.store(topLevel, std::memory_order_relaxed);
 }
 
 GameData::~GameData() {
@@ -106,6 +114,7 @@ std::string GameData::getLevelStarKey(int level) { return "star" + std::to_strin
 void GameData::clear() {
     topLevel = 1;
     store->setIntegerForKey(kTopLevelKey, topLevel);
+    publishMirrors();
     flushStore();
 }
 
@@ -114,6 +123,7 @@ void GameData::onLevelPass(int level, int score, int stars) {
     if (level == topLevel && topLevel < kIntMax) {
         topLevel = level + 1;
         store->setIntegerForKey(kTopLevelKey, topLevel);
+        publishMirrors();
     }
     if (getLevelMaxScore(level) < score) setLevelMaxScore(level, score);
     if (getLevelStar(level) < stars) setLevelStar(level, stars);
@@ -239,6 +249,7 @@ void GameData::setLastEnergyTime(int64_t seconds) {
 void GameData::setNoAds() {
     noAds = true;
     store->setBoolForKey(kNoAdsKey, true);
+    publishMirrors();
     flushStore();
 }
 

@@ -11,7 +11,7 @@
 // Ownership: one process-wide instance, created on the first getInstance() and
 // deleted at shutdown (destroyInstance(), or deleting it: the destructor clears
 // the instance pointer and the listeners). GameData does not own the store; the
-// store must outlive it. Main thread only.
+// store must outlive it. Main thread only, except the two mirrors below.
 //
 // Invariants kept on load and on every change: coins and job stars never below 0,
 // lives 0..5 or kUnlimitedEnergy, a booster count 0 or more or -1 ("not yet
@@ -19,6 +19,7 @@
 // pass the largest int stop there instead of wrapping.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -124,6 +125,13 @@ public:
     void setNoAds();
     bool isNoAds() const { return noAds; }
 
+    // ---- read from any thread ----
+    // The ad-free flag and the top level of the instance last loaded or changed,
+    // for the host, which asks from its own threads. They outlive the instance
+    // (the last values stay) and read false and 1 before the first one.
+    static bool isNoAdsFromAnyThread() { return _noAdsMirror.load(std::memory_order_relaxed); }
+    static int getTopLevelFromAnyThread() { return _topLevelMirror.load(std::memory_order_relaxed); }
+
     // ---- rate prompt (the setters do not flush) ----
     // Top level at the last showing of the rate dialog; 0 when never shown.
     int getLastRateLevelId() const;
@@ -162,7 +170,12 @@ private:
     void notifyBooster(int index) const;
     static void notify(const std::function<void(int)>& listener, int value);
 
+    // Copies topLevel and noAds into the mirrors.
+    void publishMirrors() const;
+
     static GameData* _instance;
+    static std::atomic<bool> _noAdsMirror;
+    static std::atomic<int> _topLevelMirror;
 
     engine::SettingsStore* store;
     int topLevel = 1;

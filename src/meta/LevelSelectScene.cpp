@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bridge/GGBridge.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -14,6 +15,7 @@
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
 #include "meta/LevelStartDialog.h"
+#include "meta/RateDailog.h"
 #include "play/GamePlayScene.h"
 #include "support/SoundManager.h"
 
@@ -94,6 +96,24 @@ bool LevelSelectScene::init() {
     pro::SoundManager::playBgMusic(kMapMusic);
     refresh(false);
     return true;
+}
+
+void LevelSelectScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    GameData* data = GameData::getInstance();
+    switch (data->getRatePrompt()) {
+        case GameData::RatePrompt::RateDialog:
+            if (RateDailog* rate = RateDailog::create()) {
+                rate->show(this, kDialogZOrder);
+                data->markRateDialogShown();
+            }
+            break;
+        case GameData::RatePrompt::HostPopup:
+            GGBridge::showPopWindow();
+            break;
+        case GameData::RatePrompt::None:
+            break;
+    }
 }
 
 int LevelSelectScene::getShownLevel() const {

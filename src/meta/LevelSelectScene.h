@@ -30,6 +30,9 @@ public:
 
     bool init() override;
     ~LevelSelectScene() override;
+    // Each time the map has entered: the rate dialog when it is due, otherwise
+    // from top level 6 on the host's own pop-up window.
+    void onEnterTransitionDidFinish() override;
 
     // Redraws the texts for the current level (the level manager's, else the
     // saved top level). The flag has no effect.

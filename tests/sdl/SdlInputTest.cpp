@@ -136,11 +136,22 @@ TEST_F(SdlInputTest, KeysMapToTheGamesKeyCodes) {
     struct Case {
         SDL_Keycode sym;
         KeyCode code;
-    } cases[] = {
-        {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_AC_BACK, KeyCode::Escape}, {SDLK_BACKSPACE, KeyCode::Backspace},
-        {SDLK_F1, KeyCode::DevKeyA},    {SDLK_F2, KeyCode::DevKeyB},     {SDLK_RETURN, KeyCode::Enter},
-        {SDLK_SPACE, KeyCode::Space},   {SDLK_TAB, KeyCode::Tab},        {SDLK_a, KeyCode::None},
-        {SDLK_F3, KeyCode::None}};
+    } cases[] = {{SDLK_ESCAPE, KeyCode::Escape},
+                 {SDLK_AC_BACK, KeyCode::Escape},
+                 {SDLK_BACKSPACE, KeyCode::Backspace},
+                 {SDLK_F1, KeyCode::DevKeyA},
+                 {SDLK_F2, KeyCode::DevKeyB},
+                 {SDLK_RETURN, KeyCode::Enter},
+                 {SDLK_SPACE, KeyCode::Space},
+                 {SDLK_TAB, KeyCode::Tab},
+                 {SDLK_a, KeyCode::None},
+                 {SDLK_F3, KeyCode::None},
+                 {SDLK_F10, KeyCode::DevMenu},
+                 {SDLK_0, KeyCode::Digit0},
+                 {SDLK_7, KeyCode(int(KeyCode::Digit0) + 7)},
+                 {SDLK_9, KeyCode::Digit9},
+                 {SDLK_KP_8, KeyCode(int(KeyCode::Digit0) + 8)},
+                 {SDLK_KP_0, KeyCode::Digit0}};
     for (const Case& c : cases) EXPECT_EQ(SdlInput::keyCodeFor(c.sym), c.code) << SDL_GetKeyName(c.sym);
     EXPECT_EQ(int(SdlInput::keyCodeFor(SDLK_ESCAPE)), 6);
     EXPECT_EQ(int(SdlInput::keyCodeFor(SDLK_BACKSPACE)), 7);

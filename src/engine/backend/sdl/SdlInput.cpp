@@ -27,7 +27,13 @@ KeyCode SdlInput::keyCodeFor(SDL_Keycode key) {
             return KeyCode::DevKeyA;
         case SDLK_F2:
             return KeyCode::DevKeyB;
+        case SDLK_F10:
+            return KeyCode::DevMenu;
         default:
+            if (key >= SDLK_0 && key <= SDLK_9) return KeyCode(int(KeyCode::Digit0) + (key - SDLK_0));
+            if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+                return KeyCode(int(KeyCode::Digit0) + 1 + (key - SDLK_KP_1));
+            if (key == SDLK_KP_0) return KeyCode::Digit0;
             return KeyCode::None;
     }
 }
