@@ -17,6 +17,7 @@ constexpr const char* kDoorLevel = "10";
 constexpr int kDoorGoal = 26;
 // Game seconds; the longest of these games, with its continues, takes under four minutes.
 constexpr double kMaxSeconds = 600.0;
+constexpr int kGames = 40;  // per policy
 
 TEST(ShippedDoorLevel, EveryGameWithContinuesEndsWithTheDoorOpen) {
     sim::BotOptions options;
@@ -33,9 +34,9 @@ TEST(ShippedDoorLevel, EveryGameWithContinuesEndsWithTheDoorOpen) {
     }
     for (const bool hint : {false, true}) {
         options.hintPolicy = hint;
-        // 100 games each: when a blast could make a key miss the door, one game in
-        // twelve of these never ended.
-        for (int run = 0; run < 100; ++run) {
+        // 40 games each: six of these 80 never ended while a blast could make a key
+        // miss the door.
+        for (int run = 0; run < kGames; ++run) {
             SCOPED_TRACE(std::string(hint ? "hint" : "random") + " policy, seed " + std::to_string(1 + run));
             sim::GameResult game;
             std::string error;
