@@ -73,8 +73,12 @@ float DoorCandySprite::destroyByFunction(int, ExplosionReason reason, bool, bool
 bool DoorCandySprite::deliverKey(CandySprite* key, int uid) {
     Board* b = key ? key->board : nullptr;
     if (!b) return false;
+    // Every door that still waits for a key, also one that a blast of this wave has
+    // yet to reach: a door shrugs that hit off, and passing it over would throw the
+    // key away (the level makes no more keys than its doors have locks). A door that
+    // has begun to open has no locks left, so the lock count alone rules it out.
     pro::List<CandySprite*> found;
-    (void)b->getAliveCandies(
+    (void)b->getCandies(
         [](Cell*, CandySprite* c) {
             auto* door = dynamic_cast<DoorCandySprite*>(c);
             return door && door->isMaster() && door->pendingKeys < door->kind.level;

@@ -4,11 +4,15 @@
 // of their level and then blast the board.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "GoalElementFixture.h"
 #include "board/BoardInvariants.h"
 #include "candies/BigCandySprite.h"
+#include "candies/BombCandySprite.h"
 #include "candies/ColorFamilyCandySprite.h"
 #include "candies/RainbowCandySprite.h"
+#include "candies/StripedCandySprite.h"
 #include "support/Util.h"
 
 namespace {
@@ -180,6 +184,45 @@ TEST_F(DoorTest, ADoorTakesNoMoreKeysThanItHasLocksAndAKeyWithoutDoorJustBreaks)
     EXPECT_EQ(level->targets[0].remaining, 0);
     expectCountersDown();
     EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
+}
+
+// A blast that runs through a key before it reaches the door: the door still waits for
+// its own (ignored) hit when the key breaks, and must take the key all the same,
+// or the level, which makes no more keys than the door has locks, can never open it.
+TEST_F(DoorTest, AKeyBrokenByABlastThatHasYetToReachTheDoorStillOpensIt) {
+    struct BlastCase {
+        const char* name;
+        std::function<void(Board*)> blast;
+    };
+    const BlastCase cases[] = {
+        {"column blast from above the key",
+         [](Board* b) {
+             (void)VerticalCandySprite::destroyVertically(0, 0, b, 9, ExplosionReason::Match, false, false);
+         }},
+        {"bomb beside the key, the door in its outer ring",
+         [](Board* b) {
+             (void)BombCandySprite::destroyBomb(1, 0, b, 9, ExplosionReason::Match, false, false);
+         }},
+    };
+    for (const BlastCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        TearDown();
+        SetUp();
+        // The key on (2, 0), the door of one lock on rows 3 and 4 below it.
+        ASSERT_TRUE(loadWith(5, 4, {{3, 0, layoutCode(kDoorId, 1)}}, kDoorGoal, 1));
+        auto* door = bigAt<DoorCandySprite>(3, 0);
+        ASSERT_NE(door, nullptr);
+        CandySprite* key = put(2, 0, CandyKind(CandyType::Key, CandyColor::Color3));
+        tc.blast(board);
+        ASSERT_GE(framesUntil([key] { return key->destroying; }), 0) << "the blast breaks the key";
+        EXPECT_EQ(door->state, ElementState::Destroying) << "the door's own hit is still to come";
+        EXPECT_EQ(door->pendingKeys, 1);
+        ASSERT_TRUE(settleAll());
+        EXPECT_TRUE(gone(3, 0, CandyType::Door));
+        EXPECT_EQ(level->targets[0].remaining, 0);
+        expectCountersDown();
+        EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
+    }
 }
 
 TEST_F(BigElementTest, ADoorIgnoresEveryHitButADeliveredKey) {
