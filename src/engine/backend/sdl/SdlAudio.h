@@ -66,6 +66,9 @@ public:
     std::string getDriverName() const;
 
     static constexpr int kChannels = 32;
+    // The mixer's output: 16-bit samples, kOutputChannels interleaved, at kRate.
+    static constexpr int kRate = 44100;
+    static constexpr int kOutputChannels = 2;
 
 private:
     SdlAudio() = default;
