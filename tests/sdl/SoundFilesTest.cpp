@@ -235,4 +235,29 @@ TEST_F(SoundFilesTest, EffectsShareOneLoudnessAndMusicSitsBelowThem) {
     }
 }
 
+// Music switched off stays silent when the map and the play scene start their
+// tracks and when the game comes back from the background; switched on, the
+// track plays at its volume.
+TEST_F(SoundFilesTest, MusicSwitchedOffStaysSilentAcrossScenesAndTheBackground) {
+    store()->setBoolForKey("bgMusicOn", false);
+    SoundManager::init(pro::kMusicFileCount, gszMusicFilenames, pro::kSoundFileCount, gszSoundFilenames);
+    SoundManager::preloadSounds();
+    for (int track : {0, 1, 0}) {
+        SoundManager::playBgMusic(track);
+        EXPECT_FALSE(audio->isMusicPlaying()) << "music " << track;
+        EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+        SoundManager::pauseBgMusic();  // to the background
+        SoundManager::resumeBgMusic();  // and back
+        EXPECT_FALSE(audio->isMusicPlaying());
+    }
+    SoundManager::toggleBgMusicOn();
+    EXPECT_TRUE(audio->isMusicPlaying());
+    EXPECT_EQ(Mix_VolumeMusic(-1), int(std::lround(0.7 * MIX_MAX_VOLUME)));
+    SoundManager::toggleBgMusicOn();
+    EXPECT_FALSE(audio->isMusicPlaying());
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0) << "a track started before the next pause must not be heard";
+    SoundManager::playBgMusic(1);
+    EXPECT_FALSE(audio->isMusicPlaying());
+}
+
 }  // namespace
