@@ -45,10 +45,11 @@ RATE = 44100
 
 # Every effect is brought to this loudness (loudest 100 ms, dBFS) unless its peak
 # would then pass the ceiling; music sits well below it, so that effects stand out
-# over the music at equal volumes.
-EFFECT_LOUDNESS = -16.0
-MUSIC_LOUDNESS = -23.0
-PEAK_CEILING = -1.5
+# over the music at equal volumes. Both leave headroom: the mixer adds a cascade's
+# pops, ticks and whooshes and the music together, and clips what passes full scale.
+EFFECT_LOUDNESS = -20.0
+MUSIC_LOUDNESS = -27.0
+PEAK_CEILING = -3.0
 MP3_KBPS = "80"
 OGG_QUALITY = "3"
 

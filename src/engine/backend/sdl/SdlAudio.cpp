@@ -198,6 +198,16 @@ unsigned SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*
     if (nextId_ == 0) nextId_ = 1;  // 0 is never a play id
     Mix_Chunk* c = chunk(path);
     if (!c) return id;
+    // One effect started again and again at once (every candy of a line blast plays
+    // the same tock) would pile up past full scale and distort: beyond kMaxCopies the
+    // newest copy takes the place of the oldest.
+    int copies = 0, oldestCopy = -1;
+    for (int ch = 0; ch < kChannels; ++ch) {
+        if (!Mix_Playing(ch) || Mix_GetChunk(ch) != c) continue;
+        ++copies;
+        if (oldestCopy < 0 || channelIds_[size_t(ch)] < channelIds_[size_t(oldestCopy)]) oldestCopy = ch;
+    }
+    if (copies >= kMaxCopies) Mix_HaltChannel(oldestCopy);
     int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (channel < 0) {
         // Every channel busy: the oldest effect makes room.
