@@ -145,8 +145,7 @@ TEST_F(SdlAudioTest, OneEffectStartedOverAndOverKeepsOnlyItsNewestCopies) {
     std::vector<unsigned> ids;
     for (int i = 0; i < SdlAudio::kMaxCopies + 2; ++i) ids.push_back(audio->playEffect("sounds/tone.ogg"));
     const unsigned other = audio->playEffect("sounds/other.mp3");
-    for (size_t i = 0; i < ids.size(); ++i)
-        EXPECT_EQ(audio->isEffectPlaying(ids[i]), i >= 2) << "copy " << i;
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(audio->isEffectPlaying(ids[i]), i >= 2) << "copy " << i;
     EXPECT_TRUE(audio->isEffectPlaying(other)) << "another effect is not counted";
 }
 

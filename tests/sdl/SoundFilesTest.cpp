@@ -227,11 +227,12 @@ TEST_F(SoundFilesTest, EffectsShareOneLoudnessAndMusicSitsBelowThem) {
     std::vector<double> loud;
     for (const Row& row : effects) loud.push_back(measure(decode(row.file)).loudnessDb);
     const auto [quietest, loudest] = std::minmax_element(loud.begin(), loud.end());
-    EXPECT_LE(*loudest - *quietest, 4.0) << "effects " << effects[size_t(quietest - loud.begin())].file << " and "
-                                         << effects[size_t(loudest - loud.begin())].file;
+    EXPECT_LE(*loudest - *quietest, 4.0) << "effects " << effects[size_t(quietest - loud.begin())].file
+                                         << " and " << effects[size_t(loudest - loud.begin())].file;
     for (const Row& row : music) {
         SCOPED_TRACE(row.file);
-        EXPECT_LE(measure(decode(row.file)).loudnessDb, *quietest - 4.0) << "music must not drown the effects";
+        EXPECT_LE(measure(decode(row.file)).loudnessDb, *quietest - 4.0)
+            << "music must not drown the effects";
     }
 }
 
@@ -246,7 +247,7 @@ TEST_F(SoundFilesTest, MusicSwitchedOffStaysSilentAcrossScenesAndTheBackground) 
         SoundManager::playBgMusic(track);
         EXPECT_FALSE(audio->isMusicPlaying()) << "music " << track;
         EXPECT_EQ(Mix_VolumeMusic(-1), 0);
-        SoundManager::pauseBgMusic();  // to the background
+        SoundManager::pauseBgMusic();   // to the background
         SoundManager::resumeBgMusic();  // and back
         EXPECT_FALSE(audio->isMusicPlaying());
     }
