@@ -93,7 +93,7 @@ def whoosh(length, center, up, down, tone=None, gain=0):
     cents, swelling in and fading out; `tone` adds a faint sine sweep ("300-1200")."""
     bends = [f"0,{c},{d:.3f}" for c, d in ((up, length * 0.5), (down, length * 0.45)) if c]
     layers = [synth(f"{length} pinknoise",
-                    f"bandpass {center} 0.8q bend {' '.join(bends)} "
+                    f"bandpass {center} 0.8q lowpass 7000 bend {' '.join(bends)} "
                     f"fade q {length * 0.3:.3f} {length} {length * 0.6:.3f}", gain=gain)]
     if tone:
         layers.append(synth(f"{length * 0.8:.3f} sine {tone}",
@@ -188,13 +188,13 @@ eff(45, num(45), "any other swap that is made (specials swapped together and the
 eff(46, num(46), "two rainbows swapped together clear the whole board", "a grand sparkle: celesta and glockenspiel rushing up and down over a shimmer", 2.0,
     [notes(8, [[i*0.08, 0.6, n, 95] for i, n in enumerate(["C6","E6","G6","C7","E7","G7","E7","C7","G6","E6","C6"])], bpm=120, reverb=70),
      notes(9, [[0.6+i*0.1, 0.8, n, 70] for i, n in enumerate(["G6","C7","E7","G7"])], reverb=70, gain=-4),
-     synth("1.9 pinknoise", "highpass 5000 tremolo 18 60 fade q 0.3 1.9 1.2", gain=-14)])
+     synth("1.9 pinknoise", "highpass 5000 lowpass 11000 tremolo 18 60 fade q 0.3 1.9 1.2", gain=-26)])
 eff(47, num(47), "two bombs swapped together blow up", "a big, deep boom with a long rumble", 1.3, boom(1.3, 120, 30), fx="lowpass 6000 reverb 30")
 eff(48, num(48), "a bomb blows up (also two small bombs swapped together)", "a round boom, deep but short", 0.9, boom(0.9, 140, 40), fx="lowpass 6000 reverb 20")
 eff(49, num(49), "a striped candy's line blast (rows; columns pick 49, 50 or 51 at random); a bomb's line blasts", "a whoosh sweeping across", 0.6,
     whoosh(0.55, 1100, 800, -300, tone="300-1200"))
 eff(50, num(50), "a column blast (one of three at random); the rainbow's hum while its beams fly (stopped when they end)", "a whoosh that leaves a soft shimmering tail", 1.6,
-    whoosh(0.55, 1300, 700, -300, tone="350-1300") + [synth("1.4 pinknoise", "highpass 6000 tremolo 14 60 fade q 0.3 1.4 0.9", gain=-16, at=0.2),
+    whoosh(0.55, 1300, 700, -300, tone="350-1300") + [synth("1.4 pinknoise", "highpass 6000 lowpass 11000 tremolo 14 60 fade q 0.3 1.4 0.9", gain=-26, at=0.2),
      notes(8, [[0.4+i*0.15, 0.5, n, 60] for i, n in enumerate(["E6","G6","C7","G6","E6"])], reverb=60, gain=-8)])
 eff(51, num(51), "a column blast (one of three at random); each rainbow beam; a candle's flame takes off; the bonus streaks fly", "a bright zap-whoosh", 0.5,
     whoosh(0.45, 1600, 1000, 0, tone="600-2400"))

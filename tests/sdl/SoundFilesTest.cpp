@@ -192,15 +192,14 @@ TEST_F(SoundFilesTest, TheGamePreloadsEveryFileWithoutAComplaint) {
     EXPECT_TRUE(log.lines.empty());
 }
 
-// Effects decode to what was made, at the length their recipe asks for (an MP3
-// carries a few hundredths of a second of encoder padding), below clipping.
+// Effects decode to what was made, at the length their recipe asks for to the
+// millisecond (the mixer drops the encoder's delay and padding), below clipping.
 TEST_F(SoundFilesTest, EffectsDecodeToTheirMadeLengthPeakAndLoudness) {
     for (const Row& row : effects) {
         SCOPED_TRACE(row.file);
         const Measure m = measure(decode(row.file));
-        EXPECT_GE(m.seconds, row.length - 0.005);
-        EXPECT_LE(m.seconds, row.length + 0.08);
-        EXPECT_NEAR(m.seconds, row.made.seconds, 0.06);
+        EXPECT_NEAR(m.seconds, row.length, 0.001);
+        EXPECT_NEAR(m.seconds, row.made.seconds, 0.001);
         EXPECT_LT(m.peakDb, -0.5) << "clips";
         EXPECT_NEAR(m.peakDb, row.made.peakDb, 0.7);
         EXPECT_NEAR(m.loudnessDb, row.made.loudnessDb, 0.7);

@@ -22,9 +22,19 @@ WINDOW = RATE // 10
 
 
 def decode(path):
-    """Interleaved stereo 16-bit samples of the file, decoded by sox at 44100 Hz."""
+    """Interleaved stereo 16-bit samples of the file at 44100 Hz. An MP3 is decoded by
+    lame, which drops the encoder's delay and padding as the game's mixer does (sox
+    would keep some 50 ms of them); sox converts the rest."""
+    source = ["-"]
+    pipe = None
+    if path.endswith(".mp3"):
+        pipe = subprocess.run(["lame", "--quiet", "--decode", path, "-"], check=True, capture_output=True).stdout
+        source = ["-t", "wav", "-"]
+    else:
+        source = [path]
     raw = subprocess.run(
-        ["sox", "-R", "-V1", path, "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "2", "-r", str(RATE), "-"],
+        ["sox", "-R", "-V1", *source, "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "2", "-r", str(RATE), "-"],
+        input=pipe,
         check=True,
         capture_output=True,
     ).stdout
