@@ -116,8 +116,9 @@ def click(note=76, vel=110, tick=2400):
 
 
 un = UNUSED
-eff(0, num(0), "a telephone starts ringing (it can then be broken)", "a light, friendly two-tone ring, like a toy phone", 0.9,
-    [notes(124, [[0, 1.4, "C6", 90]], reverb=30)])
+eff(0, num(0), "a telephone starts ringing (it can then be broken)", "a soft two-note vibraphone trill, like a toy phone ringing", 0.9,
+    [notes(11, [[i * 0.25, 0.3, "E6" if i % 2 else "C6", 84 - 3 * (i % 4)] for i in range(12)], bpm=240, reverb=30)],
+    fx="lowpass 6000")
 eff(1, num(1), "a balloon reaches the top of the board and floats away, lost", "a slide whistle drifting up, ending in a soft pop", 0.7,
     [synth("0.55 sine 500-1500", "tremolo 12 30 fade q 0.05 0.55 0.15"), synth("0.08 sine 2000-700", "fade q 0.001 0.08 0.07", at=0.55, gain=-3)])
 eff(2, num(2), "every button press (dialog buttons, pause, boosters, the map's buttons, play)", "a short, soft wooden click", 0.12,
