@@ -3,7 +3,8 @@
 // says, decodes, and measures as content/sounds/measured.json says it did when
 // tools/sounds/make_sounds.py made it from its sources: length, peak and loudness
 // (the loudest 100 ms), effects at one loudness with music below them, and music
-// loops whose last sample runs into their first without a click.
+// loops whose last sample runs into their first without a click; and the sources
+// they were made from (recipes, songs, the tool) are unchanged since.
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -11,9 +12,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -111,6 +114,15 @@ std::vector<Row> rowsOf(const rapidjson::Value& list) {
     return rows;
 }
 
+// 64-bit FNV-1a of the bytes, as 16 hex digits (what make_sounds.py writes).
+std::string fnv1a64(const std::string& bytes) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (unsigned char b : bytes) h = (h ^ b) * 0x100000001B3ull;
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+}
+
 class SoundFilesTest : public supporttest::SettingsFixture {
 protected:
     void SetUp() override {
@@ -127,6 +139,7 @@ protected:
         ASSERT_FALSE(doc.HasParseError()) << "content/sounds/measured.json does not parse";
         effects = rowsOf(doc["effects"]);
         music = rowsOf(doc["music"]);
+        for (const auto& m : doc["sources"].GetObject()) sources[m.name.GetString()] = m.value.GetString();
     }
     void TearDown() override {
         engine::Audio::set(nullptr);
@@ -152,7 +165,20 @@ protected:
 
     std::shared_ptr<SdlAudio> audio;
     std::vector<Row> effects, music;
+    std::map<std::string, std::string> sources;  // source file -> its digest when the sounds were made
 };
+
+// The sounds were made from the recipes, songs and tool as they stand now.
+TEST_F(SoundFilesTest, TheFilesWereMadeFromTheSourcesAsTheyStand) {
+    for (const char* name :
+         {"content/sounds/effects.py", "content/sounds/music.py", "tools/sounds/make_sounds.py",
+          "tools/sounds/measure.py", "tools/sounds/midi.py"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(sources.count(name), 1u) << "not among the sources in content/sounds/measured.json";
+        EXPECT_EQ(fnv1a64(readFile(fs::path(GLIMMERBY_SOURCE_DIR) / name)), sources[name])
+            << "changed since the sounds were made: run bash scripts/assets.sh --sounds";
+    }
+}
 
 TEST_F(SoundFilesTest, EveryFileOfTheGamesTablesIsShippedInTheFormatItsNameSays) {
     ASSERT_EQ(effects.size(), size_t(pro::kSoundFileCount));

@@ -190,6 +190,22 @@ def make_music(s, out_dir, tmp):
                     "seam": measure.seam(samples)}
 
 
+# The files the sounds are made from. Their digests go into measured.json, and the
+# game's test compares them with the files as they stand: a change to a recipe, a
+# song or this tool without remaking the sounds fails there.
+SOURCES = ["content/sounds/effects.py", "content/sounds/music.py", "tools/sounds/make_sounds.py",
+           "tools/sounds/measure.py", "tools/sounds/midi.py"]
+
+
+def fnv1a64(path):
+    """The 64-bit FNV-1a digest of the file's bytes, as 16 hex digits."""
+    h = 0xCBF29CE484222325
+    with open(path, "rb") as f:
+        for b in f.read():
+            h = ((h ^ b) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return f"{h:016x}"
+
+
 def write_docs(effects, songs, measured, path):
     lines = [
         "# Sounds",
@@ -237,7 +253,9 @@ def write_docs(effects, songs, measured, path):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--out", default=os.path.join(ROOT, "assets", "match_data", "sounds"))
-    ap.add_argument("--only", nargs="*", help="file names to make (the others keep their measurements)")
+    ap.add_argument("--only", nargs="*",
+                    help="file names to make while trying a recipe (the others keep their measurements, and the "
+                         "sources keep their old digests: the tests pass again after a full run)")
     ap.add_argument("--check", action="store_true", help="make into a temporary folder and compare")
     ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
     args = ap.parse_args()
@@ -252,10 +270,14 @@ def main():
     songs = load_source("music").SONGS
     measured_path = os.path.join(CONTENT, "measured.json")
     measured = {"effects": {}, "music": {}}
+    sources = {name: fnv1a64(os.path.join(ROOT, name)) for name in SOURCES}
     if os.path.exists(measured_path) and args.only:
+        # The other files were made from the sources as they were: keep their digests.
         with open(measured_path) as f:
-            for kind, rows in json.load(f).items():
-                measured[kind] = {r["file"]: r for r in rows}
+            old = json.load(f)
+        sources = old.get("sources", {})
+        for kind in ("effects", "music"):
+            measured[kind] = {r["file"]: r for r in old[kind]}
 
     with tempfile.TemporaryDirectory(prefix="glimmerby_sounds_") as tmp:
         out = os.path.join(tmp, "out") if args.check else args.out
@@ -297,6 +319,7 @@ def main():
             "music": [measured["music"][s.file] for s in songs]}
     with open(measured_path, "w") as f:
         f.write("{\n")
+        f.write(' "sources": ' + json.dumps(sources, sort_keys=True) + ",\n")
         for k, kind in enumerate(("effects", "music")):
             f.write(f' "{kind}": [\n')
             f.write(",\n".join("  " + json.dumps(r) for r in rows[kind]))
