@@ -47,9 +47,9 @@ RATE = 44100
 # would then pass the ceiling; music sits well below it, so that effects stand out
 # over the music at equal volumes. Both leave headroom: the mixer adds a cascade's
 # pops, ticks and whooshes and the music together, and clips what passes full scale.
-EFFECT_LOUDNESS = -20.0
-MUSIC_LOUDNESS = -27.0
-PEAK_CEILING = -3.0
+EFFECT_LOUDNESS = -22.0
+MUSIC_LOUDNESS = -29.0
+PEAK_CEILING = -5.0
 MP3_KBPS = "80"
 OGG_QUALITY = "3"
 
