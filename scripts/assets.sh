@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
-# Redraws the game's generated pictures, sprite sheets and score font under
-# assets/ with tools/assets (glimmerby-assets). The results are committed; run
-# this after changing the drawings and commit what changed.
-#   scripts/assets.sh [BUILD_DIR]   (default: build/assets)
+# Remakes the game's generated assets under assets/ and commits nothing: run it
+# after changing their sources and commit what changed.
+#   scripts/assets.sh [--pictures | --sounds] [BUILD_DIR]   (default: both; build/assets)
+#     pictures, sprite sheets and the score font: tools/assets (glimmerby-assets)
+#     sound effects and music loops: tools/sounds/make_sounds.py from content/sounds,
+#       with the tools that scripts/bootstrap.sh --sound installs
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+pictures=1 sounds=1
+case "${1:-}" in
+  --pictures) sounds=0; shift ;;
+  --sounds) pictures=0; shift ;;
+esac
 build="${1:-$root/build/assets}"
-"$root/scripts/bootstrap.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERBY_SDL=OFF >/dev/null
-cmake --build "$build" --target glimmerby-assets
-"$build/tools/assets/glimmerby-assets" --out "$root/assets"
+if [[ $pictures -eq 1 ]]; then
+  "$root/scripts/bootstrap.sh"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERBY_SDL=OFF >/dev/null
+  cmake --build "$build" --target glimmerby-assets
+  "$build/tools/assets/glimmerby-assets" --out "$root/assets"
+fi
+if [[ $sounds -eq 1 ]]; then
+  "$root/scripts/bootstrap.sh" --sound
+  python3 "$root/tools/sounds/make_sounds.py" --out "$root/assets/match_data/sounds"
+fi

@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's packages. As root it runs apt-get;
 # otherwise it prints the exact command to run and fails.
-#   scripts/bootstrap.sh [--sdl]   (--sdl adds what the desktop window needs)
+#   scripts/bootstrap.sh [--sdl] [--sound]
+#     --sdl    adds what the desktop window needs
+#     --sound  adds the tools that remake the sounds (scripts/assets.sh --sounds);
+#              the game and its tests need none of them: the sounds are committed
 set -euo pipefail
 
 # default-jdk-headless: the JNI headers, a Java VM and javac for the tests of the
 # Java host bridge (the build leaves the bridge out without them).
 packages=(cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev
           rapidjson-dev libbenchmark-dev libpng-dev zlib1g-dev default-jdk-headless)
-if [[ "${1:-}" == "--sdl" ]]; then
-  # SDL2 and its image, font and mixer libraries; EGL and GL ES 2 with Mesa's
-  # drivers (its software rasteriser draws where there is no GPU); Xvfb and
-  # xauth for the smoke run of a real window without a display.
-  packages+=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-             libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri xvfb xauth)
-fi
+for arg in "$@"; do
+  case "$arg" in
+    --sdl)
+      # SDL2 and its image, font and mixer libraries; EGL and GL ES 2 with Mesa's
+      # drivers (its software rasteriser draws where there is no GPU); Xvfb and
+      # xauth for the smoke run of a real window without a display.
+      packages+=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+                 libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri xvfb xauth) ;;
+    --sound)
+      # Notes rendered through the General MIDI sound font, effects shaped and
+      # measured with sox (and its MP3 reader), MP3 and Ogg Vorbis encoders.
+      packages+=(python3 fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame vorbis-tools) ;;
+    *)
+      echo "bootstrap: unknown option $arg (use --sdl or --sound)" >&2
+      exit 2 ;;
+  esac
+done
 if [[ "${GLIMMERBY_LINT:-}" == "1" ]]; then
   packages+=(clang-format clang-tidy)
 fi

@@ -123,6 +123,9 @@ void SoundManager::toggleBgMusicOn() {
         audio->setMusicVolume(_bgMusicVolume);
         audio->resumeMusic();
     } else {
+        // Silent as well as paused, as at a start with music off: a scene that starts
+        // its track plays it for a moment before pausing it.
+        audio->setMusicVolume(0.0f);
         audio->pauseMusic();
     }
     saveSettings();

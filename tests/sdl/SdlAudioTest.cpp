@@ -141,11 +141,53 @@ TEST_F(SdlAudioTest, VolumesAreClampedToZeroToOne) {
     }
 }
 
+TEST_F(SdlAudioTest, OneEffectStartedOverAndOverKeepsOnlyItsNewestCopies) {
+    std::vector<unsigned> ids;
+    for (int i = 0; i < SdlAudio::kMaxCopies + 2; ++i) ids.push_back(audio->playEffect("sounds/tone.ogg"));
+    const unsigned other = audio->playEffect("sounds/other.mp3");
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(audio->isEffectPlaying(ids[i]), i >= 2) << "copy " << i;
+    EXPECT_TRUE(audio->isEffectPlaying(other)) << "another effect is not counted";
+}
+
 TEST_F(SdlAudioTest, PausedEffectsStayAssignedAndResume) {
     const unsigned id = audio->playEffect("sounds/tone.ogg", true);
     audio->pauseAllEffects();
     audio->resumeAllEffects();
     EXPECT_TRUE(audio->isEffectPlaying(id));
+}
+
+// Without a usable audio device the game says so in one line of its own log and
+// nothing else reaches stderr: the system's sound library, which prints a screen of
+// errors when it finds no sound card, is kept quiet while the device opens.
+TEST(SdlAudioWithoutDevice, SaysWhyItIsSilentInOneLine) {
+    for (const char* driver : {"nosuchdriver", "alsa"}) {
+        SCOPED_TRACE(driver);
+        ::setenv("SDL_AUDIODRIVER", driver, 1);
+        std::FILE* capture = std::tmpfile();
+        ASSERT_TRUE(capture);
+        std::fflush(stderr);
+        const int saved = ::dup(STDERR_FILENO);
+        ::dup2(::fileno(capture), STDERR_FILENO);
+        std::shared_ptr<SdlAudio> audio;
+        std::vector<std::string> lines;
+        {
+            sdl_testing::LogCapture log;
+            audio = SdlAudio::create();
+            lines = log.lines;
+        }
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        std::fseek(capture, 0, SEEK_END);
+        const long printed = std::ftell(capture);
+        std::fclose(capture);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (audio) continue;  // this machine has a sound card: nothing to say
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("no audio device"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("plays silently"), std::string::npos) << lines[0];
+        EXPECT_EQ(printed, 0) << "other lines on stderr";
+    }
 }
 
 }  // namespace

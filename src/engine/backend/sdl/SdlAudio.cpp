@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -17,6 +22,34 @@ float clampVolume(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1
 
 int mixVolume(float v) { return int(std::lround(clampVolume(v) * MIX_MAX_VOLUME)); }
 
+// Holds the process's stderr on /dev/null while the audio device opens: without a
+// sound card the system's sound library prints a screen of its own errors there,
+// and the one line that says why the game is silent is ours, logged after.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__unix__) || defined(__APPLE__)
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        saved_ = ::dup(STDERR_FILENO);
+        if (saved_ >= 0) ::dup2(null, STDERR_FILENO);
+        ::close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if defined(__unix__) || defined(__APPLE__)
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 std::shared_ptr<SdlAudio> SdlAudio::create() {
@@ -26,15 +59,24 @@ std::shared_ptr<SdlAudio> SdlAudio::create() {
 }
 
 bool SdlAudio::init() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logWarning("no audio device (%s); the game plays silently", SDL_GetError());
-        return false;
+    std::string why;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = SDL_GetError();
+        } else {
+            Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);  // formats missing here fail per file, with its name
+            // The mixer's format is fixed (SDL converts for the device): decoded effects
+            // are then always 16-bit stereo at kRate, whatever the sound card takes.
+            if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kOutputChannels, 1024, nullptr, 0) != 0) {
+                why = Mix_GetError();
+                Mix_Quit();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        }
     }
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);  // formats missing here fail per file, with its name
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        logWarning("no audio device (%s); the game plays silently", Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!why.empty()) {
+        logWarning("no audio device (%s); the game plays silently", why.c_str());
         return false;
     }
     open_ = true;
@@ -156,6 +198,16 @@ unsigned SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*
     if (nextId_ == 0) nextId_ = 1;  // 0 is never a play id
     Mix_Chunk* c = chunk(path);
     if (!c) return id;
+    // One effect started again and again at once (every candy of a line blast plays
+    // the same tock) would pile up past full scale and distort: beyond kMaxCopies the
+    // newest copy takes the place of the oldest.
+    int copies = 0, oldestCopy = -1;
+    for (int ch = 0; ch < kChannels; ++ch) {
+        if (!Mix_Playing(ch) || Mix_GetChunk(ch) != c) continue;
+        ++copies;
+        if (oldestCopy < 0 || channelIds_[size_t(ch)] < channelIds_[size_t(oldestCopy)]) oldestCopy = ch;
+    }
+    if (copies >= kMaxCopies) Mix_HaltChannel(oldestCopy);
     int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (channel < 0) {
         // Every channel busy: the oldest effect makes room.

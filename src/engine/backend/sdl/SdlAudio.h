@@ -7,6 +7,9 @@
 // or cannot be decoded logs one line naming it, once per path, and plays nothing:
 // music stops, an effect returns a play id that is already over.
 //
+// At most kMaxCopies copies of one effect sound at once; another start of it stops
+// the oldest copy.
+//
 // Play ids count up from 1 and are never reused within a run; stopping an id that
 // has finished (its channel since taken by another effect) does nothing. Effect
 // gain scales the effects volume per effect, pan -1..1 moves it between the
@@ -66,6 +69,11 @@ public:
     std::string getDriverName() const;
 
     static constexpr int kChannels = 32;
+    // Copies of one effect that may sound at once.
+    static constexpr int kMaxCopies = 3;
+    // The mixer's output: 16-bit samples, kOutputChannels interleaved, at kRate.
+    static constexpr int kRate = 44100;
+    static constexpr int kOutputChannels = 2;
 
 private:
     SdlAudio() = default;
