@@ -53,7 +53,7 @@ void checkPortals(const BoardInfo& board, const std::string& path, LevelReport& 
             if (!cell.exists) continue;
             auto at = [&] { return cellPath(path, "map", cell.row, cell.col); };
             if (cell.holeIn > 0 && exits[cell.holeIn] == 0)
-                report.error(at(), "portal entrance " + std::to_string(cell.holeIn) + " at " +
+                report.designError(at(), "portal entrance " + std::to_string(cell.holeIn) + " at " +
                                        cellName(cell.row, cell.col) + " has no exit with that number");
             if (cell.holeOut > 0 && entrances[cell.holeOut] == 0)
                 report.warning(at(), "portal exit " + std::to_string(cell.holeOut) + " at " +
@@ -85,7 +85,7 @@ void checkCell(const CellInfo& cell, const BoardInfo& board, const std::string& 
         report.error(at2(), "colour changer colour " + std::to_string(cell.changerColor) +
                                 " is not a match colour (1..7)");
     if (cell.road != 0 && !isRailPiece(cell.road))
-        report.error(at2(), "rail piece " + std::to_string(cell.road) + " does not exist (1, 3, 9..12)");
+        report.designError(at2(), "rail piece " + std::to_string(cell.road) + " does not exist (1, 3, 9..12)");
 }
 
 // The candy-layer element of a cell. Cells covered by a 2 x 2 element anchored

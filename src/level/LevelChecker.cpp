@@ -88,11 +88,11 @@ void checkGoals(const LevelInfo& info, const ElementCensus& census, LevelReport&
                                               ") appears twice; the first takes every unit until it is done");
         std::string why;
         if (!canProduce(info, census, id, &why))
-            report.error("targets", "goal " + std::to_string(id) + " (" + LevelChecker::targetName(id) +
-                                        ") cannot be reached: " + why);
+            report.designError("targets", "goal " + std::to_string(id) + " (" +
+                                              LevelChecker::targetName(id) + ") cannot be reached: " + why);
         if (id == toInt(TargetId::Drop) && !census.hasDropExit)
-            report.error("targets",
-                         "goal 20 (drops) cannot be reached: no cell of a board is a drop exit (bit 3)");
+            report.designError("targets",
+                               "goal 20 (drops) cannot be reached: no cell of a board is a drop exit (bit 3)");
     }
 }
 
@@ -110,7 +110,7 @@ void checkColors(const LevelInfo& info, LevelReport& report) {
         }
     }
     if (matchColors == 0) {
-        report.error("colors", "no match colour (1..7): the level cannot colour its candies");
+        report.designError("colors", "no match colour (1..7): the level cannot colour its candies");
     } else if (matchColors < 3) {
         report.warning("colors",
                        "only " + std::to_string(matchColors) +
