@@ -121,7 +121,8 @@ void HeadlessPlayScene::tap(int row, int col) {
 void HeadlessPlayScene::onGameFailed() {
     ++failedCount;
     GameState::_isPaused = true;
-    if (onFailed)
+    // A board that cannot go on is lost for good: more moves would not help.
+    if (onFailed && !(field_ && !field_->stuckReason.empty()))
         onFailed();
     else
         quitAfterFail();
