@@ -54,7 +54,7 @@ void checkPortals(const BoardInfo& board, const std::string& path, LevelReport& 
             auto at = [&] { return cellPath(path, "map", cell.row, cell.col); };
             if (cell.holeIn > 0 && exits[cell.holeIn] == 0)
                 report.designError(at(), "portal entrance " + std::to_string(cell.holeIn) + " at " +
-                                       cellName(cell.row, cell.col) + " has no exit with that number");
+                                             cellName(cell.row, cell.col) + " has no exit with that number");
             if (cell.holeOut > 0 && entrances[cell.holeOut] == 0)
                 report.warning(at(), "portal exit " + std::to_string(cell.holeOut) + " at " +
                                          cellName(cell.row, cell.col) + " has no entrance with that number");
@@ -85,7 +85,8 @@ void checkCell(const CellInfo& cell, const BoardInfo& board, const std::string& 
         report.error(at2(), "colour changer colour " + std::to_string(cell.changerColor) +
                                 " is not a match colour (1..7)");
     if (cell.road != 0 && !isRailPiece(cell.road))
-        report.designError(at2(), "rail piece " + std::to_string(cell.road) + " does not exist (1, 3, 9..12)");
+        report.designError(at2(),
+                           "rail piece " + std::to_string(cell.road) + " does not exist (1, 3, 9..12)");
 }
 
 // The candy-layer element of a cell. Cells covered by a 2 x 2 element anchored
@@ -193,7 +194,8 @@ bool existsAt(const BoardInfo& board, int row, int col) {
 // elements that cannot move are not looked at: they only take moves away.
 bool canEverOfferMove(const LevelInfo& info, const BoardInfo& board) {
     for (int i = 1; i < info.genCount; ++i)
-        if (LevelInfo::getCandyType(static_cast<InitCandyId>(info.genKinds[i]), 0) != CandyType::Color) return true;
+        if (LevelInfo::getCandyType(static_cast<InitCandyId>(info.genKinds[i]), 0) != CandyType::Color)
+            return true;
     for (int r = 0; r < kBoardRows; ++r)
         for (int c = 0; c < kBoardCols; ++c) {
             if (!board.cells[r][c].exists) continue;
@@ -208,14 +210,14 @@ bool canEverOfferMove(const LevelInfo& info, const BoardInfo& board) {
     for (int r = 0; r < kBoardRows; ++r)
         for (int c = 0; c < kBoardCols; ++c)
             for (const pro::IntVec2 step : {pro::IntVec2{0, 1}, pro::IntVec2{1, 0}}) {
-                const pro::IntVec2 line[3] = {{r, c}, {r + step.row, c + step.col},
-                                              {r + 2 * step.row, c + 2 * step.col}};
+                const pro::IntVec2 line[3] = {
+                    {r, c}, {r + step.row, c + step.col}, {r + 2 * step.row, c + 2 * step.col}};
                 bool whole = true;
                 for (const pro::IntVec2& p : line) whole = whole && existsAt(board, p.row, p.col);
                 if (!whole) continue;
                 for (const pro::IntVec2& p : line)
-                    for (const pro::IntVec2 side : {pro::IntVec2{-1, 0}, pro::IntVec2{1, 0}, pro::IntVec2{0, -1},
-                                                    pro::IntVec2{0, 1}}) {
+                    for (const pro::IntVec2 side :
+                         {pro::IntVec2{-1, 0}, pro::IntVec2{1, 0}, pro::IntVec2{0, -1}, pro::IntVec2{0, 1}}) {
                         const pro::IntVec2 q = p + side;
                         bool inLine = false;
                         for (const pro::IntVec2& m : line) inLine = inLine || m == q;
@@ -237,10 +239,11 @@ void checkBoard(const LevelInfo& info, const BoardInfo& board, LevelReport& repo
         report.warning(jsonPathKey(path, "link"), "the last board links on, but there is no next board");
     checkPortals(board, path, report);
     if (!canEverOfferMove(info, board))
-        report.designError(jsonPathKey(path, "map"),
-                           "no swap on this board can ever make a line or a square (no three cells in a row "
-                           "that a swap can complete from outside, no 2 x 2 block, no special): the board never "
-                           "offers a move, and the game ends the level after reshuffling in vain");
+        report.designError(
+            jsonPathKey(path, "map"),
+            "no swap on this board can ever make a line or a square (no three cells in a row "
+            "that a swap can complete from outside, no 2 x 2 block, no special): the board never "
+            "offers a move, and the game ends the level after reshuffling in vain");
     bool covered[kBoardRows][kBoardCols] = {};
     for (int r = 0; r < kBoardRows; ++r) {
         for (int c = 0; c < kBoardCols; ++c) {

@@ -88,11 +88,11 @@ void checkGoals(const LevelInfo& info, const ElementCensus& census, LevelReport&
                                               ") appears twice; the first takes every unit until it is done");
         std::string why;
         if (!canProduce(info, census, id, &why))
-            report.designError("targets", "goal " + std::to_string(id) + " (" +
-                                              LevelChecker::targetName(id) + ") cannot be reached: " + why);
+            report.designError("targets", "goal " + std::to_string(id) + " (" + LevelChecker::targetName(id) +
+                                              ") cannot be reached: " + why);
         if (id == toInt(TargetId::Drop) && !census.hasDropExit)
-            report.designError("targets",
-                               "goal 20 (drops) cannot be reached: no cell of a board is a drop exit (bit 3)");
+            report.designError(
+                "targets", "goal 20 (drops) cannot be reached: no cell of a board is a drop exit (bit 3)");
     }
 }
 
@@ -112,9 +112,10 @@ void checkColors(const LevelInfo& info, LevelReport& report) {
     if (matchColors == 0) {
         report.designError("colors", "no match colour (1..7): the level cannot colour its candies");
     } else if (matchColors == 1) {
-        report.designError("colors",
-                           "only one match colour: every candy has it, so lines make themselves and the board "
-                           "cascades without end");
+        report.designError(
+            "colors",
+            "only one match colour: every candy has it, so lines make themselves and the board "
+            "cascades without end");
     } else if (matchColors < 3) {
         report.warning("colors",
                        "only " + std::to_string(matchColors) +
@@ -139,10 +140,10 @@ void checkColorWeights(const LevelInfo& info, LevelReport& report) {
     if (distinct < 2) return;  // one colour is its own error
     for (int c = 1; c <= toInt(CandyColor::Firework); ++c)
         if (byColor[c] * 100 >= total * kMaxSharePercent)
-            report.designError("colors", "colour " + std::to_string(c) + " has " +
-                                             std::to_string(byColor[c] * 100 / total) +
-                                             " % of the colour weight (keep each colour below 99 %): nearly every "
-                                             "refill makes a line, and the cascades may never end");
+            report.designError(
+                "colors", "colour " + std::to_string(c) + " has " + std::to_string(byColor[c] * 100 / total) +
+                              " % of the colour weight (keep each colour below 99 %): nearly every "
+                              "refill makes a line, and the cascades may never end");
 }
 
 void checkGenKinds(const LevelInfo& info, const ElementCensus& census, LevelReport& report) {

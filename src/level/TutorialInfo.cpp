@@ -70,7 +70,8 @@ bool TutorialInfo::init(int index, const rapidjson::Value& value, LevelReport& r
         return false;
     }
     if (key->GetStringLength() > kMaxTextLength) {
-        report.error(keyPath, "is " + std::to_string(key->GetStringLength()) + " bytes long; a step's text holds at most " +
+        report.error(keyPath, "is " + std::to_string(key->GetStringLength()) +
+                                  " bytes long; a step's text holds at most " +
                                   std::to_string(kMaxTextLength));
         return false;
     }

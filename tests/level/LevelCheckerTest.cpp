@@ -187,10 +187,14 @@ TEST(LevelChecker, LevelsOnWhichPlayCannotGoOnAreErrors) {
     const std::string column = mapOf({"#", "#", "#"});
     const Case cases[] = {
         {"a column of three", {{"/boards/0/map", column}}, "boards[0].map", "no swap on this board"},
-        {"cells touching only at corners", {{"/boards/0/map", mapOf({"#.#", "#.#", ".#."})}}, "boards[0].map",
+        {"cells touching only at corners",
+         {{"/boards/0/map", mapOf({"#.#", "#.#", ".#."})}},
+         "boards[0].map",
          "no swap on this board"},
-        {"two columns of three apart", {{"/boards/0/map", mapOf({"#", "#", "#", ".", "...#", "...#", "...#"})}},
-         "boards[0].map", "no swap on this board"},
+        {"two columns of three apart",
+         {{"/boards/0/map", mapOf({"#", "#", "#", ".", "...#", "...#", "...#"})}},
+         "boards[0].map",
+         "no swap on this board"},
         {"a row of four", {{"/boards/0/map", mapOf({"####"})}}, nullptr, nullptr},
         {"a column of three with a foot", {{"/boards/0/map", mapOf({"#", "#", "##"})}}, nullptr, nullptr},
         {"a square can make a small bomb", {{"/boards/0/map", mapOf({"##", "##"})}}, nullptr, nullptr},
@@ -220,7 +224,8 @@ TEST(LevelChecker, LevelsOnWhichPlayCannotGoOnAreErrors) {
         }
         bool found = false;
         for (const LevelFinding& f : report.findings())
-            found = found || (f.severity == E && f.path == c.path && f.message.find(c.says) != std::string::npos);
+            found =
+                found || (f.severity == E && f.path == c.path && f.message.find(c.says) != std::string::npos);
         EXPECT_TRUE(found) << c.name << ": expected an error at " << c.path << describe(report);
         // The game still loads such a level: it plays it and ends it (see the play tests).
         EXPECT_FALSE(report.refusesLoad()) << c.name << describe(report);

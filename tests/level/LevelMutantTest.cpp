@@ -30,7 +30,8 @@ namespace fs = std::filesystem;
 std::vector<std::string> levelFiles() {
     std::vector<std::string> files;
     const fs::path roots[] = {fs::path(GLIMMERBY_SOURCE_DIR) / "assets/match_data/level",
-                              fs::path(GLIMMERBY_FIXTURE_DIR) / "level", fs::path(GLIMMERBY_FIXTURE_DIR) / "board"};
+                              fs::path(GLIMMERBY_FIXTURE_DIR) / "level",
+                              fs::path(GLIMMERBY_FIXTURE_DIR) / "board"};
     for (const fs::path& root : roots)
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
@@ -149,8 +150,8 @@ TEST(LevelMutants, TheGameRefusesEveryVariantTheCheckerRefusesWithTheCheckersMes
     if (full)
         std::cout << "mutants " << tally.mutants << ", loaded " << tally.loaded << ", refused by the checker "
                   << tally.checkerRefuses << ", loaded although the checker refuses them "
-                  << tally.loadedButRefused << ", loaded with design errors only " << tally.loadedWithDesignErrors
-                  << "\n";
+                  << tally.loadedButRefused << ", loaded with design errors only "
+                  << tally.loadedWithDesignErrors << "\n";
     EXPECT_EQ(tally.loadedButRefused, 0);
     // The mutations must reach both outcomes, or they test nothing.
     EXPECT_GT(tally.loaded, tally.mutants / 10);
@@ -186,7 +187,8 @@ TEST(LevelMutants, TheCheckersRulesRefuseTheLevelInTheGameUnlessOnlyItsDesignIsA
             continue;
         }
         EXPECT_FALSE(ok) << c.pointer << " = " << c.json;
-        EXPECT_EQ(level.getLoadError().rfind(std::string("1.txt: ") + c.refusal, 0), 0u) << level.getLoadError();
+        EXPECT_EQ(level.getLoadError().rfind(std::string("1.txt: ") + c.refusal, 0), 0u)
+            << level.getLoadError();
         EXPECT_EQ(level.getLoadError(), report.firstRefusal());
         EXPECT_EQ(level.info.boardCount, 0);
     }

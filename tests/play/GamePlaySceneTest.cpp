@@ -400,13 +400,15 @@ TEST_F(GamePlaySceneTest, ABoardThatNeverOffersAMoveIsLostWithoutTheExtraMovesOf
     ASSERT_TRUE(start(spec, 6));
     ASSERT_TRUE(stepUntil([this] { return playScene->findDialog<LevelRetryDialog>() != nullptr; }, 60.0f));
     EXPECT_EQ(playScene->findDialog<OutofMovesDialog>(), nullptr);
-    EXPECT_NE(layer->stuckReason.find("no move after 10 reshuffles"), std::string::npos) << layer->stuckReason;
+    EXPECT_NE(layer->stuckReason.find("no move after 10 reshuffles"), std::string::npos)
+        << layer->stuckReason;
     EXPECT_EQ(layer->shufflesWithoutMove, MatchGameLayer::kMaxShufflesWithoutMove);
     EXPECT_TRUE(level->failed);
     EXPECT_TRUE(GameState::_isEnded);
     EXPECT_EQ(level->continues, 0);
     bool logged = false;
-    for (const std::string& line : log->lines) logged = logged || line.find(layer->stuckReason) != std::string::npos;
+    for (const std::string& line : log->lines)
+        logged = logged || line.find(layer->stuckReason) != std::string::npos;
     EXPECT_TRUE(logged);
     playScene->findDialog<LevelRetryDialog>()->close();
     ASSERT_TRUE(stepUntil([this] { return !leaves.empty(); }, 2.0f));

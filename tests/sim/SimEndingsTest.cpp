@@ -12,9 +12,9 @@
 #include "SimBot.h"
 #include "SimDump.h"
 #include "SimGame.h"
-#include "level/LevelTestUtil.h"
 #include "level/GameState.h"
 #include "level/Level.h"
+#include "level/LevelTestUtil.h"
 #include "play/MatchGameLayer.h"
 
 namespace {
