@@ -392,6 +392,19 @@ TEST_F(GamePlaySceneTest, ALostLevelQuitThroughTheRetryDialogLeavesPlay) {
     EXPECT_EQ(leaves.size(), 1u);  // once
 }
 
+// A board that starts without a move reshuffles and plays on: the count of
+// reshuffles in vain starts again once a move exists.
+TEST_F(GamePlaySceneTest, AReshuffleThatFindsAMovePlaysOn) {
+    LevelSpec spec = LevelSpec::single(kMap, {"12341", "34123", "12341", "34123", "12341"});
+    spec.targets = {{{6, 50}}};
+    ASSERT_TRUE(start(spec));
+    ASSERT_TRUE(stepUntil([this] { return layer->shufflesWithoutMove == 1; }));
+    ASSERT_TRUE(waitForInput());
+    EXPECT_EQ(layer->shufflesWithoutMove, 0);
+    EXPECT_TRUE(layer->stuckReason.empty());
+    EXPECT_FALSE(level->failed);
+}
+
 // A column of three cells never offers a move: after ten reshuffles in vain the
 // level is lost for good, straight to the retry dialog, with no extra moves offered.
 TEST_F(GamePlaySceneTest, ABoardThatNeverOffersAMoveIsLostWithoutTheExtraMovesOffer) {
