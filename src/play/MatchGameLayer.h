@@ -268,16 +268,19 @@ public:
     pro::IntVec2 target;
 
     // A board that can go on no more ends the level instead of spinning for ever:
-    // kMaxShufflesWithoutMove reshuffles in a row that leave no move, or a cascade
-    // of more than kMaxCascadeWaves explosion waves without the board ever waiting
-    // for the player. Both are far beyond any real game (bot games of every shipped
-    // level never reshuffled twice in a row, nor cascaded past 15 waves); the level
-    // is lost, with no offer of extra moves, and stuckReason says why (empty while
-    // playing).
+    // kMaxShufflesWithoutMove reshuffles in a row that leave no move, or more than
+    // kMaxCascadeWaves explosion waves or kMaxUnsettledSeconds of play without the
+    // board once waiting for the player (slow waves, such as fireworks that fly).
+    // All are far beyond any real game (bot games of every shipped level never
+    // reshuffled twice in a row, cascaded past 15 waves or went 12 s unsettled);
+    // the level is lost, with no offer of extra moves, and stuckReason says why
+    // (empty while playing).
     static constexpr int kMaxShufflesWithoutMove = 10;
     static constexpr int kMaxCascadeWaves = 200;
-    int shufflesWithoutMove = 0;  // reshuffles since a move last existed
-    int cascadeWaves = 0;         // explosion waves since the board last waited
+    static constexpr float kMaxUnsettledSeconds = 120.0f;
+    int shufflesWithoutMove = 0;    // reshuffles since a move last existed
+    int cascadeWaves = 0;           // explosion waves since the board last waited
+    float unsettledSeconds = 0.0f;  // game seconds since the board last waited
     std::string stuckReason;
 
 protected:

@@ -195,6 +195,12 @@ void MatchGameLayer::update(float dt) {
             level->onTick();
         }
     }
+    unsettledSeconds += dt;
+    if (unsettledSeconds > kMaxUnsettledSeconds) {
+        endStuck("the board went " + std::to_string(static_cast<int>(kMaxUnsettledSeconds)) +
+                 " s without settling for the next move");
+        return;
+    }
     if (!board || board->busyCount > 0) return;
     const bool exploded = board->explodeCandies();
     if (exploded || board->dropCandies() || board->onUpdate()) {
@@ -215,6 +221,7 @@ void MatchGameLayer::update(float dt) {
         return;
     }
     cascadeWaves = 0;  // the board waits for the player (or reshuffles)
+    unsettledSeconds = 0.0f;
     if (board->checkAndGetHints()) {
         shufflesWithoutMove = 0;
         hintTimer += dt;
