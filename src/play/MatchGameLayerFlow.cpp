@@ -166,6 +166,7 @@ bool MatchGameLayer::changeBoard() {
 
 void MatchGameLayer::update(float dt) {
     if (GameState::_isPaused) return;
+    if (!stuckReason.empty()) return;  // the level has ended: nothing more moves
     if (state != 3 && state != 4) {
         if (state == 2 && !startItemsDone) {
             startItemsDone = true;
