@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/FileUtils.h"
+#include "level/LevelChecker.h"
 
 Level* Level::getCurrent() {
     return dynamic_cast<Level*>(pro::LevelManager::getInstance()->getCurrentLevel());
@@ -29,8 +30,15 @@ bool Level::initWithText(int levelNumber, const std::string& text, const std::st
     forcedSuccess = false;
     loadError.clear();
     LevelReport report(fileName);
-    const bool ok = info.initWithText(text, report);
-    if (!ok) loadError = report.firstError();
+    // The checker's rules decide: a level it refuses is refused here, with its
+    // message, unless its only errors are design errors (see LevelReport).
+    bool ok = info.initWithText(text, report);
+    if (ok) {
+        LevelChecker::checkLevelInfo(info, report);
+        ok = !report.refusesLoad();
+        if (!ok) info.clear();
+    }
+    if (!ok) loadError = report.firstRefusal();
     // From here on the generated kinds are element types.
     for (int i = 0; i < info.genCount; ++i)
         info.genKinds[i] = toInt(LevelInfo::getCandyType(static_cast<InitCandyId>(info.genKinds[i]), 0));

@@ -53,8 +53,8 @@ void checkPortals(const BoardInfo& board, const std::string& path, LevelReport& 
             if (!cell.exists) continue;
             auto at = [&] { return cellPath(path, "map", cell.row, cell.col); };
             if (cell.holeIn > 0 && exits[cell.holeIn] == 0)
-                report.error(at(), "portal entrance " + std::to_string(cell.holeIn) + " at " +
-                                       cellName(cell.row, cell.col) + " has no exit with that number");
+                report.designError(at(), "portal entrance " + std::to_string(cell.holeIn) + " at " +
+                                             cellName(cell.row, cell.col) + " has no exit with that number");
             if (cell.holeOut > 0 && entrances[cell.holeOut] == 0)
                 report.warning(at(), "portal exit " + std::to_string(cell.holeOut) + " at " +
                                          cellName(cell.row, cell.col) + " has no entrance with that number");
@@ -85,7 +85,8 @@ void checkCell(const CellInfo& cell, const BoardInfo& board, const std::string& 
         report.error(at2(), "colour changer colour " + std::to_string(cell.changerColor) +
                                 " is not a match colour (1..7)");
     if (cell.road != 0 && !isRailPiece(cell.road))
-        report.error(at2(), "rail piece " + std::to_string(cell.road) + " does not exist (1, 3, 9..12)");
+        report.designError(at2(),
+                           "rail piece " + std::to_string(cell.road) + " does not exist (1, 3, 9..12)");
 }
 
 // The candy-layer element of a cell. Cells covered by a 2 x 2 element anchored
@@ -178,6 +179,54 @@ void checkOtherLayers(const CellInfo& cell, const InitCandyInfo& init, const Boa
     }
 }
 
+bool existsAt(const BoardInfo& board, int row, int col) {
+    return isOnGrid(row, col) && board.cells[row][col].exists;
+}
+
+// Whether a swap on the board could ever make a group. A swap of two neighbouring
+// cells only makes a group that holds one of the two and not the other: a line of
+// three holding both holds the same candies as before the swap, and a settled
+// board has no group. So when every three cells in a row or a column that hold one
+// cell of a neighbouring pair hold both, and no 2 x 2 block of cells exists, no
+// swap can ever make a line or a square. Neither can a cascade make a special
+// then (that takes four in a line, a crossing or a square), so the board never
+// offers a move unless a special stands on it or comes from the refill. Walls and
+// elements that cannot move are not looked at: they only take moves away.
+bool canEverOfferMove(const LevelInfo& info, const BoardInfo& board) {
+    for (int i = 1; i < info.genCount; ++i)
+        if (LevelInfo::getCandyType(static_cast<InitCandyId>(info.genKinds[i]), 0) != CandyType::Color)
+            return true;
+    for (int r = 0; r < kBoardRows; ++r)
+        for (int c = 0; c < kBoardCols; ++c) {
+            if (!board.cells[r][c].exists) continue;
+            const InitCandyInfo& init = board.initCandies[r][c];
+            const CandyType type = LevelInfo::getCandyType(static_cast<InitCandyId>(init.id), init.level);
+            // Only plain candies and empty cells are known to offer nothing more.
+            if (type != CandyType::Color && type != CandyType::None) return true;
+            if (existsAt(board, r + 1, c) && existsAt(board, r, c + 1) && existsAt(board, r + 1, c + 1))
+                return true;  // a square
+        }
+    // Every line of three cells, and whether it holds exactly one of a neighbouring pair.
+    for (int r = 0; r < kBoardRows; ++r)
+        for (int c = 0; c < kBoardCols; ++c)
+            for (const pro::IntVec2 step : {pro::IntVec2{0, 1}, pro::IntVec2{1, 0}}) {
+                const pro::IntVec2 line[3] = {
+                    {r, c}, {r + step.row, c + step.col}, {r + 2 * step.row, c + 2 * step.col}};
+                bool whole = true;
+                for (const pro::IntVec2& p : line) whole = whole && existsAt(board, p.row, p.col);
+                if (!whole) continue;
+                for (const pro::IntVec2& p : line)
+                    for (const pro::IntVec2 side :
+                         {pro::IntVec2{-1, 0}, pro::IntVec2{1, 0}, pro::IntVec2{0, -1}, pro::IntVec2{0, 1}}) {
+                        const pro::IntVec2 q = p + side;
+                        bool inLine = false;
+                        for (const pro::IntVec2& m : line) inLine = inLine || m == q;
+                        if (!inLine && existsAt(board, q.row, q.col)) return true;
+                    }
+            }
+    return false;
+}
+
 }  // namespace
 
 void checkBoard(const LevelInfo& info, const BoardInfo& board, LevelReport& report, ElementCensus& census) {
@@ -189,6 +238,12 @@ void checkBoard(const LevelInfo& info, const BoardInfo& board, LevelReport& repo
     if (board.link == 1 && board.index == info.boardCount - 1)
         report.warning(jsonPathKey(path, "link"), "the last board links on, but there is no next board");
     checkPortals(board, path, report);
+    if (!canEverOfferMove(info, board))
+        report.designError(
+            jsonPathKey(path, "map"),
+            "no swap on this board can ever make a line or a square (no three cells in a row "
+            "that a swap can complete from outside, no 2 x 2 block, no special): the board never "
+            "offers a move, and the game ends the level after reshuffling in vain");
     bool covered[kBoardRows][kBoardCols] = {};
     for (int r = 0; r < kBoardRows; ++r) {
         for (int c = 0; c < kBoardCols; ++c) {

@@ -88,11 +88,11 @@ void checkGoals(const LevelInfo& info, const ElementCensus& census, LevelReport&
                                               ") appears twice; the first takes every unit until it is done");
         std::string why;
         if (!canProduce(info, census, id, &why))
-            report.error("targets", "goal " + std::to_string(id) + " (" + LevelChecker::targetName(id) +
-                                        ") cannot be reached: " + why);
+            report.designError("targets", "goal " + std::to_string(id) + " (" + LevelChecker::targetName(id) +
+                                              ") cannot be reached: " + why);
         if (id == toInt(TargetId::Drop) && !census.hasDropExit)
-            report.error("targets",
-                         "goal 20 (drops) cannot be reached: no cell of a board is a drop exit (bit 3)");
+            report.designError(
+                "targets", "goal 20 (drops) cannot be reached: no cell of a board is a drop exit (bit 3)");
     }
 }
 
@@ -110,13 +110,40 @@ void checkColors(const LevelInfo& info, LevelReport& report) {
         }
     }
     if (matchColors == 0) {
-        report.error("colors", "no match colour (1..7): the level cannot colour its candies");
+        report.designError("colors", "no match colour (1..7): the level cannot colour its candies");
+    } else if (matchColors == 1) {
+        report.designError(
+            "colors",
+            "only one match colour: every candy has it, so lines make themselves and the board "
+            "cascades without end");
     } else if (matchColors < 3) {
         report.warning("colors",
                        "only " + std::to_string(matchColors) +
                            " match colours: a new candy cannot always avoid the colours of its upper "
                            "and left neighbours, so the board may start with lines already made");
     }
+}
+
+// A colour that carries nearly all the weight makes nearly every refill a line:
+// the cascade after a move may never settle. Real levels stay far below; a level
+// at 99 % takes minutes per move.
+void checkColorWeights(const LevelInfo& info, LevelReport& report) {
+    constexpr int kMaxSharePercent = 99;
+    long long total = 0;
+    long long byColor[toInt(CandyColor::Firework) + 1] = {};
+    for (int i = 0; i < info.colorCount; ++i) {
+        total += info.colorWeights[i];
+        byColor[info.colors[i]] += info.colorWeights[i];
+    }
+    int distinct = 0;
+    for (long long w : byColor) distinct += w > 0 ? 1 : 0;
+    if (distinct < 2) return;  // one colour is its own error
+    for (int c = 1; c <= toInt(CandyColor::Firework); ++c)
+        if (byColor[c] * 100 >= total * kMaxSharePercent)
+            report.designError(
+                "colors", "colour " + std::to_string(c) + " has " + std::to_string(byColor[c] * 100 / total) +
+                              " % of the colour weight (keep each colour below 99 %): nearly every "
+                              "refill makes a line, and the cascades may never end");
 }
 
 void checkGenKinds(const LevelInfo& info, const ElementCensus& census, LevelReport& report) {
@@ -218,6 +245,7 @@ void LevelChecker::checkLevelInfo(const LevelInfo& info, LevelReport& report) {
     checkMovesAndScores(info, report);
     checkGoals(info, census, report);
     checkColors(info, report);
+    checkColorWeights(info, report);
     checkGenKinds(info, census, report);
     checkTutorials(info, report);
 }

@@ -336,6 +336,12 @@ bool LevelInfo::readBoards(const rapidjson::Value& root, LevelReport& report) {
         report.error("boards", "is empty: a level needs at least one board");
         return false;
     }
+    if (list->Size() > kMaxBoards) {
+        report.error("boards", "has " + std::to_string(list->Size()) + " boards; a level holds at most " +
+                                   std::to_string(kMaxBoards));
+        return false;
+    }
+    boards.setSize(static_cast<int>(list->Size()));
     bool ok = true;
     for (int i = 0; i < static_cast<int>(list->Size()); ++i) {
         auto board = std::make_unique<BoardInfo>();
@@ -357,6 +363,15 @@ bool LevelInfo::readTutorials(const rapidjson::Value& root, LevelReport& report)
                      "expected an array of tutorial objects, found " + leveljson::describe(*list));
         return false;
     }
+    if (list->Size() > kMaxTutorials) {
+        report.error("tutorials", "has " + std::to_string(list->Size()) + " steps; a level holds at most " +
+                                      std::to_string(kMaxTutorials) + " (one for each turn of " +
+                                      std::to_string(kMaxMoveCount) + " moves and the first)");
+        return false;
+    }
+    // Room for every step at once: growing step by step would move every step
+    // before it each time.
+    tutorials.setSize(static_cast<int>(list->Size()));
     bool ok = true;
     for (int i = 0; i < static_cast<int>(list->Size()); ++i) {
         TutorialInfo step;

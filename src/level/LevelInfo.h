@@ -31,6 +31,11 @@ public:
     static constexpr int kMaxMoveCount = 9999;
     static constexpr int kMaxTargetCount = 9999;
     static constexpr int kMaxWeight = 1000000;
+    // Limits on the lists a file can make long. Each board is built, drawn and
+    // presented when the level opens (nearly two seconds each); a tutorial step past
+    // the last possible turn is never shown.
+    static constexpr int kMaxBoards = 10;
+    static constexpr int kMaxTutorials = kMaxMoveCount + 1;
 
     LevelInfo() { clear(); }
     LevelInfo(const LevelInfo&) = delete;

@@ -1,8 +1,14 @@
 #include "level/LevelReport.h"
 
 void LevelReport::error(std::string path, std::string message) {
+    const bool first = refusals_++ == 0;  // kept even past the cap: the game quotes it
+    if (errors_++ < kMaxKept || first)
+        findings_.push_back({FindingSeverity::Error, std::move(path), std::move(message), true});
+}
+
+void LevelReport::designError(std::string path, std::string message) {
     if (errors_++ < kMaxKept)
-        findings_.push_back({FindingSeverity::Error, std::move(path), std::move(message)});
+        findings_.push_back({FindingSeverity::Error, std::move(path), std::move(message), false});
 }
 
 void LevelReport::warning(std::string path, std::string message) {
@@ -13,6 +19,7 @@ void LevelReport::warning(std::string path, std::string message) {
 void LevelReport::clear() {
     findings_.clear();
     errors_ = 0;
+    refusals_ = 0;
     warnings_ = 0;
 }
 
@@ -27,6 +34,12 @@ std::string LevelReport::format(const LevelFinding& finding) const {
 std::string LevelReport::firstError() const {
     for (const LevelFinding& f : findings_)
         if (f.severity == FindingSeverity::Error) return format(f);
+    return {};
+}
+
+std::string LevelReport::firstRefusal() const {
+    for (const LevelFinding& f : findings_)
+        if (f.severity == FindingSeverity::Error && f.refusesLoad) return format(f);
     return {};
 }
 

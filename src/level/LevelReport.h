@@ -1,7 +1,11 @@
 // What was wrong with a level or catalogue file: a list of findings, each with
-// its severity, the JSON path of the fault and what was expected. The loader
-// refuses a file with any error; warnings are for the level checker and the
-// designer (the game ignores them).
+// its severity, the JSON path of the fault and what was expected. The checker
+// refuses a file with any error. The game refuses it too, with the same message,
+// for every error but design errors: a level whose goals cannot be reached or
+// whose board can never offer a move is safe to load, and the game plays it to a
+// loss (ending it with a message where play could not go on), so that tests and
+// designers can still run it. Warnings are for the checker and the designer (the
+// game ignores them).
 #pragma once
 
 #include <string>
@@ -13,6 +17,7 @@ struct LevelFinding {
     FindingSeverity severity = FindingSeverity::Error;
     std::string path;  // JSON path such as "boards[0].map[3][7]"; empty for the whole file
     std::string message;
+    bool refusesLoad = true;  // false for a design error: the game still loads the level
 };
 
 class LevelReport {
@@ -24,9 +29,13 @@ public:
     void setFile(std::string file) { file_ = std::move(file); }
 
     void error(std::string path, std::string message);
+    // An error the game can live with: see the class comment.
+    void designError(std::string path, std::string message);
     void warning(std::string path, std::string message);
 
     bool hasErrors() const { return errors_ > 0; }
+    // Errors that make the game refuse the level (all errors but design errors).
+    bool refusesLoad() const { return refusals_ > 0; }
     int errorCount() const { return errors_; }
     int warningCount() const { return warnings_; }
     // The findings kept, in the order found; a badly broken file keeps only the
@@ -40,11 +49,14 @@ public:
     std::string format(const LevelFinding& finding) const;
     // The first error formatted, or an empty string.
     std::string firstError() const;
+    // The first error that makes the game refuse the level, formatted, or empty.
+    std::string firstRefusal() const;
 
 private:
     std::string file_;
     std::vector<LevelFinding> findings_;
     int errors_ = 0;
+    int refusals_ = 0;
     int warnings_ = 0;
 };
 

@@ -41,6 +41,12 @@ bool TutorialInfo::init(int index, const rapidjson::Value& value, LevelReport& r
     ok = leveljson::readInt((*num)[1], jsonPathIndex(numPath, 1), report, &textPlacement) && ok;
     if (size % 2 != 0)
         report.warning(numPath, "has an odd number of values; the last one is not a cell and is ignored");
+    if ((size - 2) / 2 > kMaxCells) {
+        report.error(numPath, "lists " + std::to_string((size - 2) / 2) + " cells; a step shows at most " +
+                                  std::to_string(kMaxCells) + ", the cells of the grid");
+        return false;
+    }
+    cells.setSize((size - 2) / 2);
     for (int i = 2; i + 1 < size; i += 2) {
         int row = 0, col = 0;
         const bool rowOk =
@@ -61,6 +67,12 @@ bool TutorialInfo::init(int index, const rapidjson::Value& value, LevelReport& r
     }
     if (!key->IsString()) {
         report.error(keyPath, "expected a string, found " + leveljson::describe(*key));
+        return false;
+    }
+    if (key->GetStringLength() > kMaxTextLength) {
+        report.error(keyPath, "is " + std::to_string(key->GetStringLength()) +
+                                  " bytes long; a step's text holds at most " +
+                                  std::to_string(kMaxTextLength));
         return false;
     }
     text = std::string(key->GetString(), key->GetStringLength());

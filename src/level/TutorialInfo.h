@@ -7,11 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "level/CellInfo.h"
 #include "level/LevelReport.h"
 #include "support/Grid.h"
 #include "support/List.h"
 
 struct TutorialInfo {
+    static constexpr int kMaxCells = kBoardRows * kBoardCols;  // each cell of the grid once
+    static constexpr int kMaxTextLength = 1000;                // bytes of the "key" text
+
     int kind = 0;  // 1 = the player must make the swap of the two cells
     pro::List<pro::IntVec2> cells;
     int textPlacement = 1;  // 1 = the text box at its default place, else at the bottom anchor

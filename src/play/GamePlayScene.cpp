@@ -336,8 +336,10 @@ void GamePlayScene::endGame() {
     if (leaving_) return;
     leaving_ = true;
     if (!GameState::_isPaused) pauseGame(false);
+    // A board that could not go on is lost, even with goals met in its endless cascade.
+    const bool stuck = matchLayer && !matchLayer->stuckReason.empty();
     onDestroy();
-    const bool won = level && level->isSuccess();
+    const bool won = level && level->isSuccess() && !stuck;
     if (_onLeave) _onLeave(this, won);
 }
 

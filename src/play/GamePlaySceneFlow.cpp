@@ -124,6 +124,11 @@ void GamePlayScene::cancelBooster() { onEndBoosterUse(); }
 
 void GamePlayScene::onGameFailed() {
     GameState::_isPaused = true;
+    // A board that cannot go on is lost for good: more moves would not help.
+    if (matchLayer && !matchLayer->stuckReason.empty()) {
+        quitAfterFail();
+        return;
+    }
     OutofMovesDialog* dialog = OutofMovesDialog::create(level);
     if (!dialog) {
         quitAfterFail();

@@ -121,7 +121,8 @@ void HeadlessPlayScene::tap(int row, int col) {
 void HeadlessPlayScene::onGameFailed() {
     ++failedCount;
     GameState::_isPaused = true;
-    if (onFailed)
+    // A board that cannot go on is lost for good: more moves would not help.
+    if (onFailed && !(field_ && !field_->stuckReason.empty()))
         onFailed();
     else
         quitAfterFail();
@@ -145,7 +146,10 @@ void HeadlessPlayScene::watch(float /*dt*/) {
     if (!level_ || isFinished()) return;
     if (GameState::_isBonusTime) bonusSeen_ = true;
     if (!GameState::_isEnded || GameState::_isPaused || GameState::_isBonusTime) return;
-    finish(level_->isSuccess() ? Outcome::Won : Outcome::Failed);
+    // A board that could not go on is lost even when its goals were met in the
+    // cascade that never settled.
+    const bool stuck = field_ && !field_->stuckReason.empty();
+    finish(level_->isSuccess() && !stuck ? Outcome::Won : Outcome::Failed);
 }
 
 void HeadlessPlayScene::finish(Outcome result) {

@@ -267,6 +267,22 @@ public:
     CandySprite* lastTapped = nullptr;
     pro::IntVec2 target;
 
+    // A board that can go on no more ends the level instead of spinning for ever:
+    // kMaxShufflesWithoutMove reshuffles in a row that leave no move, or more than
+    // kMaxCascadeWaves explosion waves or kMaxUnsettledSeconds of play without the
+    // board once waiting for the player (slow waves, such as fireworks that fly).
+    // All are far beyond any real game (bot games of every shipped level never
+    // reshuffled twice in a row, cascaded past 15 waves or went 12 s unsettled);
+    // the level is lost, with no offer of extra moves, and stuckReason says why
+    // (empty while playing).
+    static constexpr int kMaxShufflesWithoutMove = 10;
+    static constexpr int kMaxCascadeWaves = 200;
+    static constexpr float kMaxUnsettledSeconds = 120.0f;
+    int shufflesWithoutMove = 0;    // reshuffles since a move last existed
+    int cascadeWaves = 0;           // explosion waves since the board last waited
+    float unsettledSeconds = 0.0f;  // game seconds since the board last waited
+    std::string stuckReason;
+
 protected:
     ENGINE_ALLOW_CREATE;
     MatchGameLayer() = default;
@@ -281,6 +297,8 @@ private:
     void deleteBoards();
     // ---- flow (MatchGameLayerFlow.cpp)
     void startLoop();
+    // Ends the level as lost for a board that cannot go on (see stuckReason).
+    void endStuck(const std::string& why);
     // The end banner has closed: play state 4 and bonus time begins.
     void startBonusTime();
     // The bonus step that turns the moves left into specials; false when no

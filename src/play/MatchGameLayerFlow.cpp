@@ -20,6 +20,7 @@
 #include "engine/Actions.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
+#include "engine/Log.h"
 #include "engine/MotionStreak.h"
 #include "level/GameState.h"
 #include "level/GameTrace.h"
@@ -165,6 +166,7 @@ bool MatchGameLayer::changeBoard() {
 
 void MatchGameLayer::update(float dt) {
     if (GameState::_isPaused) return;
+    if (!stuckReason.empty()) return;  // the level has ended: nothing more moves
     if (state != 3 && state != 4) {
         if (state == 2 && !startItemsDone) {
             startItemsDone = true;
@@ -194,9 +196,19 @@ void MatchGameLayer::update(float dt) {
             level->onTick();
         }
     }
+    unsettledSeconds += dt;
+    if (unsettledSeconds > kMaxUnsettledSeconds) {
+        endStuck("the board went " + std::to_string(static_cast<int>(kMaxUnsettledSeconds)) +
+                 " s without settling for the next move");
+        return;
+    }
     if (!board || board->busyCount > 0) return;
-    if (board->explodeCandies() || board->dropCandies() || board->onUpdate()) {
+    const bool exploded = board->explodeCandies();
+    if (exploded || board->dropCandies() || board->onUpdate()) {
         hintTimer = 0.0f;
+        if (exploded && ++cascadeWaves > kMaxCascadeWaves)
+            endStuck("the board cascaded through " + std::to_string(kMaxCascadeWaves) +
+                     " waves without settling: its colours make new lines faster than they clear");
         return;
     }
     if (lockCount > 0 || !board->checkQuiet()) return;
@@ -209,15 +221,30 @@ void MatchGameLayer::update(float dt) {
             onBeforeNewTurn();
         return;
     }
+    cascadeWaves = 0;  // the board waits for the player (or reshuffles)
+    unsettledSeconds = 0.0f;
     if (board->checkAndGetHints()) {
+        shufflesWithoutMove = 0;
         hintTimer += dt;
         if (hintTimer >= kHintDelay) {
             hintTimer = 0.0f;
             board->showHints();
         }
+    } else if (shufflesWithoutMove >= kMaxShufflesWithoutMove) {
+        endStuck("no move after " + std::to_string(kMaxShufflesWithoutMove) +
+                 " reshuffles in a row: the board cannot offer one");
     } else {
+        ++shufflesWithoutMove;
         board->shakeCandies(false, nullptr);
     }
+}
+
+void MatchGameLayer::endStuck(const std::string& why) {
+    if (!stuckReason.empty()) return;
+    stuckReason = why;
+    engine::logError("level %d ends: %s", level->getIndex(), why.c_str());
+    level->failed = true;
+    if (scene) scene->onGameFailed();
 }
 
 bool MatchGameLayer::isWaitingForInput() const {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "level/LevelTestUtil.h"
@@ -154,6 +155,80 @@ TEST(LevelChecker, FindsEachKindOfMistakeAtItsPath) {
                               f.message.find(m.says) != std::string::npos);
         EXPECT_TRUE(found) << "expected " << (m.severity == E ? "error" : "warning") << " at " << m.path
                            << " saying \"" << m.says << "\"; got:" << describe(report);
+    }
+}
+
+// A board drawn as rows of '#' (a cell) and '.' (a hole), top left on the grid.
+std::string mapOf(std::initializer_list<const char*> rows) {
+    std::string map = "[";
+    auto row = rows.begin();
+    for (int r = 0; r < kBoardRows; ++r) {
+        const char* cells = row != rows.end() ? *row++ : "";
+        map += r ? ",[" : "[";
+        for (int c = 0; c < kBoardCols; ++c) {
+            const bool cell = c < static_cast<int>(std::strlen(cells)) && cells[c] == '#';
+            map += std::string(c ? "," : "") + (cell ? "1" : "0");
+        }
+        map += "]";
+    }
+    return map + "]";
+}
+
+// Levels that can never take input are errors: a board on which no swap can ever
+// make a group, one match colour, one colour with nearly all the weight. Boards
+// and colour lists just inside each rule stay clean.
+TEST(LevelChecker, LevelsOnWhichPlayCannotGoOnAreErrors) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> edits;
+        const char* path;  // of the expected error; null: no error
+        const char* says;
+    };
+    const std::string column = mapOf({"#", "#", "#"});
+    const Case cases[] = {
+        {"a column of three", {{"/boards/0/map", column}}, "boards[0].map", "no swap on this board"},
+        {"cells touching only at corners",
+         {{"/boards/0/map", mapOf({"#.#", "#.#", ".#."})}},
+         "boards[0].map",
+         "no swap on this board"},
+        {"two columns of three apart",
+         {{"/boards/0/map", mapOf({"#", "#", "#", ".", "...#", "...#", "...#"})}},
+         "boards[0].map",
+         "no swap on this board"},
+        {"a row of four", {{"/boards/0/map", mapOf({"####"})}}, nullptr, nullptr},
+        {"a column of three with a foot", {{"/boards/0/map", mapOf({"#", "#", "##"})}}, nullptr, nullptr},
+        {"a square can make a small bomb", {{"/boards/0/map", mapOf({"##", "##"})}}, nullptr, nullptr},
+        {"a striped candy on the column",
+         {{"/boards/0/map", column}, {"/boards/0/layout/0/0", "8"}},
+         nullptr,
+         nullptr},
+        {"striped candies from the refill",
+         {{"/boards/0/map", column}, {"/genkinds", "[8, 1, 4095]"}},
+         nullptr,
+         nullptr},
+        {"one match colour", {{"/colors", "[1, 10]"}}, "colors", "only one match colour"},
+        {"one match colour and fireworks", {{"/colors", "[1, 10, 8, 1]"}}, "colors", "only one match colour"},
+        {"a colour at 99 %", {{"/colors", "[1, 990, 2, 5, 3, 5]"}}, "colors", "colour 1 has 99 %"},
+        {"fireworks at 99 %", {{"/colors", "[1, 5, 2, 5, 3, 5, 8, 5000]"}}, "colors", "colour 8 has 99 %"},
+        {"a colour at 98 %", {{"/colors", "[1, 980, 2, 10, 3, 10]"}}, nullptr, nullptr},
+    };
+    const std::string base = readFixture("basic.txt");
+    for (const Case& c : cases) {
+        std::string text = base;
+        for (const auto& [pointer, json] : c.edits) text = edit(text, pointer, json);
+        LevelReport report("basic.txt");
+        LevelChecker::checkLevel(text, report);
+        if (!c.path) {
+            EXPECT_FALSE(report.hasErrors()) << c.name << describe(report);
+            continue;
+        }
+        bool found = false;
+        for (const LevelFinding& f : report.findings())
+            found =
+                found || (f.severity == E && f.path == c.path && f.message.find(c.says) != std::string::npos);
+        EXPECT_TRUE(found) << c.name << ": expected an error at " << c.path << describe(report);
+        // The game still loads such a level: it plays it and ends it (see the play tests).
+        EXPECT_FALSE(report.refusesLoad()) << c.name << describe(report);
     }
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 using leveltest::edit;
 using leveltest::readFixture;
+using leveltest::toText;
 
 LevelInfo& load(LevelInfo& info, const std::string& text) {
     LevelReport report("test.txt");
@@ -230,6 +231,59 @@ TEST(LevelInfo, ExtraRowsAndGoalSlotsAreReadWithAWarning) {
     ASSERT_TRUE(info.initWithText(text, report)) << report.firstError();
     EXPECT_EQ(report.warningCount(), 3);
     EXPECT_EQ(info.targetCount, 1);
+}
+
+// Hostile sizes, made here rather than kept as files: the longest lists the format
+// holds load in one allocation each, one more is refused before anything is read.
+TEST(LevelInfo, ListsAreBoundedAndLoadWithoutGrowingStepByStep) {
+    const std::string base = readFixture("basic.txt");
+    rapidjson::Document doc;
+    doc.Parse(base.c_str());
+    const std::string board = toText(doc["boards"][0]);
+    auto repeat = [](const std::string& item, int n) {
+        std::string out = "[";
+        for (int i = 0; i < n; ++i) out += (i ? "," : "") + item;
+        return out + "]";
+    };
+    std::string cells = "[1, 1";
+    for (int i = 0; i < TutorialInfo::kMaxCells; ++i)
+        cells += ", " + std::to_string(i / kBoardCols) + ", " + std::to_string(i % kBoardCols);
+    const std::string longText(TutorialInfo::kMaxTextLength, 'a');
+    struct Case {
+        const char* pointer;
+        std::string json;
+        const char* refusedAt;  // null: loads
+    };
+    const Case cases[] = {
+        {"/tutorials", repeat("{}", LevelInfo::kMaxTutorials), nullptr},
+        {"/tutorials", repeat("{}", LevelInfo::kMaxTutorials + 1), "tutorials"},
+        {"/tutorials", repeat("{}", 80000), "tutorials"},
+        {"/boards", repeat(board, LevelInfo::kMaxBoards), nullptr},
+        {"/boards", repeat(board, LevelInfo::kMaxBoards + 1), "boards"},
+        {"/boards", repeat(board, 120), "boards"},
+        {"/tutorials", "[{\"num\": " + cells + "], \"key\": \"" + longText + "\"}]", nullptr},
+        {"/tutorials", "[{\"num\": " + cells + ", 0, 0], \"key\": \"x\"}]", "tutorials[0].num"},
+        {"/tutorials", "[{\"num\": [1, 1], \"key\": \"" + longText + "b\"}]", "tutorials[0].key"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = edit(base, c.pointer, c.json);
+        LevelInfo info;
+        LevelReport report("big.txt");
+        const bool ok = info.initWithText(text, report);
+        if (!c.refusedAt) {
+            ASSERT_TRUE(ok) << c.pointer << ": " << report.firstError();
+            // Sized once from the file's count, not grown by 8 at a time.
+            EXPECT_EQ(info.tutorials.capacity(), std::max(info.tutorials.count(), 8));
+            EXPECT_EQ(info.boards.capacity(), std::max(info.boards.count(), 8));
+            for (const TutorialInfo& step : info.tutorials)
+                EXPECT_EQ(step.cells.capacity(), std::max(step.cells.count(), 8));
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.pointer << " " << c.json.size();
+        ASSERT_FALSE(report.findings().empty());
+        EXPECT_EQ(report.findings()[0].path, c.refusedAt) << report.firstError();
+        EXPECT_NE(report.findings()[0].message.find("at most"), std::string::npos) << report.firstError();
+    }
 }
 
 }  // namespace

@@ -392,6 +392,42 @@ TEST_F(GamePlaySceneTest, ALostLevelQuitThroughTheRetryDialogLeavesPlay) {
     EXPECT_EQ(leaves.size(), 1u);  // once
 }
 
+// A board that starts without a move reshuffles and plays on: the count of
+// reshuffles in vain starts again once a move exists.
+TEST_F(GamePlaySceneTest, AReshuffleThatFindsAMovePlaysOn) {
+    LevelSpec spec = LevelSpec::single(kMap, {"12341", "34123", "12341", "34123", "12341"});
+    spec.targets = {{{6, 50}}};
+    ASSERT_TRUE(start(spec));
+    ASSERT_TRUE(stepUntil([this] { return layer->shufflesWithoutMove == 1; }));
+    ASSERT_TRUE(waitForInput());
+    EXPECT_EQ(layer->shufflesWithoutMove, 0);
+    EXPECT_TRUE(layer->stuckReason.empty());
+    EXPECT_FALSE(level->failed);
+}
+
+// A column of three cells never offers a move: after ten reshuffles in vain the
+// level is lost for good, straight to the retry dialog, with no extra moves offered.
+TEST_F(GamePlaySceneTest, ABoardThatNeverOffersAMoveIsLostWithoutTheExtraMovesOffer) {
+    LevelSpec spec = LevelSpec::single({"S", "o", "o"}, {"1", "2", "3"});
+    spec.targets = {{{6, 50}}};
+    ASSERT_TRUE(start(spec, 6));
+    ASSERT_TRUE(stepUntil([this] { return playScene->findDialog<LevelRetryDialog>() != nullptr; }, 60.0f));
+    EXPECT_EQ(playScene->findDialog<OutofMovesDialog>(), nullptr);
+    EXPECT_NE(layer->stuckReason.find("no move after 10 reshuffles"), std::string::npos)
+        << layer->stuckReason;
+    EXPECT_EQ(layer->shufflesWithoutMove, MatchGameLayer::kMaxShufflesWithoutMove);
+    EXPECT_TRUE(level->failed);
+    EXPECT_TRUE(GameState::_isEnded);
+    EXPECT_EQ(level->continues, 0);
+    bool logged = false;
+    for (const std::string& line : log->lines)
+        logged = logged || line.find(layer->stuckReason) != std::string::npos;
+    EXPECT_TRUE(logged);
+    playScene->findDialog<LevelRetryDialog>()->close();
+    ASSERT_TRUE(stepUntil([this] { return !leaves.empty(); }, 2.0f));
+    EXPECT_EQ(leaves, std::vector<bool>{false});
+}
+
 TEST_F(GamePlaySceneTest, LeavingPlayByDefaultPopsBackToTheSceneBelow) {
     GamePlayScene::_onLeave = savedLeave;
     level = std::make_unique<Level>();

@@ -4,11 +4,17 @@
 // out; a won level ends once its complete dialog has been closed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "SimBot.h"
+#include "SimDump.h"
 #include "SimGame.h"
 #include "level/GameState.h"
 #include "level/Level.h"
+#include "level/LevelTestUtil.h"
 #include "play/MatchGameLayer.h"
 
 namespace {
@@ -82,6 +88,73 @@ TEST(SimEndings, AWonLevelEndsWhenItsCompleteDialogHasClosed) {
     EXPECT_TRUE(game.won());
     EXPECT_STREQ(game.stateName(), "won");
     EXPECT_FALSE(GameState::_isBonusTime);
+}
+
+// Boards that can never take input end the level instead of spinning for ever:
+// a board on which no swap can make a line reshuffles ten times in vain, a single
+// colour cascades past any real cascade, fireworks alone stay unsettled too long. The loss is final (no extra
+// moves are taken even when asked to continue) and the dump and the trace say why.
+TEST(SimEndings, ABoardThatCannotGoOnEndsTheLevelWithAReason) {
+    // A goal of books, which never come, keeps a cascade from meeting the goals.
+    const char* const books = R"({"target": 11, "count": 1})";
+    struct Case {
+        const char* level;  // under the fixtures; a "colors" list makes it from basic.txt
+        const char* colors;
+        const char* goal;
+        const char* why;
+        int shuffles;
+    };
+    const Case cases[] = {
+        {"board/refill_column.txt", nullptr, nullptr, "no move after 10 reshuffles in a row", 10},
+        {"board/refill_diagonal.txt", nullptr, nullptr, "no move after 10 reshuffles in a row", 10},
+        {"board/refill_portal.txt", nullptr, nullptr, "no move after 10 reshuffles in a row", 10},
+        {"level/basic.txt", "[1, 10]", books, "cascaded through 200 waves", 0},
+        {"level/basic.txt", "[1, 65536, 2, 10, 3, 10, 4, 10, 5, 10]", books, "cascaded through 200 waves", 0},
+        // Refills of nothing but fireworks: slow waves, each flies.
+        {"level/basic.txt", "[8, 10]", books, "went 120 s without settling", 0},
+        // Its colour goal is met in the cascade, which never settles: still lost.
+        {"level/basic.txt", "[8, 10]", R"({"target": 1, "count": 5})", "went 120 s without settling", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + " " + (c.colors ? c.colors : "") + " " + (c.goal ? c.goal : ""));
+        sim::CommonOptions o = basicLevel(true);
+        o.level = std::string(GLIMMERBY_FIXTURE_DIR "/") + c.level;
+        o.maxSeconds = 300.0;  // past the game's own bounds
+        if (c.colors) {
+            o.level = (std::filesystem::temp_directory_path() / "glimmerby_stuck_level.txt").string();
+            const std::string basic = leveltest::readText(GLIMMERBY_FIXTURE_DIR "/level/basic.txt");
+            std::ofstream(o.level) << leveltest::edit(leveltest::edit(basic, "/colors", c.colors),
+                                                      "/targets/0", c.goal);
+        }
+        sim::SimGame game;
+        std::ostringstream trace;
+        std::string error;
+        ASSERT_TRUE(game.start(o, &trace, &error)) << error;
+        const int moves = game.level()->remaining;
+        // The heavy colour cascades after the first move, the single colour before it.
+        ASSERT_TRUE(game.waitForInput(&error)) << error;
+        sim::SimMove move;
+        if (!game.ended() && sim::chooseHintMove(*game.layer(), &move)) {
+            ASSERT_TRUE(game.perform(move, &error)) << error;
+        }
+        ASSERT_TRUE(game.finish(&error)) << error;
+        EXPECT_STREQ(game.stateName(), "failed");
+        EXPECT_NE(game.layer()->stuckReason.find(c.why), std::string::npos) << game.layer()->stuckReason;
+        EXPECT_EQ(game.level()->continues, 0);
+        EXPECT_LE(game.level()->remaining, moves);
+        EXPECT_GE(game.level()->remaining, moves - 1);
+        EXPECT_LT(game.gameSeconds(), 130.0);
+        std::ostringstream dump;
+        sim::writeDump(game, dump);
+        EXPECT_NE(dump.str().find("\"why\":\"" + game.layer()->stuckReason + "\""), std::string::npos);
+        const std::string lines = trace.str();
+        EXPECT_NE(lines.find("\"why\":\"" + game.layer()->stuckReason + "\""), std::string::npos);
+        int shuffles = 0;
+        for (size_t at = lines.find("\"ev\":\"shuffle\""); at != std::string::npos;
+             at = lines.find("\"ev\":\"shuffle\"", at + 1))
+            ++shuffles;
+        EXPECT_EQ(shuffles, c.shuffles);
+    }
 }
 
 }  // namespace

@@ -75,6 +75,10 @@ void writeDump(const SimGame& game, std::ostream& out) {
     w.Double(game.gameSeconds());
     w.Key("state");
     w.String(game.stateName());
+    if (layer && !layer->stuckReason.empty()) {  // a board that could not go on
+        w.Key("why");
+        w.String(layer->stuckReason.c_str());
+    }
     w.Key("movesLeft");
     w.Int(level ? level->remaining : 0);
     w.Key("score");

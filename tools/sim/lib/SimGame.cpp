@@ -280,7 +280,7 @@ bool SimGame::finish(std::string* error) {
     if (!layer_) return false;
     if (!waitForInput(error)) return false;
     if (!endWritten_) {
-        trace_->onEnd(stateName());
+        trace_->onEnd(stateName(), layer_->stuckReason);
         endWritten_ = true;
     }
     return true;

@@ -134,10 +134,14 @@ void SimTrace::onMove(const std::string& move, bool judged, int result) {
     });
 }
 
-void SimTrace::onEnd(const char* state) {
+void SimTrace::onEnd(const char* state, const std::string& why) {
     line("end", [&](JsonWriter& w) {
         w.Key("state");
         w.String(state);
+        if (!why.empty()) {
+            w.Key("why");
+            w.String(why.c_str());
+        }
     });
 }
 

@@ -34,7 +34,8 @@ public:
     // A move of the script; `judged` false when the game judged no swap (a first
     // tap, a booster, a refused touch): result is then null.
     void onMove(const std::string& move, bool judged, int result);
-    void onEnd(const char* state);
+    // why: what ended a game whose board could not go on; empty otherwise.
+    void onEnd(const char* state, const std::string& why);
 
     // The last judgement since the previous call, if any.
     bool takeJudgement(int* result);
