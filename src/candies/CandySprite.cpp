@@ -111,6 +111,7 @@ bool CandySprite::initWithKind(const CandyKind& k, Board* b) {
     function = CandyFunction::None;
     carriedTop = nullptr;
     returned_ = false;
+    lifeOver_ = false;
     // A pooled element may have been faded out by its last fall or burst.
     setOpacity(255);
     if (body) {

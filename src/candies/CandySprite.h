@@ -166,6 +166,9 @@ public:
     bool isTopLayer() const;
     // Being destroyed: the pipeline has started or a delayed destroy waits.
     bool isDestroying() const { return destroying || state == ElementState::Destroying; }
+    // Its end of life has run (onDestroy): it is flying to the goal bar or back in
+    // its pool, and no board slot may name it any more. Cleared by initWithKind.
+    bool isLifeOver() const { return lifeOver_; }
 
     // ---- fields (declaration order of the element record)
     CandyKind kind;
@@ -215,4 +218,5 @@ private:
     // Set when the element went back to its pool, so that a second end of life
     // cannot hand the same node out twice; cleared by initWithKind.
     bool returned_ = false;
+    bool lifeOver_ = false;
 };

@@ -120,6 +120,37 @@ TEST_F(BoardGridTest, InvariantCheckNamesAMisplacedOrDoubledElement) {
     board->busyCount = 0;
 }
 
+// A slot must let go of an element whose life is over: the element flies to its
+// goal and then waits in its pool, from where the next spawn hands it to another
+// cell while the stale slot would still name it.
+TEST_F(BoardGridTest, InvariantCheckNamesASlotLeftNamingAnElementOutOfPlay) {
+    LevelSpec spec = LevelSpec::single({"ooo"}, {"123"});
+    spec.boards.push_back(spec.board());
+    ASSERT_TRUE(load(spec)) << loadError;
+    CandySprite* extra = put(0, 0, CandyKind(CandyType::ExtraMove, CandyColor::None, 2));
+    ASSERT_NE(extra, nullptr);
+    EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
+    // Its end of life runs while the slot still names it: first the flight to the
+    // moves counter, then the pool.
+    extra->onDestroy(false, false);
+    ASSERT_EQ(board->getCandy(0, 0), extra);
+    EXPECT_EQ(testing_support::checkBoardInvariants(*board),
+              std::vector<std::string>{"candy at (0, 0) has ended its life"});
+    stepSeconds(2.0f);
+    ASSERT_TRUE(SpawnManager::getInstance()->isPooled(extra));
+    EXPECT_EQ(testing_support::checkBoardInvariants(*board),
+              std::vector<std::string>{"candy at (0, 0) is back in its pool"});
+    board->setCandy(0, 0, nullptr);
+    EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
+
+    // An element that lives on the other board.
+    CandySprite* two = candyAt(0, 1);
+    two->board = layer->boards[1];
+    EXPECT_EQ(testing_support::checkBoardInvariants(*board),
+              std::vector<std::string>{"candy at (0, 1) is on another board"});
+    two->board = board;
+}
+
 TEST_F(BoardGridTest, FixtureSettlesOnlyWhenTheBoardIsFullAgain) {
     ASSERT_TRUE(load(LevelSpec::filled(3, 2))) << loadError;
     ASSERT_TRUE(settle());

@@ -14,6 +14,8 @@
 #include "board/Board.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
+#include "candies/SpawnManager.h"
+#include "engine/Ref.h"
 #include "level/Level.h"
 #include "play/MatchGameLayer.h"
 
@@ -181,6 +183,15 @@ TEST(SimGame, TheInvariantCheckNamesTheBrokenSlot) {
     EXPECT_FALSE(game.stepFrame(&error));
     EXPECT_EQ(error, "invariant broken at frame " + std::to_string(frame) + ": board 0: flyingCount is -1");
     b->flyingCount = 0;
+    // A slot that still names an element gone back to its pool (the seed of a
+    // double return at tear-down) is named too.
+    engine::RefPtr<CandySprite> keep = e;
+    e->removeFromParentAndCleanup(true);
+    SpawnManager::getInstance()->returnCandySprite(e);
+    EXPECT_FALSE(checker.check(*game.layer(), 101, &fault));
+    EXPECT_EQ(fault, "frame 101: board 0: candy at (4, " + std::to_string(col) + ") is back in its pool");
+    b->setCandy(4, col, nullptr);
+    EXPECT_TRUE(checker.check(*game.layer(), 102, &fault)) << fault;
 }
 
 TEST(SimGame, BadLevelsAndEndlessGamesFailWithOneLine) {
