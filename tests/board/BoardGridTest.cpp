@@ -263,6 +263,41 @@ TEST_F(BoardGridTest, DisablingTheBoardEndsItsSources) {
     EXPECT_EQ(board->busyCount, 0);
 }
 
+// A level moves on to its next board while the old one may still be busy: a
+// bomb's late blast can land on it during the change, and the candies it breaks
+// end their lives after the board has been disabled. Their slots are freed all the
+// same: a slot left naming a candy back in its pool made the board hand that candy
+// back a second time when it was destroyed (heap corruption at the level's end).
+TEST_F(BoardGridTest, CandiesBrokenAroundABoardChangeLeaveTheirSlots) {
+    struct Case {
+        const char* what;
+        bool hitBeforeDisabling;
+    };
+    for (const Case& c :
+         {Case{"hit, then the board is disabled", true}, Case{"hit on the disabled board", false}}) {
+        SCOPED_TRACE(c.what);
+        LevelSpec spec = LevelSpec::single({"ooo"}, {"123"});
+        spec.board().link = 1;
+        spec.boards.push_back(spec.board());
+        ASSERT_TRUE(load(spec)) << loadError;
+        CandySprite* candy = candyAt(0, 1);
+        ASSERT_NE(candy, nullptr);
+        if (c.hitBeforeDisabling)
+            candy->destroy(7, ExplosionReason::Bomb, 0, false, ExplosionReason::Match, CandyColor::None);
+        layer->enableBoard(board, false);
+        layer->enableBoard(layer->boards[1], true);
+        if (!c.hitBeforeDisabling)
+            candy->destroy(7, ExplosionReason::Bomb, 0, false, ExplosionReason::Match, CandyColor::None);
+        stepSeconds(0.5f);
+        EXPECT_TRUE(SpawnManager::getInstance()->isPooled(candy));
+        EXPECT_EQ(board->getCandy(0, 1), nullptr);
+        EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
+        EXPECT_EQ(board->getCandy(0, 0)->kind.color, CandyColor::Color1) << "its neighbours stay";
+        TearDown();  // the old board hands its elements back: each of them once
+        SetUp();
+    }
+}
+
 TEST_F(BoardGridTest, ABoardAwayFromTheCornerIsEnabledWhole) {
     LevelSpec spec = LevelSpec::single({"", "", "", "", "", "", "..........ooo", "..........ooo"}, {});
     ASSERT_TRUE(load(spec)) << loadError;

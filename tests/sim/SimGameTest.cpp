@@ -194,6 +194,24 @@ TEST(SimGame, TheInvariantCheckNamesTheBrokenSlot) {
     EXPECT_TRUE(checker.check(*game.layer(), 102, &fault)) << fault;
 }
 
+// The shipped level of two boards where the hint's game of seed 670 moves on to
+// the second board while a bomb's late blast is still breaking candies on the
+// first: those candies end their lives after the first board has been disabled.
+// Their slots used to keep naming them once they were back in their pools, and
+// the first board handed them back a second time at the end of the game (heap
+// corruption in release builds).
+TEST(SimBot, TheHintGameThatChangesBoardsUnderABlastEndsCleanly) {
+    sim::BotOptions o;
+    o.common = optionsFor("11", 670);
+    o.hintPolicy = true;
+    o.runs = 1;
+    sim::GameResult result;
+    std::string error;
+    EXPECT_TRUE(sim::playBotGame(o, 0, &result, &error)) << error;
+    EXPECT_EQ(result.seed, 670u);
+    EXPECT_GT(result.movesUsed, 0);
+}
+
 TEST(SimGame, BadLevelsAndEndlessGamesFailWithOneLine) {
     sim::SimGame game;
     std::string error;
