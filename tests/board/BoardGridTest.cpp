@@ -124,9 +124,9 @@ TEST_F(BoardGridTest, InvariantCheckNamesAMisplacedOrDoubledElement) {
 // goal and then waits in its pool, from where the next spawn hands it to another
 // cell while the stale slot would still name it.
 TEST_F(BoardGridTest, InvariantCheckNamesASlotLeftNamingAnElementOutOfPlay) {
-    LevelSpec spec = LevelSpec::single({"ooo"}, {"123"});
-    spec.boards.push_back(spec.board());
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSpec plan = LevelSpec::single({"ooo"}, {"123"});
+    plan.boards.push_back(plan.board());
+    ASSERT_TRUE(load(plan)) << loadError;
     CandySprite* extra = put(0, 0, CandyKind(CandyType::ExtraMove, CandyColor::None, 2));
     ASSERT_NE(extra, nullptr);
     EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
@@ -276,10 +276,10 @@ TEST_F(BoardGridTest, CandiesBrokenAroundABoardChangeLeaveTheirSlots) {
     for (const Case& c :
          {Case{"hit, then the board is disabled", true}, Case{"hit on the disabled board", false}}) {
         SCOPED_TRACE(c.what);
-        LevelSpec spec = LevelSpec::single({"ooo"}, {"123"});
-        spec.board().link = 1;
-        spec.boards.push_back(spec.board());
-        ASSERT_TRUE(load(spec)) << loadError;
+        LevelSpec plan = LevelSpec::single({"ooo"}, {"123"});
+        plan.board().link = 1;
+        plan.boards.push_back(plan.board());
+        ASSERT_TRUE(load(plan)) << loadError;
         CandySprite* candy = candyAt(0, 1);
         ASSERT_NE(candy, nullptr);
         if (c.hitBeforeDisabling)
