@@ -1,6 +1,8 @@
 // --check-invariants: after every frame, the board consistency rules
-// (board/BoardConsistency.h) on every board of the play field, and no element left
-// in Destroying for longer than a destroy can take (a stuck board).
+// (board/BoardConsistency.h: among them, no slot naming an element that is back in
+// its pool or whose life is over) on every board of the play field, the disabled
+// ones of a level that has moved on included, and no element left in Destroying
+// for longer than a destroy can take (a stuck board).
 #pragma once
 
 #include <cstdint>
