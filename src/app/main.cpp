@@ -22,6 +22,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
 #include "level/LevelManager.h"
@@ -55,12 +56,12 @@ void saveSettings() {
         engine::logError("the settings could not be saved to %s", settings->getPath().c_str());
 }
 
-// The game from start-up to its first scene: the managers, then the level map
-// with the level's play scene pushed over it once the map has entered. 0, or
+// The level asked for against the catalogue, before anything is opened: 0, or
 // the exit code with the reason printed.
-int openGame(const app::AppOptions& options) {
+int checkLevel(const app::AppOptions& options) {
+    if (options.gallery) return 0;
     std::string error;
-    if (!app::startGame(app::StartupDef{options.seed}, &error)) {
+    if (!app::loadCatalogue(&error)) {
         std::fprintf(stderr, "glimmerby: %s\n", error.c_str());
         return kExitRunFailed;
     }
@@ -71,6 +72,19 @@ int openGame(const app::AppOptions& options) {
                      count);
         return kExitBadArguments;
     }
+    return 0;
+}
+
+// The game from start-up to its first scene: the managers, then the level map
+// with the level's play scene pushed over it once the map has entered. 0, or
+// the exit code with the reason printed.
+int openGame(const app::AppOptions& options) {
+    std::string error;
+    if (!app::startGame(app::StartupDef{options.seed}, &error)) {
+        std::fprintf(stderr, "glimmerby: %s\n", error.c_str());
+        return kExitRunFailed;
+    }
+    const int level = options.level > 0 ? options.level : 1;
     engine::Scene* map = LevelSelectScene::createScene();
     if (!map || !LevelSelectScene::_instance) {
         std::fprintf(stderr, "glimmerby: the level map cannot be built\n");
@@ -95,6 +109,14 @@ std::vector<app::ScriptMove> scriptOf(const app::AppOptions& options) {
 
 #ifdef GLIMMERBY_HAVE_SDL
 
+// Writes the frame drawn last; the line that says so only when it was written
+// (the window has logged why not).
+bool savePicture(engine::SdlWindow* window, const char* what, const std::string& path, long step) {
+    if (!window->saveScreenshot(path)) return false;
+    engine::logInfo("%s: %s after %ld frames", what, path.c_str(), step);
+    return true;
+}
+
 // Headless steps back to back; the steps a picture is wanted after are drawn
 // and written, every other step is only stepped.
 bool runOffscreen(engine::SdlWindow* window, const app::AppOptions& options, const app::PlayScript& script) {
@@ -108,14 +130,10 @@ bool runOffscreen(engine::SdlWindow* window, const app::AppOptions& options, con
                                                                                              : nullptr);
         director->mainLoop();
         shots.observe(step);
-        for (const app::Shot* shot : shots.takeDue(step)) {
-            ok = window->saveScreenshot(shot->path) && ok;
-            engine::logInfo("shot: %s after %ld frames", shot->path.c_str(), step);
-        }
-        if (last && !options.screenshot.empty()) {
-            ok = window->saveScreenshot(options.screenshot) && ok;
-            engine::logInfo("screenshot: %s after %ld frames", options.screenshot.c_str(), step);
-        }
+        for (const app::Shot* shot : shots.takeDue(step))
+            ok = savePicture(window, "shot", shot->path, step) && ok;
+        if (last && !options.screenshot.empty())
+            ok = savePicture(window, "screenshot", options.screenshot, step) && ok;
     }
     director->setRenderer(renderer);
     for (const std::string& why : shots.missed()) {
@@ -165,6 +183,7 @@ int runGame(const app::AppOptions& options) {
     }
     script.uninstall();
     engine::Director::getInstance()->end();
+    engine::ReleasePool::getInstance()->clear();  // what the start-up made and no step has drained
     saveSettings();
     if (!options.gallery) app::stopGame();
     return rc;
@@ -202,6 +221,7 @@ int runGame(const app::AppOptions& options) {
     }
     script.uninstall();
     director->end();
+    engine::ReleasePool::getInstance()->clear();  // what the start-up made and no step has drained
     director->setRenderer(nullptr);
     saveSettings();
     if (!options.gallery) app::stopGame();
@@ -224,5 +244,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     setUpResources(options);
+    if (const int rc = checkLevel(options)) return rc;
     return runGame(options);
 }

@@ -28,6 +28,22 @@ std::string SdlApplication::settingsPathFor(const SdlApplicationDef& def) {
     return path;
 }
 
+namespace {
+
+// The system's GL driver keeps memory that it never frees. Unloaded when the
+// window closes, that memory would be blamed by the leak checker on code it can
+// no longer name; so the program holds the video subsystem and the GL library
+// until it exits, once, whatever the windows do.
+void keepGlDriverLoaded(const SdlWindowDef& def) {
+    static bool held = false;
+    if (held || def.software) return;
+    held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (held && SDL_GL_LoadLibrary(nullptr) != 0)
+        logWarning("the GL library stays unloaded: %s", SDL_GetError());
+}
+
+}  // namespace
+
 std::unique_ptr<SdlApplication> SdlApplication::create(const SdlApplicationDef& def) {
     std::unique_ptr<SdlApplication> app(new SdlApplication());
     if (!app->init(def)) return nullptr;
@@ -43,6 +59,7 @@ bool SdlApplication::init(const SdlApplicationDef& def) {
     }
     window_ = SdlWindow::create(windowDef);
     if (!window_) return false;
+    keepGlDriverLoaded(windowDef);
 
     Director* director = Director::getInstance();
     director->setRenderer(window_->getRenderer());
