@@ -73,12 +73,7 @@ public:
     // The exit code once it ended by exiting; -1 when a signal killed it.
     int exitCode() const { return exited_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
 
-    std::string errText() const {
-        std::ifstream in(errPath_);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string errText() const;
 
 private:
     pid_t pid_ = -1;
@@ -86,6 +81,16 @@ private:
     int status_ = 0;
     std::string errPath_;
 };
+
+// The whole file; empty when it cannot be read.
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline std::string ChildProcess::errText() const { return readFile(errPath_); }
 
 // Waits up to `limit` for `ready` to hold; false when it never did.
 inline bool waitUntil(const std::function<bool()>& ready, std::chrono::milliseconds limit) {

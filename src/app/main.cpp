@@ -8,7 +8,8 @@
 //                                      no display: scripted play, a picture after steps 120 and 400
 //
 // Exit codes: 0 done, 1 something failed at run time (logged), 2 bad arguments
-// (a level the catalogue does not have among them).
+// (a level the catalogue does not have among them), 128 + the signal when SIGTERM
+// or SIGINT ended the run (the settings are saved first, as at a normal end).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
+#include "engine/StopSignal.h"
 #include "level/LevelManager.h"
 #include "meta/LevelSelectScene.h"
 #include "support/SoundManager.h"
@@ -124,7 +126,7 @@ bool runOffscreen(engine::SdlWindow* window, const app::AppOptions& options, con
     engine::Renderer* renderer = window->getRenderer();
     app::ShotSchedule shots(options.shots, &script);
     bool ok = true;
-    for (long step = 1; step <= options.frames && !director->isEnded(); ++step) {
+    for (long step = 1; step <= options.frames && !director->isEnded() && !engine::stopSignal(); ++step) {
         const bool last = step == options.frames;
         director->setRenderer(shots.wantsStep(step) || (last && !options.screenshot.empty()) ? renderer
                                                                                              : nullptr);
@@ -136,6 +138,7 @@ bool runOffscreen(engine::SdlWindow* window, const app::AppOptions& options, con
             ok = savePicture(window, "screenshot", options.screenshot, step) && ok;
     }
     director->setRenderer(renderer);
+    if (engine::stopSignal()) return ok;  // the pictures not taken yet were stopped, not missed
     for (const std::string& why : shots.missed()) {
         engine::logError("no picture for %s", why.c_str());
         ok = false;
@@ -215,7 +218,8 @@ int runGame(const app::AppOptions& options) {
     }
     if (rc == 0) {
         script.install();
-        director->stepFrames(options.frames);
+        for (int i = 0; i < options.frames && !director->isEnded() && !engine::stopSignal(); ++i)
+            director->mainLoop();
         engine::logInfo("headless: %d frames, %d moves played, %d draw calls in the last",
                         renderer.stats().frames, script.played(), renderer.stats().drawCalls);
     }
@@ -233,6 +237,7 @@ int runGame(const app::AppOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::installStopSignals();
     app::AppOptions options;
     std::string error;
     if (!app::parseAppOptions(argc, argv, &options, &error)) {
@@ -245,5 +250,10 @@ int main(int argc, char** argv) {
     }
     setUpResources(options);
     if (const int rc = checkLevel(options)) return rc;
-    return runGame(options);
+    const int rc = runGame(options);
+    if (const int signal = engine::stopSignal()) {
+        std::fprintf(stderr, "glimmerby: stopped by %s\n", engine::stopSignalName(signal));
+        return engine::stopExitCode(signal);
+    }
+    return rc;
 }

@@ -9,6 +9,7 @@
 #include "engine/FontRasterizer.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "engine/StopSignal.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/TtfFontRasterizer.h"
 
@@ -143,7 +144,7 @@ bool SdlApplication::finish() {
 bool SdlApplication::runHeadless() {
     Director* director = Director::getInstance();
     Renderer* renderer = window_->getRenderer();
-    for (int i = 0; i < def_.frames && !director->isEnded(); ++i) {
+    for (int i = 0; i < def_.frames && !director->isEnded() && !stopSignal(); ++i) {
         pumpEvents();
         // Only the last step is drawn: it is the one that is written out.
         director->setRenderer(i + 1 == def_.frames ? renderer : nullptr);
@@ -163,7 +164,7 @@ bool SdlApplication::runWindowed() {
     double due = step;  // the first picture at once
     bool ok = true;
 
-    while (!input_.isQuitRequested() && !director->isEnded()) {
+    while (!input_.isQuitRequested() && !director->isEnded() && !stopSignal()) {
         pumpEvents();
         if (input_.isQuitRequested()) break;
 
