@@ -30,7 +30,8 @@ const char* const kMainHelp =
     "\n"
     "LEVEL is a level file at any path, or a number of the shipped level catalogue.\n"
     "Exit code: 0 done, 1 the game could not be played (stepping timed out, an\n"
-    "invariant broke, the level did not load), 2 bad arguments.\n";
+    "invariant broke, the level did not load), 2 bad arguments, 128 + the signal\n"
+    "when SIGTERM or SIGINT stopped it (a second signal ends it at once).\n";
 
 const char* const kPlayHelp =
     "usage: glimmerby-sim play LEVEL [--seed N] [--moves \"M M ...\"] [--moves-file F]\n"
