@@ -167,6 +167,7 @@ TEST(SimOptions, MistakesGetOneLineNamingThem) {
         {{"play", "1", "--dump", kFolder "/no-such-folder/d.json"}, "is in a folder that does not exist"},
         {{"play", "1", "--trace", ""}, "--trace: \"\" is an empty name"},
         {{"play", "1", "--dump"}, "--dump needs a value"},
+        {{"play", "1", "--dump", "out.json", "--trace", "./out.json"}, "cannot both go to out.json"},
     };
     for (const Case& c : cases) {
         sim::Options o;

@@ -292,6 +292,14 @@ bool parsePlay(ArgReader& args, Options* out, std::string* error) {
         *error = "play: the dump and the trace cannot both go to stdout";
         return false;
     }
+    const auto where = [](const std::string& path) {
+        std::error_code ec;
+        return fs::absolute(path, ec).lexically_normal();
+    };
+    if (p.dump != "-" && !p.trace.empty() && where(p.dump) == where(p.trace)) {
+        *error = "play: the dump and the trace cannot both go to " + p.dump;
+        return false;
+    }
     p.moves.insert(p.moves.end(), fileMoves.begin(), fileMoves.end());
     out->command = Command::Play;
     return true;
