@@ -330,7 +330,7 @@ int main(int argc, char** argv) {
     }
     const double growth = last - baseline;
     const bool flat = growth < options.maxGrowthMB || !kJudgeMemory;
-    std::printf("growth from level %d to level %d: %+.2f MB (limit %.1f MB): %s\n", options.baseline,
+    std::printf("growth from level %d to level %d: %+.2f MB (limit %.2f MB): %s\n", options.baseline,
                 options.levels, growth, options.maxGrowthMB,
                 !kJudgeMemory ? "not judged under AddressSanitizer"
                 : flat        ? "flat"
