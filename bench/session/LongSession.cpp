@@ -7,9 +7,11 @@
 // out-of-moves offer and the retry dialog), and the play scene pops back to the
 // map. After the catalogue's last level the session goes on with the first.
 // Every step is drawn through the null renderer, so the drawing's own caches
-// are walked too.
+// are walked too; with --gles (desktop build) one step in --draw-every (default
+// 30) is drawn offscreen through OpenGL ES 2 instead, textures and all.
 //
 //   glimmerby_session [--levels N] [--moves M] [--seed S] [--baseline L] [--max-growth-mb X]
+//                     [--gles [--draw-every K]]
 //
 // Prints the resident memory after level 1, 10, 50, 100, 200, 500, 1000 (those
 // that are played) and the last, and the growth from the baseline level
@@ -28,7 +30,9 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameStartup.h"
@@ -40,6 +44,12 @@
 #include "engine/Ref.h"
 #include "engine/StopSignal.h"
 #include "engine/backend/headless/HeadlessRenderer.h"
+#ifdef GLIMMERBY_HAVE_SDL
+#include "engine/FontRasterizer.h"
+#include "engine/backend/sdl/GlesRenderer.h"
+#include "engine/backend/sdl/SdlWindow.h"
+#include "engine/backend/sdl/TtfFontRasterizer.h"
+#endif
 #include "level/GameState.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
@@ -83,6 +93,8 @@ struct Options {
     unsigned seed = 1;
     int baseline = 0;  // 0: 100, or levels / 5 for a short session
     double maxGrowthMB = 5.0;
+    bool gles = false;
+    int drawEvery = 30;  // with gles: one step in this many is drawn
 };
 
 struct Sample {
@@ -101,6 +113,16 @@ bool parseNumber(const std::string& text, T* out) {
 bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
     for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];
+        if (arg == "--gles") {
+#ifdef GLIMMERBY_HAVE_SDL
+            o->gles = true;
+            --i;  // no value
+            continue;
+#else
+            *error = "--gles needs the desktop build (configure with -DGLIMMERBY_SDL=ON)";
+            return false;
+#endif
+        }
         if (i + 1 >= argc) {
             *error = arg + " needs a value";
             return false;
@@ -117,6 +139,8 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
             ok = parseNumber(v, &o->baseline) && o->baseline >= 1;
         else if (arg == "--max-growth-mb")
             ok = parseNumber(v, &o->maxGrowthMB) && o->maxGrowthMB > 0;
+        else if (arg == "--draw-every")
+            ok = parseNumber(v, &o->drawEvery) && o->drawEvery >= 1;
         else {
             *error = "unknown option '" + arg + "'";
             return false;
@@ -147,7 +171,10 @@ GamePlayScene* playScene() { return app::findNode<GamePlayScene>(running()); }
 
 class Session {
 public:
-    explicit Session(const Options& options) : options_(options) {}
+    // `renderer`: what the drawn steps draw with (every step, or one in
+    // options.drawEvery with gles).
+    Session(const Options& options, engine::Renderer* renderer, std::function<void()> finishFrame)
+        : options_(options), renderer_(renderer), finishFrame_(std::move(finishFrame)) {}
 
     // Plays every level; false with the reason in *error.
     bool run(std::vector<Sample>* samples, int* won, std::string* error) {
@@ -178,7 +205,11 @@ public:
 private:
     bool step() {
         if (engine::stopSignal()) return false;
-        engine::Director::getInstance()->mainLoop();
+        engine::Director* director = engine::Director::getInstance();
+        const bool drawn = !options_.gles || steps_ % options_.drawEvery == 0;
+        director->setRenderer(drawn ? renderer_ : nullptr);
+        director->mainLoop();
+        if (drawn && finishFrame_) finishFrame_();  // the driver draws what it was given, as a present would
         ++steps_;
         return true;
     }
@@ -276,6 +307,8 @@ private:
     }
 
     Options options_;
+    engine::Renderer* renderer_;
+    std::function<void()> finishFrame_;  // after a drawn step; may be empty
     long long steps_ = 0;
 };
 
@@ -291,9 +324,34 @@ int main(int argc, char** argv) {
     }
     engine::setLogSink([](engine::LogLevel, const std::string&) {});  // the host's and the game's chatter
     engine::FileUtils::getInstance()->setSearchRoots({GLIMMERBY_ASSET_DIR});
-    engine::HeadlessRenderer renderer;
+    engine::HeadlessRenderer nullRenderer;
+    engine::Renderer* renderer = &nullRenderer;
+    std::function<void()> finishFrame;
+#ifdef GLIMMERBY_HAVE_SDL
+    std::unique_ptr<engine::SdlWindow> window;
+    std::shared_ptr<engine::TtfFontRasterizer> fonts;
+    if (options.gles) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);  // no display needed
+        engine::SdlWindowDef def;
+        def.offscreen = true;
+        def.vsync = false;
+        def.width = 1280;
+        def.height = 720;
+        window = engine::SdlWindow::create(def);
+        if (!window || !window->getGlesRenderer()) {
+            std::fprintf(stderr, "glimmerby_session: no OpenGL ES 2 context offscreen\n");
+            return 1;
+        }
+        renderer = window->getGlesRenderer();
+        finishFrame = [gles = window->getGlesRenderer()] { gles->finish(); };
+        engine::Director::getInstance()->setFrameSize(
+            {float(window->getPixelWidth()), float(window->getPixelHeight())});
+        fonts = engine::TtfFontRasterizer::create();
+        if (fonts) engine::FontRasterizer::set(fonts);
+    }
+#endif
     engine::Director* director = engine::Director::getInstance();
-    director->setRenderer(&renderer);
+    director->setRenderer(renderer);
     if (!app::startGame(app::StartupDef{options.seed}, &error)) {
         std::fprintf(stderr, "glimmerby_session: %s\n", error.c_str());
         return 1;
@@ -302,7 +360,7 @@ int main(int argc, char** argv) {
     const auto began = std::chrono::steady_clock::now();
     std::vector<Sample> samples;
     int won = 0;
-    Session session(options);
+    Session session(options, renderer, finishFrame);
     const bool ok = session.run(&samples, &won, &error);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
@@ -310,6 +368,9 @@ int main(int argc, char** argv) {
     engine::ReleasePool::getInstance()->clear();
     director->setRenderer(nullptr);
     app::stopGame();
+#ifdef GLIMMERBY_HAVE_SDL
+    if (fonts) engine::FontRasterizer::set(nullptr);
+#endif
     if (!ok) {
         if (const int signal = engine::stopSignal()) {
             std::fprintf(stderr, "glimmerby_session: stopped by %s\n", engine::stopSignalName(signal));
