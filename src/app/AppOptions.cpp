@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 
+#include "FileChecks.h"
 #include "app/PlayScript.h"
 
 namespace app {
@@ -34,6 +36,14 @@ bool parseSize(const std::string& text, int* w, int* h) {
     *w = pw;
     *h = ph;
     return true;
+}
+
+// A file the run will write: its folder must be there and the name must not be
+// a folder itself; else the reason, naming the option and the path.
+bool checkFileToWrite(const std::string& option, const std::string& path, std::string* error) {
+    const std::string why = sim::whyNotAFileToWrite(path);
+    if (!why.empty()) *error = option + ": '" + path + "' " + why;
+    return why.empty();
 }
 
 bool endsWithPng(std::string name) {
@@ -71,7 +81,7 @@ bool parseShot(const std::string& text, Shot* shot, std::string* error) {
         *error = "--shot writes PNG files: give a name ending in .png, not '" + shot->path + "'";
         return false;
     }
-    return true;
+    return checkFileToWrite("--shot", shot->path, error);
 }
 
 // The checks between options, once all are read.
@@ -148,6 +158,7 @@ bool parseAppOptions(int argc, const char* const* argv, AppOptions* out, std::st
                     "--screenshot writes PNG files: give a name ending in .png, not '" + o.screenshot + "'";
                 return false;
             }
+            if (!checkFileToWrite("--screenshot", o.screenshot, error)) return false;
         } else if (arg == "--size") {
             if (!value(&v)) return false;
             if (!parseSize(v, &o.width, &o.height)) {
@@ -156,9 +167,14 @@ bool parseAppOptions(int argc, const char* const* argv, AppOptions* out, std::st
             }
             sizeGiven = true;
         } else if (arg == "--settings") {
-            if (!value(&o.settings)) return false;
+            if (!value(&o.settings) || !checkFileToWrite("--settings", o.settings, error)) return false;
         } else if (arg == "--assets") {
             if (!value(&o.assets)) return false;
+            std::error_code ec;
+            if (!std::filesystem::is_directory(o.assets, ec)) {
+                *error = "--assets: '" + o.assets + "' is not a folder";
+                return false;
+            }
         } else if (arg == "--level") {
             if (!value(&v)) return false;
             if (!parseInt(v, &o.level) || o.level < 1) {

@@ -39,8 +39,9 @@ struct AppOptions {
 // option, a missing or malformed value, or options that contradict each other
 // (--headless without --frames or --shot, a screenshot name that is not a .png,
 // --shot without --headless or past --frames, an event shot without --frames,
-// a level, seed or moves with
-// --gallery). Whether the level exists is known only once the catalogue is read.
+// a level, seed or moves with --gallery), a picture or settings file whose
+// folder does not exist or that names a folder, and --assets that is no folder.
+// Whether the level exists is known only once the catalogue is read.
 [[nodiscard]] bool parseAppOptions(int argc, const char* const* argv, AppOptions* out, std::string* error);
 
 // The --help text.

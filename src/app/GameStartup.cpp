@@ -31,6 +31,14 @@ LevelFactory gLevelFactory;
 
 }  // namespace
 
+bool loadCatalogue(std::string* error) {
+    if (pro::LevelManager::getInstance()->init(&gLevelFactory, kCatalogue)) return true;
+    const std::string& why = pro::LevelManager::getInstance()->getLoadError();
+    *error = std::string("the level catalogue ") + kCatalogue + " cannot be read" +
+             (why.empty() ? std::string() : ": " + why);
+    return false;
+}
+
 bool startGame(const StartupDef& def, std::string* error) {
     if (def.seed)
         pro::Math::seed(*def.seed);
@@ -40,12 +48,7 @@ bool startGame(const StartupDef& def, std::string* error) {
     pro::SoundManager::init(pro::kMusicFileCount, gszMusicFilenames, pro::kSoundFileCount, gszSoundFilenames);
     pro::SoundManager::preloadSounds();
 
-    if (!pro::LevelManager::getInstance()->init(&gLevelFactory, kCatalogue)) {
-        const std::string& why = pro::LevelManager::getInstance()->getLoadError();
-        *error = std::string("the level catalogue ") + kCatalogue + " cannot be read" +
-                 (why.empty() ? std::string() : ": " + why);
-        return false;
-    }
+    if (!loadCatalogue(error)) return false;
     (void)GameData::getInstance();
     pro::Localization::getInstance()->init(0, nullptr, nullptr, pro::Localization::DataFormat::Text,
                                            pro::Localization::kDefaultSettingsKey);

@@ -26,6 +26,11 @@ struct StartupDef {
     std::optional<unsigned> seed;  // fixed seed for the game's generator; none: the current time
 };
 
+// Reads the level catalogue into the level manager (startGame() does it too);
+// false with one line in *error when it cannot be read. The program asks it
+// first to refuse a level the catalogue lacks before it opens anything.
+[[nodiscard]] bool loadCatalogue(std::string* error);
+
 // False with one line in *error when the level catalogue cannot be read (the
 // game has nothing to play then); every other missing resource is logged and the
 // game goes on without it.

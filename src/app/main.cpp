@@ -8,7 +8,8 @@
 //                                      no display: scripted play, a picture after steps 120 and 400
 //
 // Exit codes: 0 done, 1 something failed at run time (logged), 2 bad arguments
-// (a level the catalogue does not have among them).
+// (a level the catalogue does not have among them), 128 + the signal when SIGTERM
+// or SIGINT ended the run (the settings are saved first, as at a normal end).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,8 +24,10 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
+#include "engine/StopSignal.h"
 #include "level/LevelManager.h"
 #include "meta/LevelSelectScene.h"
 #include "support/SoundManager.h"
@@ -56,12 +59,12 @@ void saveSettings() {
         engine::logError("the settings could not be saved to %s", settings->getPath().c_str());
 }
 
-// The game from start-up to its first scene: the managers, then the level map
-// with the level's play scene pushed over it once the map has entered. 0, or
+// The level asked for against the catalogue, before anything is opened: 0, or
 // the exit code with the reason printed.
-int openGame(const app::AppOptions& options) {
+int checkLevel(const app::AppOptions& options) {
+    if (options.gallery) return 0;
     std::string error;
-    if (!app::startGame(app::StartupDef{options.seed}, &error)) {
+    if (!app::loadCatalogue(&error)) {
         std::fprintf(stderr, "glimmerby: %s\n", error.c_str());
         return kExitRunFailed;
     }
@@ -72,6 +75,19 @@ int openGame(const app::AppOptions& options) {
                      count);
         return kExitBadArguments;
     }
+    return 0;
+}
+
+// The game from start-up to its first scene: the managers, then the level map
+// with the level's play scene pushed over it once the map has entered. 0, or
+// the exit code with the reason printed.
+int openGame(const app::AppOptions& options) {
+    std::string error;
+    if (!app::startGame(app::StartupDef{options.seed}, &error)) {
+        std::fprintf(stderr, "glimmerby: %s\n", error.c_str());
+        return kExitRunFailed;
+    }
+    const int level = options.level > 0 ? options.level : 1;
     engine::Scene* map = LevelSelectScene::createScene();
     if (!map || !LevelSelectScene::_instance) {
         std::fprintf(stderr, "glimmerby: the level map cannot be built\n");
@@ -96,6 +112,14 @@ std::vector<app::ScriptMove> scriptOf(const app::AppOptions& options) {
 
 #ifdef GLIMMERBY_HAVE_SDL
 
+// Writes the frame drawn last; the line that says so only when it was written
+// (the window has logged why not).
+bool savePicture(engine::SdlWindow* window, const char* what, const std::string& path, long step) {
+    if (!window->saveScreenshot(path)) return false;
+    engine::logInfo("%s: %s after %ld frames", what, path.c_str(), step);
+    return true;
+}
+
 // Headless steps back to back; the steps a picture is wanted after are drawn
 // and written, every other step is only stepped.
 bool runOffscreen(engine::SdlWindow* window, const app::AppOptions& options, const app::PlayScript& script) {
@@ -103,22 +127,19 @@ bool runOffscreen(engine::SdlWindow* window, const app::AppOptions& options, con
     engine::Renderer* renderer = window->getRenderer();
     app::ShotSchedule shots(options.shots, &script);
     bool ok = true;
-    for (long step = 1; step <= options.frames && !director->isEnded(); ++step) {
+    for (long step = 1; step <= options.frames && !director->isEnded() && !engine::stopSignal(); ++step) {
         const bool last = step == options.frames;
         director->setRenderer(shots.wantsStep(step) || (last && !options.screenshot.empty()) ? renderer
                                                                                              : nullptr);
         director->mainLoop();
         shots.observe(step);
-        for (const app::Shot* shot : shots.takeDue(step)) {
-            ok = window->saveScreenshot(shot->path) && ok;
-            engine::logInfo("shot: %s after %ld frames", shot->path.c_str(), step);
-        }
-        if (last && !options.screenshot.empty()) {
-            ok = window->saveScreenshot(options.screenshot) && ok;
-            engine::logInfo("screenshot: %s after %ld frames", options.screenshot.c_str(), step);
-        }
+        for (const app::Shot* shot : shots.takeDue(step))
+            ok = savePicture(window, "shot", shot->path, step) && ok;
+        if (last && !options.screenshot.empty())
+            ok = savePicture(window, "screenshot", options.screenshot, step) && ok;
     }
     director->setRenderer(renderer);
+    if (engine::stopSignal()) return ok;  // the pictures not taken yet were stopped, not missed
     for (const std::string& why : shots.missed()) {
         engine::logError("no picture for %s", why.c_str());
         ok = false;
@@ -168,6 +189,7 @@ int runGame(const app::AppOptions& options) {
     script.uninstall();
     DesktopDevMenu::uninstall();
     engine::Director::getInstance()->end();
+    engine::ReleasePool::getInstance()->clear();  // what the start-up made and no step has drained
     saveSettings();
     if (!options.gallery) app::stopGame();
     return rc;
@@ -199,12 +221,14 @@ int runGame(const app::AppOptions& options) {
     }
     if (rc == 0) {
         script.install();
-        director->stepFrames(options.frames);
+        for (int i = 0; i < options.frames && !director->isEnded() && !engine::stopSignal(); ++i)
+            director->mainLoop();
         engine::logInfo("headless: %d frames, %d moves played, %d draw calls in the last",
                         renderer.stats().frames, script.played(), renderer.stats().drawCalls);
     }
     script.uninstall();
     director->end();
+    engine::ReleasePool::getInstance()->clear();  // what the start-up made and no step has drained
     director->setRenderer(nullptr);
     saveSettings();
     if (!options.gallery) app::stopGame();
@@ -216,6 +240,7 @@ int runGame(const app::AppOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::installStopSignals();
     app::AppOptions options;
     std::string error;
     if (!app::parseAppOptions(argc, argv, &options, &error)) {
@@ -227,5 +252,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     setUpResources(options);
-    return runGame(options);
+    if (const int rc = checkLevel(options)) return rc;
+    const int rc = runGame(options);
+    if (const int signal = engine::stopSignal()) {
+        std::fprintf(stderr, "glimmerby: stopped by %s\n", engine::stopSignalName(signal));
+        return engine::stopExitCode(signal);
+    }
+    return rc;
 }

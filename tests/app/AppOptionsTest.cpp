@@ -1,6 +1,7 @@
 // The glimmerby program's command line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,13 @@ TEST(AppOptions, ValidCommandLines) {
     EXPECT_EQ(p.options.width, 960);
     EXPECT_EQ(p.options.height, 480);
 
-    p = parse({"--headless", "--frames", "120", "--screenshot", "out/gallery.PNG", "--gallery"});
+    const std::string picture = ::testing::TempDir() + "gallery.PNG";
+    p = parse({"--headless", "--frames", "120", "--screenshot", picture.c_str(), "--gallery"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_TRUE(p.options.headless);
     EXPECT_TRUE(p.options.gallery);
     EXPECT_EQ(p.options.frames, 120);
-    EXPECT_EQ(p.options.screenshot, "out/gallery.PNG");
+    EXPECT_EQ(p.options.screenshot, picture);
     EXPECT_EQ(p.options.width, 1280) << "headless pictures default to the design size";
     EXPECT_EQ(p.options.height, 720);
 
@@ -136,6 +138,43 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
         EXPECT_FALSE(p.ok) << c.args[0];
         EXPECT_NE(p.error.find(c.mention), std::string::npos) << p.error;
     }
+}
+
+// A file the run would write only at its end, or read only once it has started,
+// is refused before anything opens: a picture into a folder that is not there
+// used to be drawn, fail to write and be logged as written.
+TEST(AppOptions, PathsThatCannotWorkAreRefusedBeforeTheRun) {
+    const std::string dir = ::testing::TempDir() + "app-options-paths";
+    std::filesystem::create_directories(dir + "/folder.png");
+    const std::string missing = dir + "/no-such-folder/a.png";
+    const std::string folderPng = dir + "/folder.png";
+    const std::string settingsMissing = dir + "/no-such-folder/settings.json";
+    const std::string notAFolder = dir + "/no-such-folder";
+    const std::string shotMissing = "3:" + missing;
+    struct Case {
+        std::vector<const char*> args;
+        std::string mention;
+    } cases[] = {
+        {{"--headless", "--frames", "5", "--screenshot", missing.c_str()},
+         "--screenshot: '" + missing + "' is in a folder that does not exist"},
+        {{"--headless", "--frames", "5", "--screenshot", folderPng.c_str()}, "is a folder, not a file"},
+        {{"--headless", "--shot", shotMissing.c_str()}, "--shot: '" + missing + "' is in a folder"},
+        {{"--settings", dir.c_str()}, "--settings: '" + dir + "' is a folder, not a file"},
+        {{"--settings", settingsMissing.c_str()}, "--settings: '" + settingsMissing + "' is in a folder"},
+        {{"--settings", ""}, "--settings: '' is an empty name"},
+        {{"--assets", notAFolder.c_str()}, "--assets: '" + notAFolder + "' is not a folder"},
+        {{"--assets", ""}, "--assets: '' is not a folder"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.args);
+        EXPECT_FALSE(p.ok) << c.mention;
+        EXPECT_NE(p.error.find(c.mention), std::string::npos) << p.error;
+    }
+    const std::string good = dir + "/a.png";
+    const std::string settings = dir + "/settings.json";
+    Parsed p = parse({"--headless", "--frames", "5", "--screenshot", good.c_str(), "--settings",
+                      settings.c_str(), "--assets", dir.c_str()});
+    EXPECT_TRUE(p.ok) << "a new file in a folder that is there: " << p.error;
 }
 
 TEST(AppOptions, HelpNeedsNothingElse) {

@@ -28,6 +28,23 @@ TEST(Audio, TheCurrentAudioIsHeadlessUntilReplaced) {
     EXPECT_NE(back, mine);
 }
 
+// A long headless run (the simulator's bot, a session of a thousand levels)
+// plays every sound into the stand-in: its record grew without end.
+TEST(Audio, TheStandInKeepsNoRecordOfWhatItPlayed) {
+    Audio::set(nullptr);
+    const auto standIn = Audio::get();
+    auto* headless = dynamic_cast<HeadlessAudio*>(standIn.get());
+    ASSERT_NE(headless, nullptr);
+    for (int i = 0; i < 1000; ++i) {
+        const unsigned id = standIn->playEffect("match_data/sounds/(3).mp3", true);
+        standIn->stopEffect(id);
+    }
+    standIn->playMusic("match_data/sounds/(2).ogg", true);
+    EXPECT_TRUE(headless->calls().empty());
+    EXPECT_EQ(headless->activeEffectCount(), 0u) << "the state is still kept";
+    EXPECT_EQ(headless->currentMusic(), "match_data/sounds/(2).ogg");
+}
+
 TEST(HeadlessAudio, RecordsEveryCommandWithItsArguments) {
     HeadlessAudio headless;
     Audio& audio = headless;  // the game calls through the interface, with its defaults

@@ -99,12 +99,12 @@ TEST(SimOptions, PlayTakesEveryOption) {
 TEST(SimOptions, BotTakesEveryOption) {
     sim::Options o;
     std::string error;
-    ASSERT_TRUE(parse(
-        {"bot", "levels/x.txt", "--runs", "100", "--seed", "7", "--policy", "hint", "--jobs", "4", "--json"},
-        &o, &error))
+    ASSERT_TRUE(parse({"bot", GLIMMERBY_FIXTURE_DIR "/level/basic.txt", "--runs", "100", "--seed", "7",
+                       "--policy", "hint", "--jobs", "4", "--json"},
+                      &o, &error))
         << error;
     EXPECT_EQ(o.command, sim::Command::Bot);
-    EXPECT_EQ(o.bot.common.level, "levels/x.txt");
+    EXPECT_EQ(o.bot.common.level, GLIMMERBY_FIXTURE_DIR "/level/basic.txt");
     EXPECT_EQ(o.bot.runs, 100);
     EXPECT_EQ(o.bot.common.seed, 7u);
     EXPECT_TRUE(o.bot.hintPolicy);
@@ -125,6 +125,8 @@ TEST(SimOptions, HelpForEachCommand) {
     EXPECT_NE(std::string(sim::helpText(sim::Command::Play)).find("--moves-file"), std::string::npos);
     EXPECT_NE(std::string(sim::helpText(sim::Command::Bot)).find("--policy"), std::string::npos);
 }
+
+#define kFolder GLIMMERBY_FIXTURE_DIR "/level"
 
 TEST(SimOptions, MistakesGetOneLineNamingThem) {
     struct Case {
@@ -149,6 +151,23 @@ TEST(SimOptions, MistakesGetOneLineNamingThem) {
         {{"bot", "3", "--runs", "0"}, "--runs: expected"},
         {{"bot", "3", "--runs", "5", "--jobs", "0"}, "--jobs: expected"},
         {{"bot", "3", "--runs", "5", "--policy", "smart"}, "--policy: expected random or hint"},
+        // Folders, missing files and empty names where a file is wanted: refused
+        // here, before a game is played (a folder of moves used to read as no
+        // moves, a folder as the level as an empty level file).
+        {{"play", "1", "--moves-file", kFolder}, kFolder ": cannot read the moves file: it is a folder"},
+        {{"play", "1", "--moves-file", ""}, "--moves-file needs a file name"},
+        {{"play", kFolder}, "play: the level " kFolder " is a folder, not a file"},
+        {{"bot", kFolder, "--runs", "1"}, "bot: the level " kFolder " is a folder"},
+        {{"play", kFolder "/no-such-level.txt"}, "no-such-level.txt does not exist"},
+        {{"play", "999"}, "there is no level 999 in the catalogue"},
+        {{"play", "0"}, "there is no level 0 in the catalogue"},
+        {{"play", "1", "--assets", kFolder "/no-such-folder"}, "no-such-folder\" is not a folder"},
+        {{"play", "1", "--assets", ""}, "--assets: \"\" is not a folder"},
+        {{"play", "1", "--dump", kFolder}, "--dump: \"" kFolder "\" is a folder"},
+        {{"play", "1", "--dump", kFolder "/no-such-folder/d.json"}, "is in a folder that does not exist"},
+        {{"play", "1", "--trace", ""}, "--trace: \"\" is an empty name"},
+        {{"play", "1", "--dump"}, "--dump needs a value"},
+        {{"play", "1", "--dump", "out.json", "--trace", "./out.json"}, "cannot both go to out.json"},
     };
     for (const Case& c : cases) {
         sim::Options o;

@@ -3,6 +3,7 @@
 // this folder's sources; run it after changing them and commit what it writes.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "Art.h"
@@ -36,7 +37,11 @@ int main(int argc, char** argv) {
             check = true;
             continue;
         }
-        if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
+        if (!std::strcmp(argv[i], "--out")) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "glimmerby-assets: --out needs a folder (try --help)\n");
+                return 2;
+            }
             out = argv[++i];
             continue;
         }
@@ -44,6 +49,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(out, ec);
+    if ((check || std::filesystem::exists(out, ec)) && !folder) {
+        std::fprintf(stderr, "glimmerby-assets: --out %s is not a folder%s\n", out.c_str(),
+                     check ? " to compare with" : "");
+        return 2;
+    }
     art::Output output(out, check);
     art::Sheet candy;
     art::drawCandies(candy);

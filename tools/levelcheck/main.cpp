@@ -192,6 +192,9 @@ int main(int argc, char** argv) {
         } else if (arg.size() > 1 && arg[0] == '-') {
             std::fprintf(stderr, "glimmerby-levelcheck: unknown option %s (see --help)\n", arg.c_str());
             return 2;
+        } else if (arg.empty()) {
+            std::fprintf(stderr, "glimmerby-levelcheck: an empty name is no file or folder (see --help)\n");
+            return 2;
         } else {
             inputs.push_back(arg);
         }

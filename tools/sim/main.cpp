@@ -3,7 +3,10 @@
 // up. The logic lives in the glimmerby_sim library (tools/sim/lib); this file only
 // reads the command line and chooses the output streams.
 //
-// Exit code: 0 done, 1 the game could not be played, 2 bad arguments.
+// Exit code: 0 done, 1 the game could not be played, 2 bad arguments, 128 + the
+// signal when SIGTERM or SIGINT stopped the run (play still writes the dump and
+// the trace of the game as far as it got; the bot passes the stop on to its
+// worker processes and waits for them).
 #include <unistd.h>
 
 #include <climits>
@@ -16,10 +19,17 @@
 #include "SimDump.h"
 #include "SimGame.h"
 #include "SimOptions.h"
+#include "engine/StopSignal.h"
 
 namespace {
 
+// The one line on stderr and the exit code; a run that SIGTERM or SIGINT ended
+// says so instead, with 128 + the signal.
 int fail(const std::string& why, int code) {
+    if (const int signal = engine::stopSignal()) {
+        std::fprintf(stderr, "glimmerby-sim: stopped by %s\n", engine::stopSignalName(signal));
+        return engine::stopExitCode(signal);
+    }
     std::fprintf(stderr, "glimmerby-sim: %s\n", why.c_str());
     return code;
 }
@@ -48,7 +58,8 @@ int runPlay(const sim::PlayOptions& options) {
     bool ok = game.start(options.common, trace, &error);
     for (size_t i = 0; ok && i < options.moves.size(); ++i) ok = game.perform(options.moves[i], &error);
     ok = ok && game.finish(&error);
-    if (!ok) return fail(error, 1);
+    const bool stopped = !ok && engine::stopSignal() && game.layer();
+    if (!ok && !stopped) return fail(error, 1);
     if (options.dump == "-") {
         sim::writeDump(game, std::cout);
     } else {
@@ -59,7 +70,7 @@ int runPlay(const sim::PlayOptions& options) {
     }
     if (traceFile.is_open() && !traceFile.flush())
         return fail(options.trace + ": writing the trace failed", 1);
-    return 0;
+    return stopped ? fail(error, 1) : 0;
 }
 
 int runBot(const sim::BotOptions& options, const char* argv0) {
@@ -87,6 +98,7 @@ int runBot(const sim::BotOptions& options, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::installStopSignals();
     sim::Options options;
     std::string error;
     if (!sim::parseOptions(argc, argv, &options, &error)) return fail(error, 2);

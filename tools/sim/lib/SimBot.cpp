@@ -18,6 +18,7 @@
 #include "board/Board.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
+#include "engine/StopSignal.h"
 #include "level/Level.h"
 #include "level/TutorialInfo.h"
 #include "play/MatchGameLayer.h"
@@ -206,8 +207,17 @@ bool spawnWorker(const std::vector<std::string>& args, Worker* w, std::string* e
 bool collect(std::vector<Worker>& workers, int total, BotSummary* out, std::string* error,
              const std::function<void(int, int)>& progress) {
     bool ok = true;
+    bool stopPassedOn = false;
     size_t open = workers.size();
     while (open > 0) {
+        // A stop asked of this process is asked of its workers too (a terminal's
+        // Ctrl-C reaches them anyway, a kill of this process does not); they end
+        // their game and close their pipes, and the loop goes on until they have.
+        if (const int signal = engine::stopSignal(); signal && !stopPassedOn) {
+            for (const Worker& w : workers)
+                if (w.pid > 0) kill(w.pid, signal);
+            stopPassedOn = true;
+        }
         std::vector<pollfd> fds;
         std::vector<Worker*> who;
         for (Worker& w : workers)
@@ -215,7 +225,8 @@ bool collect(std::vector<Worker>& workers, int total, BotSummary* out, std::stri
                 fds.push_back({w.fd, POLLIN, 0});
                 who.push_back(&w);
             }
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+        constexpr int kStopCheckMs = 200;  // a stop that lands just before the wait is seen this soon
+        if (poll(fds.data(), fds.size(), kStopCheckMs) < 0) {
             if (errno == EINTR) continue;
             *error = std::string("waiting for the workers failed: ") + std::strerror(errno);
             return false;

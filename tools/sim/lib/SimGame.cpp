@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "engine/StopSignal.h"
 #include "level/GameState.h"
 #include "level/Level.h"
 #include "meta/BoosterManager.h"
@@ -209,6 +210,11 @@ bool SimGame::stepFrame(std::string* error) {
         *error = "stopped at frame " + std::to_string(frames_) + " after " +
                  std::to_string(static_cast<int>(gameSeconds())) +
                  " s of game time: the game neither took input nor ended (see --max-seconds)";
+        return false;
+    }
+    if (const int signal = engine::stopSignal()) {
+        *error = std::string("stopped by ") + engine::stopSignalName(signal) + " at frame " +
+                 std::to_string(frames_);
         return false;
     }
     engine::Director::getInstance()->stepFrames(1);

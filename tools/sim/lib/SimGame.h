@@ -15,8 +15,9 @@
 // dialog; a won level's complete dialog is closed as soon as it opens. The game
 // has ended when the scene leaves play (GamePlayScene::_onLeave).
 //
-// Every step can fail: after `maxSeconds` of game time, or on the first broken
-// invariant with --check-invariants; the error is one line naming the frame.
+// Every step can fail: after `maxSeconds` of game time, on the first broken
+// invariant with --check-invariants, or once SIGTERM or SIGINT asked the process
+// to stop (engine/StopSignal.h); the error is one line naming the frame.
 //
 // The process-wide parts of the game (director, element pools, play flags, the
 // random generator, the trace sink, the host bridge, the scene's way of leaving)

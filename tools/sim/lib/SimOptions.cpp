@@ -3,12 +3,21 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "FileChecks.h"
+
+#ifndef GLIMMERBY_ASSET_DIR
+#define GLIMMERBY_ASSET_DIR "assets"
+#endif
 
 namespace sim {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const char* const kMainHelp =
     "usage: glimmerby-sim COMMAND [options]   (glimmerby-sim COMMAND --help for one command)\n"
@@ -21,7 +30,8 @@ const char* const kMainHelp =
     "\n"
     "LEVEL is a level file at any path, or a number of the shipped level catalogue.\n"
     "Exit code: 0 done, 1 the game could not be played (stepping timed out, an\n"
-    "invariant broke, the level did not load), 2 bad arguments.\n";
+    "invariant broke, the level did not load), 2 bad arguments, 128 + the signal\n"
+    "when SIGTERM or SIGINT stopped it (a second signal ends it at once).\n";
 
 const char* const kPlayHelp =
     "usage: glimmerby-sim play LEVEL [--seed N] [--moves \"M M ...\"] [--moves-file F]\n"
@@ -121,13 +131,18 @@ bool parseStartItems(const std::string& s, bool* items, std::string* error) {
 }
 
 bool readMovesFile(const std::string& path, std::vector<SimMove>* moves, std::string* error) {
+    if (const std::string why = whyNotAFileToRead(path); !why.empty()) {
+        *error = path.empty() ? "--moves-file needs a file name"
+                              : path + ": cannot read the moves file: it " + why;
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
         *error = path + ": cannot read the moves file";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string why;
     if (!parseMoves(text.str(), moves, &why)) {
         *error = path + ": " + why;
@@ -190,6 +205,11 @@ int parseCommon(const std::string& arg, ArgReader& args, CommonOptions* c, std::
         }
         c->continueOnFail = v == "continue";
     } else {
+        std::error_code ec;
+        if (!fs::is_directory(v, ec)) {
+            *error = "--assets: \"" + v + "\" is not a folder";
+            return -1;
+        }
         c->assets = v;
     }
     return 1;
@@ -209,10 +229,36 @@ bool takeLevel(const std::string& command, const std::string& arg, std::string* 
     return true;
 }
 
-bool haveLevel(const std::string& command, const std::string& level, std::string* error) {
-    if (!level.empty()) return true;
-    *error = command + ": no level given (see glimmerby-sim " + command + " --help)";
-    return false;
+// The level is given and is there: a number of the catalogue in the game's
+// resources, or a file.
+bool haveLevel(const std::string& command, const CommonOptions& c, std::string* error) {
+    const std::string& level = c.level;
+    if (level.empty()) {
+        *error = command + ": no level given (see glimmerby-sim " + command + " --help)";
+        return false;
+    }
+    const bool number = level.size() <= 6 && level.find_first_not_of("0123456789") == std::string::npos;
+    std::error_code ec;
+    if (number && !fs::exists(level, ec)) {
+        const fs::path root = c.assets.empty() ? fs::path(GLIMMERBY_ASSET_DIR) : fs::path(c.assets);
+        if (std::stoi(level) >= 1 && fs::is_regular_file(root / "match_data/level" / (level + ".txt"), ec))
+            return true;
+        *error = command + ": there is no level " + level + " in the catalogue of " + root.string();
+        return false;
+    }
+    if (const std::string why = whyNotAFileToRead(level); !why.empty()) {
+        *error = command + ": the level " + level + " " + why + " (give a level file or a level number)";
+        return false;
+    }
+    return true;
+}
+
+// An output file of option `name` ("-" is stdout) can be written.
+bool canWrite(const std::string& name, const std::string& path, std::string* error) {
+    if (path == "-") return true;
+    const std::string why = whyNotAFileToWrite(path);
+    if (!why.empty()) *error = name + ": \"" + path + "\" " + why;
+    return why.empty();
 }
 
 bool parsePlay(ArgReader& args, Options* out, std::string* error) {
@@ -234,16 +280,24 @@ bool parsePlay(ArgReader& args, Options* out, std::string* error) {
         } else if (arg == "--moves-file") {
             if (!args.value(arg, &v, error) || !readMovesFile(v, &fileMoves, error)) return false;
         } else if (arg == "--dump") {
-            if (!args.value(arg, &p.dump, error)) return false;
+            if (!args.value(arg, &p.dump, error) || !canWrite(arg, p.dump, error)) return false;
         } else if (arg == "--trace") {
-            if (!args.value(arg, &p.trace, error)) return false;
+            if (!args.value(arg, &p.trace, error) || !canWrite(arg, p.trace, error)) return false;
         } else if (!takeLevel("play", arg, &p.common.level, error)) {
             return false;
         }
     }
-    if (!haveLevel("play", p.common.level, error)) return false;
+    if (!haveLevel("play", p.common, error)) return false;
     if (p.dump == p.trace && p.dump == "-") {
         *error = "play: the dump and the trace cannot both go to stdout";
+        return false;
+    }
+    const auto where = [](const std::string& path) {
+        std::error_code ec;
+        return fs::absolute(path, ec).lexically_normal();
+    };
+    if (p.dump != "-" && !p.trace.empty() && where(p.dump) == where(p.trace)) {
+        *error = "play: the dump and the trace cannot both go to " + p.dump;
         return false;
     }
     p.moves.insert(p.moves.end(), fileMoves.begin(), fileMoves.end());
@@ -306,7 +360,7 @@ bool parseBot(ArgReader& args, Options* out, std::string* error) {
             return false;
         }
     }
-    if (!haveLevel("bot", b.common.level, error)) return false;
+    if (!haveLevel("bot", b.common, error)) return false;
     if (!haveRuns && !b.worker) {
         *error = "bot: --runs N is required (see glimmerby-sim bot --help)";
         return false;

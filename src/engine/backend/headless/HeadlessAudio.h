@@ -2,8 +2,10 @@
 // tests can check the game's sound rules ("music stays paused while switched
 // off", "effect 78 when the level ends"). Queries are answered from the state the
 // commands left and are not recorded. With no sound to wait for, a one-shot effect
-// is over as soon as it starts; a looping one lasts until it is stopped. Long
-// headless runs should clear() now and then: the record only grows.
+// is over as soon as it starts; a looping one lasts until it is stopped. The
+// record only grows: the process-wide audio that stands in while no other is
+// installed keeps none (a long headless run would grow by every sound it
+// played), and a test's own instance may clear() it.
 #pragma once
 
 #include <map>
@@ -44,6 +46,9 @@ public:
         float gain = 1.0f;
     };
 
+    // `recording`: write the commands down (tests); without, only the state is kept.
+    explicit HeadlessAudio(bool recording = true) : recording_(recording) {}
+
     void preloadMusic(const std::string& path) override;
     void playMusic(const std::string& path, bool loop) override;
     void pauseMusic() override;
@@ -74,8 +79,11 @@ public:
     bool areEffectsPaused() const { return effectsPaused_; }
 
 private:
-    void record(Call call) { calls_.push_back(std::move(call)); }
+    void record(Call call) {
+        if (recording_) calls_.push_back(std::move(call));
+    }
 
+    bool recording_ = true;
     std::vector<Call> calls_;
     std::string musicPath_;
     bool musicPaused_ = false;

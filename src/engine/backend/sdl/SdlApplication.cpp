@@ -9,6 +9,7 @@
 #include "engine/FontRasterizer.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "engine/StopSignal.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/TtfFontRasterizer.h"
 
@@ -28,6 +29,22 @@ std::string SdlApplication::settingsPathFor(const SdlApplicationDef& def) {
     return path;
 }
 
+namespace {
+
+// The system's GL driver keeps memory that it never frees. Unloaded when the
+// window closes, that memory would be blamed by the leak checker on code it can
+// no longer name; so the program holds the video subsystem and the GL library
+// until it exits, once, whatever the windows do.
+void keepGlDriverLoaded(const SdlWindowDef& def) {
+    static bool held = false;
+    if (held || def.software) return;
+    held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (held && SDL_GL_LoadLibrary(nullptr) != 0)
+        logWarning("the GL library stays unloaded: %s", SDL_GetError());
+}
+
+}  // namespace
+
 std::unique_ptr<SdlApplication> SdlApplication::create(const SdlApplicationDef& def) {
     std::unique_ptr<SdlApplication> app(new SdlApplication());
     if (!app->init(def)) return nullptr;
@@ -43,6 +60,7 @@ bool SdlApplication::init(const SdlApplicationDef& def) {
     }
     window_ = SdlWindow::create(windowDef);
     if (!window_) return false;
+    keepGlDriverLoaded(windowDef);
 
     Director* director = Director::getInstance();
     director->setRenderer(window_->getRenderer());
@@ -126,7 +144,7 @@ bool SdlApplication::finish() {
 bool SdlApplication::runHeadless() {
     Director* director = Director::getInstance();
     Renderer* renderer = window_->getRenderer();
-    for (int i = 0; i < def_.frames && !director->isEnded(); ++i) {
+    for (int i = 0; i < def_.frames && !director->isEnded() && !stopSignal(); ++i) {
         pumpEvents();
         // Only the last step is drawn: it is the one that is written out.
         director->setRenderer(i + 1 == def_.frames ? renderer : nullptr);
@@ -146,7 +164,7 @@ bool SdlApplication::runWindowed() {
     double due = step;  // the first picture at once
     bool ok = true;
 
-    while (!input_.isQuitRequested() && !director->isEnded()) {
+    while (!input_.isQuitRequested() && !director->isEnded() && !stopSignal()) {
         pumpEvents();
         if (input_.isQuitRequested()) break;
 

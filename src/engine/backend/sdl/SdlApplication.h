@@ -53,8 +53,9 @@ public:
     SdlApplication(const SdlApplication&) = delete;
     SdlApplication& operator=(const SdlApplication&) = delete;
 
-    // Runs the director's scenes until the window closes, the director ends or the
-    // step count is reached. 0 on success; 1 when the screenshot could not be written.
+    // Runs the director's scenes until the window closes, the director ends, the
+    // step count is reached or SIGTERM or SIGINT asks to stop (engine/StopSignal.h). 0 on success; 1 when the
+    // screenshot could not be written.
     [[nodiscard]] int run();
 
     SdlWindow* getWindow() const { return window_.get(); }

@@ -17,6 +17,9 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const SdlWindowDef& def) {
 bool SdlWindow::init(const SdlWindowDef& def) {
     // GL ES through EGL on X11 too: the same path as the offscreen driver and phones.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // SIGINT and SIGTERM are the program's (engine/StopSignal.h): SDL's own handlers
+    // would turn them into a quit event that a headless run never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (def.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         logError("no window: SDL video does not start: %s", SDL_GetError());
