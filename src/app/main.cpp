@@ -1,8 +1,9 @@
 // The glimmerby program: the game in a desktop window, or the same frames drawn
 // offscreen into PNG files.
 //
-//   glimmerby                          the level map with the first level played on top
-//   glimmerby --level 3                the same with level 3
+//   glimmerby                          the splash, the title, then the level map
+//   glimmerby --map                    straight to the level map (--title, --chapters, --map-at N)
+//   glimmerby --level 3                straight into level 3, its play scene over the map
 //   glimmerby --gallery                the developer gallery of every node type
 //   glimmerby --headless --level 1 --seed 3 --moves "0,3,D hint*5" --shot 120:a.png --shot 400:b.png
 //                                      no display: scripted play, a picture after steps 120 and 400
@@ -24,9 +25,6 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
-#include "level/LevelManager.h"
-#include "meta/LevelSelectScene.h"
-#include "support/SoundManager.h"
 
 #ifdef GLIMMERBY_HAVE_SDL
 #include "engine/backend/sdl/SdlApplication.h"
@@ -55,34 +53,20 @@ void saveSettings() {
         engine::logError("the settings could not be saved to %s", settings->getPath().c_str());
 }
 
-// The game from start-up to its first scene: the managers, then the level map
-// with the level's play scene pushed over it once the map has entered. 0, or
-// the exit code with the reason printed.
+// The game from start-up to its first scene: the managers, then the splash (or
+// the screen the options ask for; a level's play scene over the map). 0, or the
+// exit code with the reason printed.
 int openGame(const app::AppOptions& options) {
     std::string error;
     if (!app::startGame(app::StartupDef{options.seed}, &error)) {
         std::fprintf(stderr, "glimmerby: %s\n", error.c_str());
         return kExitRunFailed;
     }
-    const int count = pro::LevelManager::getInstance()->getLevelCount();
-    const int level = options.level > 0 ? options.level : 1;
-    if (level > count) {
-        std::fprintf(stderr, "glimmerby: there is no level %d: the catalogue has levels 1 to %d\n", level,
-                     count);
-        return kExitBadArguments;
-    }
-    engine::Scene* map = LevelSelectScene::createScene();
-    if (!map || !LevelSelectScene::_instance) {
-        std::fprintf(stderr, "glimmerby: the level map cannot be built\n");
-        return kExitRunFailed;
-    }
-    engine::Director::getInstance()->runWithScene(map);
-    LevelSelectScene::_instance->scheduleOnce(
-        [level](float) {
-            if (LevelSelectScene::_instance) LevelSelectScene::_instance->startLevel(level);
-        },
-        0.0f, "open-level");
-    return 0;
+    const app::FirstSceneResult opened =
+        app::runFirstScene(app::FirstSceneDef{options.level, options.open, options.mapLevel}, &error);
+    if (opened == app::FirstSceneResult::Running) return 0;
+    std::fprintf(stderr, "glimmerby: %s\n", error.c_str());
+    return opened == app::FirstSceneResult::NoSuchLevel ? kExitBadArguments : kExitRunFailed;
 }
 
 // The scripted moves of --moves (already checked by the option parser).
@@ -138,14 +122,8 @@ int runGame(const app::AppOptions& options) {
     def.window.vsync = options.vsync;
     // Going to the background pauses the game and its music; coming back resumes
     // both, the music only when the player's music switch is on.
-    def.onEnterBackground = [] {
-        engine::Director::getInstance()->pause();
-        pro::SoundManager::pauseBgMusic();
-    };
-    def.onEnterForeground = [] {
-        engine::Director::getInstance()->resume();
-        pro::SoundManager::resumeBgMusic();
-    };
+    def.onEnterBackground = app::enterBackground;
+    def.onEnterForeground = app::enterForeground;
 
     auto application = engine::SdlApplication::create(def);
     if (!application) return kExitRunFailed;
