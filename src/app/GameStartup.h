@@ -35,10 +35,10 @@ void stopGame();
 
 // The screen the game opens at, once started.
 struct FirstSceneDef {
-    int level = 0;      // above 0: straight into that level, its play scene over the map
-    std::string open;   // level 0: "" the splash (then the title and the map), "title",
-                        // "map", "chapters" (the map with the chapter list open)
-    int mapLevel = 0;   // the map scrolled to this level (0: the current level)
+    int level = 0;     // above 0: straight into that level, its play scene over the map
+    std::string open;  // level 0: "" the splash (then the title and the map), "title",
+                       // "map", "chapters" (the map with the chapter list open)
+    int mapLevel = 0;  // the map scrolled to this level (0: the current level)
 };
 enum class FirstSceneResult { Running, NoSuchLevel, Failed };
 // Runs the first scene with the director; with NoSuchLevel or Failed, *error

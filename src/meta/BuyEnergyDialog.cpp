@@ -54,7 +54,8 @@ void BuyEnergyDialog::refill() {
     GameData* data = GameData::getInstance();
     if (data->getCoin() < kRefillCost) {
         engine::Node* shopParent = scene ? static_cast<engine::Node*>(scene) : getParent();
-        if (shopParent) DialogParts::openCoinShop(shopParent, LevelSelectScene::kShopFromRefillZOrder, nullptr);
+        if (shopParent)
+            DialogParts::openCoinShop(shopParent, LevelSelectScene::kShopFromRefillZOrder, nullptr);
         return;
     }
     data->plusCoin(-kRefillCost);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "bridge/GGBridge.h"
-#include "engine/Actions.h"
 #include "engine/ActionEase.h"
+#include "engine/Actions.h"
 #include "engine/ActionsInterval.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -36,7 +36,6 @@ namespace {
 
 constexpr int kMapMusic = 0;
 constexpr int kOverlayZOrder = 2;
-constexpr int kWorldZOrder = 1;
 constexpr const char* kFullText = "FULL";
 
 // Effect sound 2, the press animation, then `then`.
@@ -119,7 +118,9 @@ void LevelSelectScene::createOverlay() {
     gameData->coinListener = [this](int coins) { DialogParts::setText(lblCoin, std::to_string(coins)); };
 
     lblJobStar = DialogParts::findLabel(DialogParts::find(overlay, "btn_star"), "count");
-    gameData->jobStarListener = [this](int stars) { DialogParts::setText(lblJobStar, std::to_string(stars)); };
+    gameData->jobStarListener = [this](int stars) {
+        DialogParts::setText(lblJobStar, std::to_string(stars));
+    };
 
     pressWith(DialogParts::findButton(overlay, "btn_setting"), [this] { showSettings(); });
     pressWith(DialogParts::findButton(overlay, "btn_map"), [this] { showMapDialog(); });
@@ -279,9 +280,9 @@ void LevelSelectScene::moveHeaderTo(int n, bool animated) {
     };
     if (animated) {
         engine::Sprite* pin = indicator;
-        indicator->runAction(engine::Sequence::create(engine::MoveTo::create(1.0f, target),
-                                                      engine::DelayTime::create(0.1f),
-                                                      engine::CallFunc::create([pin, bob] { pin->runAction(bob()); })));
+        indicator->runAction(
+            engine::Sequence::create(engine::MoveTo::create(1.0f, target), engine::DelayTime::create(0.1f),
+                                     engine::CallFunc::create([pin, bob] { pin->runAction(bob()); })));
     } else {
         indicator->setPosition(target);
         indicator->runAction(bob());

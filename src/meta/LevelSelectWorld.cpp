@@ -22,6 +22,7 @@ namespace {
 constexpr int kPieceCount = 12;
 constexpr float kViewWidth = 1280.0f;
 constexpr float kViewHeight = 720.0f;
+constexpr int kWorldZOrder = 1;  // below the overlay
 constexpr int kMapLockZOrder = 2001;
 constexpr int kIndicatorZOrder = 2002;
 constexpr float kIndicatorScale = 0.5f;
@@ -118,7 +119,7 @@ bool LevelSelectScene::createWorld() {
     scrollView = engine::ScrollView::create(engine::Size(kViewWidth, kViewHeight));
     scrollView->setDirection(engine::ScrollDirection::Horizontal);
     scrollView->setDelegate(this);
-    addChild(scrollView, 1);
+    addChild(scrollView, kWorldZOrder);
 
     const auto take = [this, &doc](const std::string& name, int z) -> engine::Node* {
         engine::Node* child = doc->getChildByName(name);

@@ -40,7 +40,8 @@ bool MapDialog::init() {
     setCloseOnBack(true);
     engine::Node* root = DialogParts::loadLayout(this, kLayoutPath, nullptr);
     engine::Button* btnClose = DialogParts::findButton(root, "btn_close");
-    DialogParts::onClick(btnClose, [this, btnClose] { pro::Util::doButtonClick(btnClose, [this] { close(); }); });
+    DialogParts::onClick(btnClose,
+                         [this, btnClose] { pro::Util::doButtonClick(btnClose, [this] { close(); }); });
 
     scroll_ = dynamic_cast<engine::ScrollView*>(DialogParts::find(root, "scroll"));
     if (!scroll_) return true;  // the layout's hole shows; nothing to list
@@ -54,9 +55,9 @@ bool MapDialog::init() {
     scroll_->addChild(content);
     scroll_->setContentSize(engine::Size(kListWidth, height));
 
-    const int slices =
-        std::max(static_cast<int>(std::ceil(static_cast<float>(count) / kChapterLevels * kSlicesPerChapter)) + 3,
-                 static_cast<int>(std::ceil(height / kSliceStep)) + 1);
+    const int slices = std::max(
+        static_cast<int>(std::ceil(static_cast<float>(count) / kChapterLevels * kSlicesPerChapter)) + 3,
+        static_cast<int>(std::ceil(height / kSliceStep)) + 1);
     for (int k = 0; k < slices; ++k)
         if (engine::Sprite* slice = frameSprite(kSlice)) {
             slice->setAnchorPoint(engine::Vec2(80.0f / kListWidth, 0));
@@ -68,7 +69,8 @@ bool MapDialog::init() {
     // Open at the top level's chapter: 100 % is the bottom of the list.
     const int top = GameData::getInstance()->getTopLevel();
     const float percent = 100.0f - (static_cast<float>((top + kChapterLevels - 1) / kChapterLevels - 1) /
-                                    static_cast<float>(chapters_ + 1)) * 100.0f;
+                                    static_cast<float>(chapters_ + 1)) *
+                                       100.0f;
     const float minY = scroll_->minContainerOffset().y;
     scroll_->setContentOffset(engine::Vec2(0, minY * percent / 100.0f), false);
     return true;
@@ -105,10 +107,11 @@ void MapDialog::addChapter(engine::Node* content, int i, int count) {
 
     engine::Button* button = DialogParts::findButton(node, "btn_mapnav");
     if (button)
-        button->loadTextureNormal("match/images/mapnav/BC_landmark_symbol_" + std::to_string(i % 5 + 1) + ".png",
-                                  engine::TextureResType::Plist);
-    const std::string road = std::string("match/images/mapnav/map_road_") + (locked ? "0" : "1") +
-                             (i % 2 ? "b" : "a") + ".png";
+        button->loadTextureNormal(
+            "match/images/mapnav/BC_landmark_symbol_" + std::to_string(i % 5 + 1) + ".png",
+            engine::TextureResType::Plist);
+    const std::string road =
+        std::string("match/images/mapnav/map_road_") + (locked ? "0" : "1") + (i % 2 ? "b" : "a") + ".png";
     if (engine::Sprite* path = frameSprite(road.c_str())) {
         path->setAnchorPoint(engine::Vec2(0.5f, 0));
         path->setPosition(200, y);
@@ -122,9 +125,8 @@ void MapDialog::addChapter(engine::Node* content, int i, int count) {
     if (!button) return;
     button->setEnabled(!locked);
     if (!locked)
-        DialogParts::onClick(button, [this, button, i] {
-            pro::Util::doButtonClick(button, [this, i] { openChapter(i); });
-        });
+        DialogParts::onClick(
+            button, [this, button, i] { pro::Util::doButtonClick(button, [this, i] { openChapter(i); }); });
 }
 
 void MapDialog::openChapter(int chapter) {
@@ -149,8 +151,8 @@ engine::FiniteTimeAction* MapDialog::getDefaultCloseAction() {
 
 std::string MapDialog::getStarText(int chapter) const {
     if (chapter < 0 || chapter >= static_cast<int>(rows_.size())) return {};
-    const engine::Label* label =
-        DialogParts::findLabel(DialogParts::find(rows_[static_cast<size_t>(chapter)], "label_star"), "lbl_starnumber");
+    const engine::Label* label = DialogParts::findLabel(
+        DialogParts::find(rows_[static_cast<size_t>(chapter)], "label_star"), "lbl_starnumber");
     return label ? label->getString() : std::string();
 }
 

@@ -25,7 +25,6 @@ const Rgba kInk = rgb(48, 26, 58);  // the dark outline of every symbol and rim
 
 // ---------------------------------------------------------------- shapes shared by the pictures
 
-
 // A symbol in white (or `colour`) with the dark outline round it.
 void symbol(Canvas& c, const Sdf& shape, Rgba colour = rgb(255, 255, 255), float outline = 3.0f) {
     c.fill(rounded(shape, outline), kInk);

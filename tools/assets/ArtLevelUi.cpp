@@ -18,7 +18,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 const Rgba kInk = rgb(56, 40, 48);
 
-
 void inked(Canvas& c, const Sdf& shape, const Paint& paint, float outline = 2.5f) {
     c.fill(rounded(shape, outline), kInk);
     c.fill(shape, paint);
@@ -60,7 +59,8 @@ Canvas indicator() {
     constexpr float k = 2.0f;
     Canvas c(static_cast<int>(90 * k), static_cast<int>(118 * k));
     c.fill(circle({45 * k, 112 * k}, 10 * k), rgb(0, 0, 0), 0.25f);
-    const Sdf pin = unite(circle({45 * k, 44 * k}, 38 * k), polygon({{18 * k, 70 * k}, {72 * k, 70 * k}, {45 * k, 110 * k}}));
+    const Sdf pin = unite(circle({45 * k, 44 * k}, 38 * k),
+                          polygon({{18 * k, 70 * k}, {72 * k, 70 * k}, {45 * k, 110 * k}}));
     inked(c, pin, gradient(rgb(255, 110, 120), rgb(200, 40, 80), 6 * k, 110 * k), 3 * k);
     c.fill(circle({45 * k, 44 * k}, 27 * k), rgb(255, 250, 236));
     c.fill(starPolygon({45 * k, 46 * k}, 20 * k, 9 * k), rgb(250, 180, 40));
@@ -71,8 +71,11 @@ Canvas indicator() {
 // The shadow under a slot.
 Canvas slotShadow() {
     Canvas c(90, 30);
-    c.fill([](Vec p) { return (std::sqrt((p.x - 45) * (p.x - 45) / 1600 + (p.y - 15) * (p.y - 15) / 144) - 1) * 12; },
-           rgb(0, 0, 0), 0.25f);
+    c.fill(
+        [](Vec p) {
+            return (std::sqrt((p.x - 45) * (p.x - 45) / 1600 + (p.y - 15) * (p.y - 15) / 144) - 1) * 12;
+        },
+        rgb(0, 0, 0), 0.25f);
     return c;
 }
 
@@ -86,7 +89,8 @@ Canvas counterPlate() {
 
 Canvas heart() {
     Canvas c(64, 60);
-    const Sdf shape = unite({circle({21, 22}, 15), circle({43, 22}, 15), polygon({{8, 30}, {56, 30}, {32, 56}})});
+    const Sdf shape =
+        unite({circle({21, 22}, 15), circle({43, 22}, 15), polygon({{8, 30}, {56, 30}, {32, 56}})});
     inked(c, shape, gradient(rgb(255, 120, 130), rgb(210, 40, 70), 6, 56), 2.5f);
     c.fill(circle({19, 18}, 5), rgb(255, 255, 255), 0.5f);
     return c;
@@ -116,7 +120,8 @@ Canvas gearButton() {
 // The chapter button: a folded map with its path and a cross.
 Canvas mapButton() {
     Canvas c = roundButton(rgb(120, 200, 90));
-    const Sdf sheet = polygon({{20, 28}, {36, 22}, {52, 28}, {68, 22}, {68, 62}, {52, 68}, {36, 62}, {20, 68}});
+    const Sdf sheet =
+        polygon({{20, 28}, {36, 22}, {52, 28}, {68, 22}, {68, 62}, {52, 68}, {36, 62}, {20, 68}});
     inked(c, sheet, solid(rgb(255, 246, 220)), 2.5f);
     c.fill(segment({36, 23}, {36, 62}, 0.9f), rgb(200, 170, 120));
     c.fill(segment({52, 29}, {52, 68}, 0.9f), rgb(200, 170, 120));
@@ -159,6 +164,22 @@ Canvas sceneSlice() {
     c.shade([](Vec p) {
         const float wave = 6 * std::sin(p.x / 36.0f) + 4 * std::sin(p.x / 13.0f + 1);
         Rgba col = mix(rgb(150, 216, 100), rgb(120, 196, 86), 0.5f + 0.5f * std::sin((p.y + wave) / 20.0f));
+        // flowers dotted over the meadow, kept off the slice's edges so that slices join
+        const float cx = std::floor(p.x / 64.0f), cy = std::floor(p.y / 42.0f);
+        const auto rnd = [cx, cy](float k) {
+            const float h = std::sin(cx * 12.9898f + cy * 78.233f + k) * 43758.5453f;
+            return h - std::floor(h);
+        };
+        const Vec f{cx * 64 + 10 + rnd(1) * 44, cy * 42 + 9 + rnd(2) * 24};
+        if (rnd(3) > 0.35f && f.y < 118) {
+            const Vec d = p - f;
+            const float a = std::atan2(d.y, d.x), r = length(d);
+            const float petal = 4.5f + 2.0f * std::cos(5 * a);
+            const Rgba petals[3] = {rgb(255, 255, 255), rgb(255, 140, 170), rgb(200, 150, 255)};
+            if (r < 2.2f) return rgb(255, 210, 70);
+            if (r < petal) return petals[static_cast<int>(rnd(4) * 3) % 3];
+            if (r < petal + 1.2f) return scaled(col, 0.75f);
+        }
         return col;
     });
     return c;
@@ -216,7 +237,8 @@ Canvas landmark(int which) {
             inked(c, polygon({{38, 42}, {55, 22}, {72, 42}}), solid(rgb(200, 80, 60)));
             for (int i = 0; i < 4; ++i) {
                 const float a = kPi / 4 + static_cast<float>(i) * kPi / 2;
-                inked(c, segment({55, 34}, {55 + 36 * std::cos(a), 34 + 36 * std::sin(a)}, 5), solid(rgb(240, 240, 250)));
+                inked(c, segment({55, 34}, {55 + 36 * std::cos(a), 34 + 36 * std::sin(a)}, 5),
+                      solid(rgb(240, 240, 250)));
             }
             c.fill(circle({55, 34}, 5), kInk);
             break;
@@ -236,7 +258,8 @@ Canvas landmark(int which) {
             break;
         default:
             inked(c, box({55, 82}, {20, 18}, 6), solid(rgb(250, 240, 220)));
-            inked(c, intersect(circle({55, 64}, 40), [](Vec p) { return p.y - 64; }), solid(rgb(230, 70, 80)));
+            inked(c, intersect(circle({55, 64}, 40), [](Vec p) { return p.y - 64; }),
+                  solid(rgb(230, 70, 80)));
             c.fill(circle({40, 48}, 6), rgb(255, 255, 255));
             c.fill(circle({68, 42}, 5), rgb(255, 255, 255));
             inked(c, box({55, 88}, {6, 10}, 5), solid(rgb(130, 80, 50)));

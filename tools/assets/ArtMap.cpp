@@ -40,9 +40,7 @@ const Rgba kInk = rgb(56, 40, 48);
 
 // The road's middle line at world x (picture pixels, y down): one swing per piece.
 float roadY(float worldX) { return 212.0f + 58.0f * std::sin(2 * kPi * worldX / kPieceW); }
-float roadSlope(float worldX) {
-    return 58.0f * 2 * kPi / kPieceW * std::cos(2 * kPi * worldX / kPieceW);
-}
+float roadSlope(float worldX) { return 58.0f * 2 * kPi / kPieceW * std::cos(2 * kPi * worldX / kPieceW); }
 
 // The top of the far hills; repeats after the twelve pieces.
 float farHill(float worldX) {
@@ -132,7 +130,8 @@ Canvas terrain(int width, float x0, int piece, bool road) {
     return c;
 }
 
-// ---------------------------------------------------------------- decorations (trees, houses, flowers, rocks)
+// ---------------------------------------------------------------- decorations (trees, houses, flowers,
+// rocks)
 
 // A shape with the dark outline of every drawn thing round it.
 void inked(Canvas& c, const Sdf& shape, const Paint& paint) {
@@ -141,7 +140,8 @@ void inked(Canvas& c, const Sdf& shape, const Paint& paint) {
 }
 Paint shadedPaint(Rgba base, float top, float bottom) {
     return [=](Vec p, float) {
-        return mix(scaled(base, 1.2f), scaled(base, 0.8f), std::clamp((p.y - top) / (bottom - top), 0.0f, 1.0f));
+        return mix(scaled(base, 1.2f), scaled(base, 0.8f),
+                   std::clamp((p.y - top) / (bottom - top), 0.0f, 1.0f));
     };
 }
 
@@ -281,25 +281,34 @@ std::string fmt(float v) {
 // One level slot of the map, at (x, y) in its piece's node (points, y up).
 std::string slotJson(int i, float x, float y) {
     const std::string at = "[" + fmt(x) + ", " + fmt(y) + "]";
-    return "        {\"type\": \"Node\", \"name\": \"slot" + std::to_string(i + 1) + "\", \"position\": " + at +
+    return "        {\"type\": \"Node\", \"name\": \"slot" + std::to_string(i + 1) +
+           "\", \"position\": " + at +
            ", \"children\": [\n"
-           "          {\"type\": \"Sprite\", \"name\": \"shadow\", \"frame\": \"match/images/level/slot_shadow.png\", "
+           "          {\"type\": \"Sprite\", \"name\": \"shadow\", \"frame\": "
+           "\"match/images/level/slot_shadow.png\", "
            "\"position\": [0, -30]},\n"
            "          {\"type\": \"Sprite\", \"name\": \"img_silver\", \"frame\": "
            "\"match/images/level/level_silver.png\"},\n"
-           "          {\"type\": \"Sprite\", \"name\": \"img_blue\", \"frame\": \"match/images/level/level_blue.png\"},\n"
-           "          {\"type\": \"Sprite\", \"name\": \"img_gold\", \"frame\": \"match/images/level/level_gold.png\"},\n"
-           "          {\"type\": \"Button\", \"name\": \"button\", \"size\": [96, 96], \"anchor\": [0.5, 0.5], "
+           "          {\"type\": \"Sprite\", \"name\": \"img_blue\", \"frame\": "
+           "\"match/images/level/level_blue.png\"},\n"
+           "          {\"type\": \"Sprite\", \"name\": \"img_gold\", \"frame\": "
+           "\"match/images/level/level_gold.png\"},\n"
+           "          {\"type\": \"Button\", \"name\": \"button\", \"size\": [96, 96], \"anchor\": [0.5, "
+           "0.5], "
            "\"pressedAction\": true},\n"
            "          {\"type\": \"Label\", \"name\": \"label\", \"text\": \"1\", \"font\": "
            "\"match/fonts/fnt_common.fnt\", \"position\": [0, 4], \"scale\": 0.8, \"align\": \"center\"},\n"
-           "          {\"type\": \"Sprite\", \"name\": \"bg_3star\", \"frame\": \"match/images/level/bg_3star.png\", "
+           "          {\"type\": \"Sprite\", \"name\": \"bg_3star\", \"frame\": "
+           "\"match/images/level/bg_3star.png\", "
            "\"position\": [0, -44]},\n"
-           "          {\"type\": \"Sprite\", \"name\": \"star1\", \"frame\": \"match/images/level/star.png\", "
+           "          {\"type\": \"Sprite\", \"name\": \"star1\", \"frame\": "
+           "\"match/images/level/star.png\", "
            "\"position\": [-26, -40], \"rotation\": -18},\n"
-           "          {\"type\": \"Sprite\", \"name\": \"star2\", \"frame\": \"match/images/level/star.png\", "
+           "          {\"type\": \"Sprite\", \"name\": \"star2\", \"frame\": "
+           "\"match/images/level/star.png\", "
            "\"position\": [0, -46]},\n"
-           "          {\"type\": \"Sprite\", \"name\": \"star3\", \"frame\": \"match/images/level/star.png\", "
+           "          {\"type\": \"Sprite\", \"name\": \"star3\", \"frame\": "
+           "\"match/images/level/star.png\", "
            "\"position\": [26, -40], \"rotation\": 18}\n"
            "        ]}";
 }
@@ -313,7 +322,8 @@ std::string pieceJson(const std::string& name, const std::string& picture, float
     if (!slots.empty()) {
         s += ",\n      {\"type\": \"Node\", \"name\": \"level\", \"children\": [\n";
         for (size_t i = 0; i < slots.size(); ++i)
-            s += slotJson(static_cast<int>(i), slots[i].x, slots[i].y) + (i + 1 < slots.size() ? ",\n" : "\n");
+            s +=
+                slotJson(static_cast<int>(i), slots[i].x, slots[i].y) + (i + 1 < slots.size() ? ",\n" : "\n");
         s += "      ]}";
     }
     return s + "\n    ]}";
@@ -340,7 +350,8 @@ Canvas cloud(bool comingSoon) {
     c.fill(rounded(body, 3), rgb(150, 160, 200));
     c.fill(body, [](Vec p, float inside) {
         const float n = noise(p.x / 40.0f, p.y / 40.0f);
-        return mix(rgb(255, 255, 255), rgb(210, 220, 246), std::clamp(n * 0.8f - inside / 400.0f + 0.2f, 0.0f, 1.0f));
+        return mix(rgb(255, 255, 255), rgb(210, 220, 246),
+                   std::clamp(n * 0.8f - inside / 400.0f + 0.2f, 0.0f, 1.0f));
     });
     if (comingSoon) {
         // a ribbon across the cloud: the words are the document's label
@@ -368,7 +379,8 @@ bool drawMap(Output& out) {
 
     std::string doc =
         "{\n  \"version\": 1,\n  \"name\": \"LevelSelectScene\",\n"
-        "  \"comment\": \"Written by glimmerby-assets (tools/assets/ArtMap.cpp): the slots follow the road drawn "
+        "  \"comment\": \"Written by glimmerby-assets (tools/assets/ArtMap.cpp): the slots follow the road "
+        "drawn "
         "on the pieces. seg0 is the fixed start, seg1..seg12 the pieces the map recycles; each slot is "
         "shown for a level by the map.\",\n  \"size\": [" +
         std::to_string(2 * (kSeg0W + kPieceW * kPieces)) + ", 720],\n  \"nodes\": [\n";

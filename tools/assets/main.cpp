@@ -69,8 +69,7 @@ int main(int argc, char** argv) {
                     dialog.write(output, "match/images/img_dialog.plist", 2048) &&
                     level.write(output, "match/common/images/img_ui_level.plist", 1024) &&
                     nav.write(output, "match/common/images/img_mapnav.plist", 512) && art::drawMap(output) &&
-                    art::drawBoard(output) &&
-                    art::drawParticles(output) && art::drawFont(output);
+                    art::drawBoard(output) && art::drawParticles(output) && art::drawFont(output);
     if (!ok) return 1;
     if (check) {
         if (output.differing() > 0) {
