@@ -1,6 +1,7 @@
 #include "app/GameStartup.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "candies/SpawnManager.h"
 #include "engine/Director.h"
@@ -105,6 +106,20 @@ FirstSceneResult runFirstScene(const FirstSceneDef& def, std::string* error) {
             0.0f, "open-level");
     }
     return FirstSceneResult::Running;
+}
+
+std::vector<std::string> defaultAssetRoots(const std::string& installedRelative,
+                                           const std::string& builtFrom) {
+    std::vector<std::string> roots;
+    std::error_code failed;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    if (!failed && !installedRelative.empty()) {
+        const std::filesystem::path installed =
+            (program.parent_path() / installedRelative).lexically_normal();
+        if (std::filesystem::is_directory(installed, failed)) roots.push_back(installed.string());
+    }
+    roots.push_back(builtFrom);
+    return roots;
 }
 
 void enterBackground() {

@@ -19,8 +19,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
+
+// The game's icon among its resources (the window's and the desktop entry's).
+constexpr const char* kIconPicture = "icon/glimmerby.png";
 
 struct StartupDef {
     std::optional<unsigned> seed;  // fixed seed for the game's generator; none: the current time
@@ -32,6 +36,13 @@ struct StartupDef {
 [[nodiscard]] bool startGame(const StartupDef& def, std::string* error);
 
 void stopGame();
+
+// Where the game's resources are when no folder is given: beside the program as
+// installed (`installedRelative`, from the program's folder to the installed
+// assets), then the assets of the source tree it was built from (`builtFrom`).
+// Never the working folder: the program finds its assets wherever it is started.
+std::vector<std::string> defaultAssetRoots(const std::string& installedRelative,
+                                           const std::string& builtFrom);
 
 // The screen the game opens at, once started.
 struct FirstSceneDef {

@@ -43,7 +43,7 @@ void setUpResources(const app::AppOptions& options) {
     if (!options.assets.empty()) {
         files->setSearchRoots({options.assets});
     } else {
-        files->setSearchRoots({"assets", GLIMMERBY_ASSET_DIR});
+        files->setSearchRoots(app::defaultAssetRoots(GLIMMERBY_INSTALLED_ASSETS, GLIMMERBY_ASSET_DIR));
     }
 }
 
@@ -120,6 +120,7 @@ int runGame(const app::AppOptions& options) {
     def.window.height = options.height;
     def.window.software = options.software;
     def.window.vsync = options.vsync;
+    def.window.iconPath = engine::FileUtils::getInstance()->fullPathForFilename(app::kIconPicture);
     // Going to the background pauses the game and its music; coming back resumes
     // both, the music only when the player's music switch is on.
     def.onEnterBackground = app::enterBackground;

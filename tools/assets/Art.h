@@ -55,6 +55,8 @@ void drawMapLock(Sheet& level);
 // The map's slots, marks, indicator, overlay and loading bar (img_ui_level) and
 // the chapter dialog's pictures (the common img_mapnav).
 void drawLevelUi(Sheet& level, Sheet& nav);
+// The game's icon, for the desktop entry and the window (256 x 256).
+Canvas appIcon();
 // The chapter's badge on the chapter dialog and the map: a round golden plate.
 Canvas mapLevelBadge();
 

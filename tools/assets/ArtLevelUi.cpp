@@ -276,6 +276,22 @@ Canvas starLabelPlate() {
 
 }  // namespace
 
+Canvas appIcon() {
+    Canvas c(256, 256);
+    const Sdf tile = box({128, 128}, {116, 116}, 52);
+    c.fill(rounded(tile, 4), kInk);
+    c.fill(tile, gradient(rgb(110, 190, 255), rgb(200, 236, 255), 20, 180));
+    c.fill(intersect(tile, [](Vec p) { return 170 + 14 * std::sin(p.x / 30.0f) - p.y; }), rgb(110, 190, 80));
+    // the gem: a rounded hexagon in the game's purple with its facet and gloss
+    const Sdf gem = rounded(regular({128, 128}, 70, 6, 0), 10);
+    c.fill([gem](Vec p) { return gem({p.x, p.y - 8}); }, rgb(0, 0, 0), 0.25f);
+    inked(c, gem, gradient(rgb(220, 150, 255), rgb(130, 60, 200), 50, 210), 5);
+    c.fill(regular({128, 128}, 38, 6, 0), rgb(255, 255, 255), 0.18f);
+    c.fill(circle({104, 96}, 16), rgb(255, 255, 255), 0.55f);
+    c.fill(starPolygon({190, 62}, 26, 9), rgb(255, 240, 150));
+    return c;
+}
+
 void drawLevelUi(Sheet& level, Sheet& nav) {
     level.add("match/images/level/level_silver.png", slot(rgb(226, 230, 240), rgb(150, 156, 176)));
     level.add("match/images/level/level_blue.png", slot(rgb(130, 200, 255), rgb(40, 110, 210)));

@@ -410,6 +410,7 @@ bool drawMap(Output& out) {
     Canvas title = terrain(640, 3000, 0, true);
     decorate(title, 3000, 0, 54321u);
     ok = out.picture("match/images/start/start_bg.png", title) && ok;
+    ok = out.picture("icon/glimmerby.png", appIcon()) && ok;
     return ok;
 }
 
