@@ -27,6 +27,7 @@
 #include "engine/Label.h"
 #include "engine/Ref.h"
 #include "engine/SettingsStore.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TempDir.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
@@ -180,6 +181,29 @@ TEST_F(ShellFlowTest, TheGameOpensOnTheSplashWhichFillsItsBarAndFadesIntoTheTitl
     EXPECT_TRUE(host.interstitials.empty()) << "no interstitial for a new player";
 }
 
+TEST_F(ShellFlowTest, PastLevel30TheSplashAsksForAnInterstitialOnItsWayOut) {
+    passLevelsUpTo(30);
+    std::string error;
+    ASSERT_EQ(app::runFirstScene(app::FirstSceneDef{}, &error), app::FirstSceneResult::Running) << error;
+    for (int i = 0; i < 20 * kFrames && find<StartScene>() == nullptr; ++i) step();
+    ASSERT_NE(find<StartScene>(), nullptr);
+    EXPECT_EQ(host.interstitials, (std::vector<std::pair<float, int>>{{0.0f, 0}}));
+}
+
+TEST_F(ShellFlowTest, AMissingMapSheetStopsStartUpWithItsName) {
+    // A folder with the catalogue and its levels but none of the pictures.
+    std::filesystem::create_directories(dir.file("match_data/level"));
+    const std::string shipped = std::string(GLIMMERBY_SOURCE_DIR) + "/assets/match_data/level/";
+    for (const auto& entry : std::filesystem::directory_iterator(shipped))
+        std::filesystem::copy_file(entry.path(),
+                                   dir.file("match_data/level/" + entry.path().filename().string()));
+    engine::FileUtils::getInstance()->setSearchRoots({dir.path()});
+    engine::SpriteFrameCache::getInstance()->removeAll();
+    std::string error;
+    EXPECT_FALSE(app::startGame(app::StartupDef{7u}, &error));
+    EXPECT_EQ(error, "the sprite sheet match/common/images/img_mapnav.plist cannot be read");
+}
+
 TEST_F(ShellFlowTest, TheSplashWaitsForItsResourcesEvenWithAFullBar) {
     SplashScene* splash = SplashScene::create();
     engine::Director::getInstance()->runWithScene(DialogParts::sceneWith(splash));
@@ -257,6 +281,7 @@ TEST_F(ShellFlowTest, ALockedSlotOpensNothingAndATapThatDragsTheMapIsNoTap) {
     EXPECT_EQ(find<LevelStartDialog>(), nullptr);
 
     LevelButton* open = map->findButton(1);
+    const float before = map->getScrollView()->getContentOffset().x;
     const engine::Vec2 at = pro::Util::getWorldPosition(open->button);
     engine::EventDispatcher* d = engine::Director::getInstance()->getEventDispatcher();
     d->touchBegan(1, at);
@@ -267,6 +292,7 @@ TEST_F(ShellFlowTest, ALockedSlotOpensNothingAndATapThatDragsTheMapIsNoTap) {
     d->touchEnded(1, at + engine::Vec2(-80, 0));
     step();
     EXPECT_EQ(find<LevelStartDialog>(), nullptr) << "the finger dragged the map";
+    EXPECT_LT(map->getScrollView()->getContentOffset().x, before - 60) << "and the map followed it";
 }
 
 TEST_F(ShellFlowTest, TheSettingsFromTheMapShowTheRateButtonAndTheirExitLeadsToTheTitle) {
