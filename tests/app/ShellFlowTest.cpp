@@ -297,6 +297,15 @@ TEST_F(ShellFlowTest, ALockedSlotOpensNothingAndATapThatDragsTheMapIsNoTap) {
 
 TEST_F(ShellFlowTest, TheSettingsFromTheMapShowTheRateButtonAndTheirExitLeadsToTheTitle) {
     LevelSelectScene* map = openMap();
+    // The back key over a dialog on the map closes the dialog only.
+    map->showSettings();
+    step(kFrames);
+    ASSERT_NE(find<SettingsDialog>(), nullptr);
+    releaseKey(engine::KeyCode::Escape);
+    step(2 * kFrames);
+    EXPECT_EQ(find<SettingsDialog>(), nullptr);
+    EXPECT_EQ(find<LevelSelectScene>(), map) << "the map stays";
+
     map->showSettings();
     step(kFrames);
     SettingsDialog* settings = find<SettingsDialog>();
