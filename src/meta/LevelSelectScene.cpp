@@ -49,9 +49,13 @@ engine::Scene* LevelSelectScene::createScene() { return DialogParts::sceneWith(c
 
 LevelSelectScene* LevelSelectScene::create() { return engine::createObject<LevelSelectScene>(); }
 
-LevelSelectScene::LevelSelectScene() { _instance = this; }
+LevelSelectScene::LevelSelectScene() {
+    pro::Localization::getInstance()->registerLocalized(this);
+    _instance = this;
+}
 
 LevelSelectScene::~LevelSelectScene() {
+    pro::Localization::getInstance()->unregisterLocalized(this);
     if (scrollView) scrollView->setDelegate(nullptr);
     GameData* data = GameData::getInstance();
     // The listeners point into this map; the next screen assigns its own.
@@ -71,6 +75,7 @@ bool LevelSelectScene::init() {
     gameData->plusEnergy(0);
     gameData->plusCoin(0);
     gameData->plusJobStar(0);
+    onLanguageChanged();
     refresh(false);
     return true;
 }

@@ -31,6 +31,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/ui/ScrollView.h"
+#include "support/Localization.h"
 
 namespace engine {
 class Button;
@@ -89,7 +90,7 @@ struct BgSegment {
     std::vector<Decoration> anims;
 };
 
-class LevelSelectScene : public engine::Layer, public engine::ScrollViewDelegate {
+class LevelSelectScene : public engine::Layer, public engine::ScrollViewDelegate, public pro::ILocalized {
 public:
     static constexpr const char* kOverlayPath = "match/scene/LevelSelect.csb";
     static constexpr const char* kWorldPath = "match/scene/LevelSelectScene.csb";
@@ -162,6 +163,8 @@ public:
     std::function<void(int)> energyTimeListener;
 
     void scrollViewDidScroll(engine::ScrollView* view) override;
+    // The overlay's texts are the layout's; the time text is written again.
+    void onLanguageChanged() override { updateEnergyTime(); }
 
     // ---- for tests and pictures
     engine::ScrollView* getScrollView() const { return scrollView; }

@@ -597,6 +597,11 @@ TEST_F(ShellFlowTest, GoingToTheBackgroundAndBackKeepsAnOpenPauseDialogAndThePau
     EXPECT_EQ(play->findDialog<SettingsDialog>(), pause) << "the pause dialog is still open";
     EXPECT_EQ(GameState::_isPaused, paused);
     EXPECT_FALSE(pause->btnRate->isVisible()) << "in play the rate button stays hidden";
+    const engine::Node* label = pro::Util::getChildByName(pause, "lbl_rate");
+    ASSERT_NE(label, nullptr);
+    bool shown = true;
+    for (const engine::Node* n = label; n; n = n->getParent()) shown = shown && n->isVisible();
+    EXPECT_FALSE(shown) << "and its label with it";
 }
 
 }  // namespace
