@@ -57,12 +57,13 @@ LevelSelectScene::LevelSelectScene() {
 LevelSelectScene::~LevelSelectScene() {
     pro::Localization::getInstance()->unregisterLocalized(this);
     if (scrollView) scrollView->setDelegate(nullptr);
-    GameData* data = GameData::getInstance();
+    if (_instance != this) return;  // a newer map holds the listeners now
     // The listeners point into this map; the next screen assigns its own.
+    GameData* data = GameData::getInstance();
     data->energyListener = nullptr;
     data->coinListener = nullptr;
     data->jobStarListener = nullptr;
-    if (_instance == this) _instance = nullptr;
+    _instance = nullptr;
 }
 
 bool LevelSelectScene::init() {
