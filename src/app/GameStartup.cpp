@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/SpriteFrameCache.h"
 #include "level/LevelFactory.h"
 #include "level/LevelManager.h"
@@ -139,6 +140,9 @@ void stopGame() {
     pro::ThemeManager::destroyInstance();
     SpawnManager::getInstance()->clear();
     BoosterManager::destroyInstance();
+    // What start-up made and no frame has let go of yet (a run that ends before
+    // its first frame).
+    engine::ReleasePool::getInstance()->clear();
 }
 
 }  // namespace app

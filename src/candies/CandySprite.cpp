@@ -111,6 +111,8 @@ bool CandySprite::initWithKind(const CandyKind& k, Board* b) {
     function = CandyFunction::None;
     carriedTop = nullptr;
     returned_ = false;
+    lifeOver_ = false;
+    exitedBoard_ = nullptr;
     // A pooled element may have been faded out by its last fall or burst.
     setOpacity(255);
     if (body) {
@@ -261,9 +263,11 @@ bool CandySprite::needsTargetAction() const {
 void CandySprite::onEnterBoard(Board* b) {
     state = ElementState::Idle;
     board = b;
+    exitedBoard_ = nullptr;
 }
 
 void CandySprite::onExitBoard() {
+    if (board) exitedBoard_ = board;
     state = ElementState::Off;
     board = nullptr;
 }
@@ -309,15 +313,16 @@ void CandySprite::putOffBoard() {
 // Slots are cleared only while they still name this element, so that an element
 // that has already taken the slot over is never unlinked by the one leaving.
 void CandySprite::removeFromBoard() {
-    if (detached || !board) return;
+    Board* b = board ? board : exitedBoard_;
+    if (detached || !b) return;
     if (isCandyLayer()) {
-        if (board->getCandy(row, col) == this) board->setCandy(row, col, nullptr);
+        if (b->getCandy(row, col) == this) b->setCandy(row, col, nullptr);
     } else if (kind.type == CandyType::Ground) {
-        if (board->getGroundCandy(row, col) == this) board->setGroundCandy(row, col, nullptr);
+        if (b->getGroundCandy(row, col) == this) b->setGroundCandy(row, col, nullptr);
     } else if (isBottomLayer()) {
-        if (board->getBottomCandy(row, col) == this) board->setBottomCandy(row, col, nullptr);
+        if (b->getBottomCandy(row, col) == this) b->setBottomCandy(row, col, nullptr);
     } else if (isTopLayer()) {
-        (void)board->getTopCandies(row, col).remove(this);
+        (void)b->getTopCandies(row, col).remove(this);
     }
 }
 

@@ -467,7 +467,7 @@ TEST_F(ShellFlowTest, TheRefillCosts400CoinsAndOpensTheShopWhenCoinsAreShort) {
     GameData* data = GameData::getInstance();
     data->plusEnergy(-2);  // 3 lives
     data->plusCoin(390 - data->getCoin());
-    BuyEnergyDialog* dialog = BuyEnergyDialog::create(map);
+    engine::RefPtr<BuyEnergyDialog> dialog(BuyEnergyDialog::create(map));  // held to look at it once closed
     ASSERT_NE(dialog, nullptr);
     dialog->show(map, LevelSelectScene::kDialogZOrder);
     step(kFrames);
