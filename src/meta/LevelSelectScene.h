@@ -95,7 +95,7 @@ public:
     static constexpr const char* kOverlayPath = "match/scene/LevelSelect.csb";
     static constexpr const char* kWorldPath = "match/scene/LevelSelectScene.csb";
     static constexpr const char* kIndicatorFrame = "match/images/level/level_indicator.png";
-    static constexpr const char* kComingSoonFrame = "match/images/ui/cloud_comingsoon.png";
+    static constexpr const char* kComingSoonPicture = "match/images/ui/cloud_comingsoon.png";
     // Seconds of the fade into the play scene, and back to the title.
     static constexpr float kPlayFadeSeconds = 1.0f;
     static constexpr float kTitleFadeSeconds = 1.0f;

@@ -217,19 +217,22 @@ void LevelSelectScene::refresh(bool /*animated*/) {
     const int count = levelManager->getLevelCount();
     const int last = getLastOpenLevel();
     if (mapLock && last > count - kBlockLevels && !mapLock->getChildByName("lbl_soon")) {
-        (void)mapLock->setSpriteFrame(kComingSoonFrame);
-        // on the cloud's ribbon, in the part of the cloud that shows
+        (void)mapLock->setTexture(kComingSoonPicture);
+        // on the cloud's ribbon, in the part of the cloud that shows; the cloud is
+        // drawn at half size and shown at twice it, the words at their own size
         engine::Label* soon = engine::Label::createWithSystemFont("More levels\nsoon!", "", 28);
         soon->setName("lbl_soon");
         soon->setAlignment(engine::TextHAlignment::Center);
-        soon->setPosition(160, mapLock->getContentSize().height / 2 + 4);
+        soon->setScale(1.0f / mapLock->getScaleX());
+        soon->setPosition(160.0f / mapLock->getScaleX(), mapLock->getContentSize().height / 2 + 2);
         mapLock->addChild(soon);
     }
     const float contentWidth = std::floor(getOffsetForLevel(last) + seg0Width) + kTailWidth;
     scrollView->setContentSize(engine::Size(contentWidth, kViewHeight));
     if (mapLock)
-        mapLock->setPosition(contentWidth - mapLock->getContentSize().width / 2 + kMapLockOverhang,
-                             kViewHeight / 2);
+        mapLock->setPosition(
+            contentWidth - mapLock->getContentSize().width * mapLock->getScaleX() / 2 + kMapLockOverhang,
+            kViewHeight / 2);
     const Level* current = Level::getCurrent();
     gotoLevel(current ? current->number : gameData->getTopLevel());
     for (BgSegment* segment : segments) segment->refresh(true);

@@ -50,8 +50,8 @@ void drawUi(Sheet& ui, Sheet& map);  // the booster icons and coin; the level ma
 // match/scene/LevelSelectScene.csb with the slots along the road, and the splash
 // and title backgrounds (files).
 bool drawMap(Output& out);
-// The cloud that closes the map (both of its forms), into the level sheet.
-void drawMapLock(Sheet& level);
+// The cloud that closes the map, both of its forms (files: only the map loads them).
+bool drawMapLock(Output& out);
 // The map's slots, marks, indicator, overlay and loading bar (img_ui_level) and
 // the chapter dialog's pictures (the common img_mapnav).
 void drawLevelUi(Sheet& level, Sheet& nav);

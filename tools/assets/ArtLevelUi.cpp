@@ -1,7 +1,7 @@
 // The level map's small pictures (sheet match/common/images/img_ui_level.plist):
 // the level slot in its three states, the star marks and their plate, the
 // bobbing indicator, the overlay's plates, icons and buttons, the loading bar of
-// the splash and the cloud; and the chapter dialog's pictures (sheet
+// the splash; and the chapter dialog's pictures (sheet
 // match/common/images/img_mapnav.plist): the landscape slice, the chapter's road
 // in its locked and open forms, the chapter plate and its five landmarks.
 // Numbers and words are the documents' labels, never drawn.
@@ -308,7 +308,6 @@ void drawLevelUi(Sheet& level, Sheet& nav) {
     level.add("match/images/level/btn_plus.png", smallPlus());
     level.add("match/images/level/loading_frame.png", loadingFrame());
     level.add("match/images/level/loading_fill.png", loadingFill());
-    drawMapLock(level);
 
     nav.add("match/images/mapnav/slide_scene_slice.png", sceneSlice());
     nav.add("match/images/mapnav/map_line.png", mapLine());

@@ -330,14 +330,21 @@ std::string pieceJson(const std::string& name, const std::string& picture, float
 }
 
 std::string mapLockJson(float x) {
-    return "    {\"type\": \"Sprite\", \"name\": \"maplock\", \"frame\": \"match/images/level/maplock.png\", "
-           "\"position\": [" +
+    return "    {\"type\": \"Sprite\", \"name\": \"maplock\", \"picture\": "
+           "\"match/images/level/maplock.png\", "
+           "\"scale\": 2, \"position\": [" +
            fmt(x) + ", 360]}";
 }
 
-// The cloud that closes the map after the last open block.
+// The cloud that closes the map after the last open block, drawn at half the
+// 420 x 720 points the map shows it at (it is soft all through).
 Canvas cloud(bool comingSoon) {
-    Canvas c(420, 720);
+    Canvas c(210, 360);
+    // Shapes and paints below are in the shown size.
+    const auto fill = [&c](const Sdf& shape, const Paint& paint) {
+        c.fill([shape](Vec p) { return shape(p * 2.0f) * 0.5f; },
+               [paint](Vec p, float inside) { return paint(p * 2.0f, inside * 2.0f); });
+    };
     Dice dice{comingSoon ? 77u : 41u};
     std::vector<Sdf> puffs;
     for (int i = 0; i < 26; ++i) {
@@ -347,24 +354,24 @@ Canvas cloud(bool comingSoon) {
     }
     puffs.push_back(box({330, 360}, {90, 360}, 0));
     const Sdf body = unite(puffs);
-    c.fill(rounded(body, 3), rgb(150, 160, 200));
-    c.fill(body, [](Vec p, float inside) {
+    fill(rounded(body, 5), solid(rgb(150, 160, 200)));
+    fill(body, [](Vec p, float inside) {
         const float n = noise(p.x / 40.0f, p.y / 40.0f);
         return mix(rgb(255, 255, 255), rgb(210, 220, 246),
                    std::clamp(n * 0.8f - inside / 400.0f + 0.2f, 0.0f, 1.0f));
     });
     if (comingSoon) {
-        // a ribbon across the cloud: the words are the document's label
-        c.fill(box({160, 360}, {120, 44}, 16), rgb(120, 60, 140));
-        c.fill(box({160, 356}, {114, 38}, 14), rgb(230, 120, 180));
+        // a ribbon across the cloud: the words are the map's label
+        fill(box({160, 360}, {120, 44}, 16), solid(rgb(120, 60, 140)));
+        fill(box({160, 356}, {114, 38}, 14), solid(rgb(230, 120, 180)));
     } else {
         // a padlock: more to play once these levels are passed
-        c.fill(rounded(ring(box({200, 330}, {26, 30}, 26), 7), 1.6f), kInk);
-        c.fill(ring(box({200, 330}, {26, 30}, 26), 7), rgb(180, 180, 196));
-        c.fill(rounded(box({200, 380}, {44, 36}, 8), 1.6f), kInk);
-        c.fill(box({200, 380}, {44, 36}, 8), shadedPaint(rgb(250, 200, 70), 344, 416));
-        c.fill(circle({200, 374}, 8), kInk);
-        c.fill(box({200, 390}, {3, 12}, 2), kInk);
+        fill(rounded(ring(box({200, 330}, {26, 30}, 26), 7), 3), solid(kInk));
+        fill(ring(box({200, 330}, {26, 30}, 26), 7), solid(rgb(180, 180, 196)));
+        fill(rounded(box({200, 380}, {44, 36}, 8), 3), solid(kInk));
+        fill(box({200, 380}, {44, 36}, 8), shadedPaint(rgb(250, 200, 70), 344, 416));
+        fill(circle({200, 374}, 8), solid(kInk));
+        fill(box({200, 390}, {3, 12}, 2), solid(kInk));
     }
     return c;
 }
@@ -411,12 +418,13 @@ bool drawMap(Output& out) {
     decorate(title, 3000, 0, 54321u);
     ok = out.picture("match/images/start/start_bg.png", title) && ok;
     ok = out.picture("icon/glimmerby.png", appIcon()) && ok;
+    ok = drawMapLock(out) && ok;
     return ok;
 }
 
-void drawMapLock(Sheet& level) {
-    level.add("match/images/level/maplock.png", cloud(false));
-    level.add("match/images/ui/cloud_comingsoon.png", cloud(true));
+bool drawMapLock(Output& out) {
+    return out.picture("match/images/level/maplock.png", cloud(false)) &&
+           out.picture("match/images/ui/cloud_comingsoon.png", cloud(true));
 }
 
 }  // namespace art
