@@ -29,15 +29,12 @@
 #include <string>
 #include <vector>
 
+#include "../common/OffscreenGame.h"
 #include "app/GameStartup.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
-#include "engine/FontRasterizer.h"
-#include "engine/Log.h"
 #include "engine/backend/sdl/GlesRenderer.h"
-#include "engine/backend/sdl/SdlWindow.h"
-#include "engine/backend/sdl/TtfFontRasterizer.h"
 #include "meta/GameData.h"
 #include "meta/LevelSelectScene.h"
 
@@ -56,13 +53,6 @@ double residentMB() {
     long pages = 0, resident = 0;
     if (!(in >> pages >> resident)) return 0.0;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t at = std::min(values.size() - 1, size_t(p / 100.0 * double(values.size())));
-    return values[at];
 }
 
 // A catalogue of `count` level names in a folder of its own; the folder's path.
@@ -92,33 +82,16 @@ int main(int argc, char** argv) {
         }
         ++i;
     }
-    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::setLogSink([](engine::LogLevel level, const std::string& text) {
-        if (level == engine::LogLevel::Error) std::fprintf(stderr, "%s\n", text.c_str());
-    });
     const std::string catalogue = writeCatalogue(kCatalogue);
     if (catalogue.empty()) {
         std::fprintf(stderr, "glimmerby_map_bench: no temporary folder for the catalogue\n");
         return 1;
     }
     engine::FileUtils::getInstance()->setSearchRoots({catalogue, GLIMMERBY_ASSET_DIR});
-
-    engine::SdlWindowDef def;
-    def.offscreen = true;
-    def.vsync = false;
-    def.width = 1280;
-    def.height = 720;
-    std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::create(def);
-    engine::GlesRenderer* gles = window ? window->getGlesRenderer() : nullptr;
-    if (!gles) {
-        std::fprintf(stderr, "glimmerby_map_bench: no OpenGL ES 2 context offscreen\n");
-        return 1;
-    }
+    benchgame::OffscreenGame game;
+    if (!game.open("glimmerby_map_bench")) return 1;
     engine::Director* director = engine::Director::getInstance();
-    director->setRenderer(gles);
-    director->setFrameSize({float(window->getPixelWidth()), float(window->getPixelHeight())});
-    std::shared_ptr<engine::TtfFontRasterizer> fonts = engine::TtfFontRasterizer::create();
-    if (fonts) engine::FontRasterizer::set(fonts);
+    engine::GlesRenderer* gles = game.gles;
 
     std::string error;
     if (!app::startGame(app::StartupDef{1u}, &error)) {
@@ -171,10 +144,9 @@ int main(int argc, char** argv) {
         if (r == 0) afterFirst = residentMB();
     }
     const double afterLast = residentMB();
-    const double p50 = percentile(frames, 50.0);
-    const double p99 = percentile(frames, 99.0);
-    std::printf("map fling cost: %dx%d, %s\n", window->getPixelWidth(), window->getPixelHeight(),
-                window->describeRenderer().c_str());
+    const double p50 = benchgame::percentile(frames, 50.0);
+    const double p99 = benchgame::percentile(frames, 99.0);
+    std::printf("map fling cost: %s\n", game.describe().c_str());
     std::printf("%d rounds to level %d and back, %d flings, %zu frames; %zu pieces on the map\n", rounds,
                 kFarLevel, flings, frames.size(), map->getSegments().size());
     std::printf("frame time (logic + drawing): p50 %.2f ms, p99 %.2f ms; target p99 <= %.0f ms: %s\n", p50,
@@ -183,10 +155,9 @@ int main(int argc, char** argv) {
         "resident memory: %.1f MB after the first round, %.1f MB after the last; flat (within %.0f MB): %s\n",
         afterFirst, afterLast, kFlatMB, afterLast - afterFirst <= kFlatMB ? "yes" : "NO");
 
-    director->reset();
-    director->setRenderer(nullptr);
+    std::printf("machine: %d cores, load average %s\n", SDL_GetCPUCount(), benchgame::loadAverage().c_str());
+    game.close();
     app::stopGame();
-    if (fonts && engine::FontRasterizer::get() == fonts.get()) engine::FontRasterizer::set(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(catalogue, ignored);
     return frames.empty() ? 1 : 0;
