@@ -27,9 +27,14 @@ namespace art {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr int kPieceW = 480;  // picture pixels; the map shows them at twice this
+// The land is laid out in units of half a point: a piece is 480 x 360 of them and
+// the map shows it 960 x 720 points wide. The pieces' pictures have a pixel for
+// kPiecePixel units (they are soft, and twelve of them stay loaded under a level
+// in play); the splash and title pictures one a unit.
+constexpr int kPieceW = 480;
 constexpr int kPieceH = 360;
 constexpr int kSeg0W = 240;
+constexpr float kPiecePixel = 1.2f;
 constexpr int kPieces = 12;
 constexpr int kSlotsPerPiece = 4;
 constexpr float kWorldW = static_cast<float>(kPieceW * kPieces);
@@ -83,12 +88,14 @@ Palette paletteAt(int piece, float t) {
             mix(a.nearHills, b.nearHills, s)};
 }
 
-// Sky, far and near hills, the meadow and the road, in one pass; `x0` is the
-// picture's left end in world x, `piece` its palette (the start piece uses the
-// first palette all through).
-Canvas terrain(int width, float x0, int piece, bool road) {
-    Canvas c(width, kPieceH);
-    c.shade([=](Vec p) {
+// Sky, far and near hills, the meadow and the road, in one pass; `width` and
+// `x0` (the picture's left end in world x) are in units, `k` units a pixel,
+// `piece` the palette (the start piece uses the first palette all through).
+Canvas terrain(int width, float x0, int piece, bool road, float k) {
+    Canvas c(static_cast<int>(std::lround(static_cast<float>(width) / k)),
+             static_cast<int>(std::lround(kPieceH / k)));
+    c.shade([=](Vec pixel) {
+        const Vec p = pixel * k;
         const float wx = x0 + p.x;
         const Palette pal = piece < 0 ? paletteAt(0, 0) : paletteAt(piece, p.x / static_cast<float>(width));
         Rgba col = mix(rgb(120, 196, 250), rgb(214, 240, 255), std::clamp(p.y / 110.0f, 0.0f, 1.0f));
@@ -212,16 +219,17 @@ struct Dice {
 
 struct Thing {
     Canvas picture;
-    float x, y;  // the foot of the thing (picture pixels)
+    float x, y;  // the foot of the thing (units)
 };
 
-// Trees, houses, rocks and flowers of one piece, kept off the road and its slots.
-void decorate(Canvas& c, float x0, int piece, unsigned seed) {
+// Trees, houses, rocks and flowers of one piece, kept off the road and its slots;
+// places in units, `k` units a pixel of `c` (the things keep their own pixels).
+void decorate(Canvas& c, float x0, int piece, unsigned seed, float k) {
     Dice dice{seed};
     const Rgba leafColours[4] = {rgb(70, 170, 70), rgb(90, 186, 80), rgb(226, 140, 50), rgb(240, 120, 170)};
     const Rgba roofs[3] = {rgb(220, 80, 70), rgb(80, 120, 210), rgb(240, 170, 60)};
     std::vector<Thing> things;
-    const int width = c.width();
+    const int width = static_cast<int>(std::lround(static_cast<float>(c.width()) * k));
     const auto offRoad = [&](float x, float y, float margin) {
         return std::fabs(y - roadY(x0 + x)) > kRoadHalf + margin;
     };
@@ -243,19 +251,15 @@ void decorate(Canvas& c, float x0, int piece, unsigned seed) {
         const float x = 28 + dice.next() * static_cast<float>(width - 56);  // nothing cut at the edges
         const float y = 150 + dice.next() * 200;
         const float pick = dice.next();
-        if (!clear(x, y, 60)) continue;
         const int land = static_cast<int>(x / static_cast<float>(width) > 0.5f ? piece + 1 : piece) & 3;
         if (piece < 0 && x < 90 && y < 230) continue;  // the start piece keeps its cottage clear
-        if (pick < 0.45f)
-            things.push_back({roundTree(leafColours[land]), x, y});
-        else if (pick < 0.7f)
-            things.push_back({pineTree(scaled(leafColours[land], 0.8f)), x, y});
-        else if (pick < 0.8f)
-            things.push_back({house(rgb(255, 240, 214), roofs[i % 3]), x, y});
-        else if (pick < 0.9f)
-            things.push_back({rock(), x, y});
-        else
-            things.push_back({mushroom(), x, y});
+        Canvas picture = pick < 0.45f  ? roundTree(leafColours[land])
+                         : pick < 0.7f ? pineTree(scaled(leafColours[land], 0.8f))
+                         : pick < 0.8f ? house(rgb(255, 240, 214), roofs[i % 3])
+                         : pick < 0.9f ? rock()
+                                       : mushroom();
+        if (clear(x, y, static_cast<float>(picture.height()) * k))
+            things.push_back({std::move(picture), x, y});
     }
     if (piece < 0) things.push_back({house(rgb(255, 236, 200), rgb(220, 80, 70)), 48, 200});
     const Rgba petals[4] = {rgb(255, 255, 255), rgb(255, 120, 160), rgb(170, 120, 250), rgb(255, 200, 60)};
@@ -266,8 +270,8 @@ void decorate(Canvas& c, float x0, int piece, unsigned seed) {
     }
     std::stable_sort(things.begin(), things.end(), [](const Thing& a, const Thing& b) { return a.y < b.y; });
     for (const Thing& t : things)
-        c.draw(t.picture, static_cast<int>(t.x) - t.picture.width() / 2,
-               static_cast<int>(t.y) - t.picture.height());
+        c.draw(t.picture, static_cast<int>(t.x / k) - t.picture.width() / 2,
+               static_cast<int>(t.y / k) - t.picture.height());
 }
 
 // ---------------------------------------------------------------- pieces and their document
@@ -318,7 +322,7 @@ std::string pieceJson(const std::string& name, const std::string& picture, float
     std::string s = "    {\"type\": \"Node\", \"name\": \"" + name + "\", \"size\": [" + fmt(width) +
                     ", 720], \"anchor\": [0.5, 0.5], \"position\": [" + fmt(x) + ", 360], \"children\": [\n" +
                     "      {\"type\": \"Sprite\", \"name\": \"bg\", \"picture\": \"" + picture +
-                    "\", \"anchor\": [0, 0], \"scale\": 2}";
+                    "\", \"anchor\": [0, 0], \"scale\": " + fmt(2 * kPiecePixel) + "}";
     if (!slots.empty()) {
         s += ",\n      {\"type\": \"Node\", \"name\": \"level\", \"children\": [\n";
         for (size_t i = 0; i < slots.size(); ++i)
@@ -380,8 +384,8 @@ Canvas cloud(bool comingSoon) {
 
 bool drawMap(Output& out) {
     bool ok = true;
-    Canvas seg0 = terrain(kSeg0W, -kSeg0W, -1, true);
-    decorate(seg0, -kSeg0W, -1, 5u);
+    Canvas seg0 = terrain(kSeg0W, -kSeg0W, -1, true, kPiecePixel);
+    decorate(seg0, -kSeg0W, -1, 5u, kPiecePixel);
     ok = out.picture("match/images/map/seg0.png", seg0) && ok;
 
     std::string doc =
@@ -394,8 +398,8 @@ bool drawMap(Output& out) {
     doc += pieceJson("seg0", "match/images/map/seg0.png", 2 * kSeg0W, kSeg0W, {}) + ",\n";
     for (int i = 0; i < kPieces; ++i) {
         const float x0 = static_cast<float>(i * kPieceW);
-        Canvas piece = terrain(kPieceW, x0, i, true);
-        decorate(piece, x0, i, 101u + static_cast<unsigned>(i) * 7919u);
+        Canvas piece = terrain(kPieceW, x0, i, true, kPiecePixel);
+        decorate(piece, x0, i, 101u + static_cast<unsigned>(i) * 7919u, kPiecePixel);
         const std::string name = "match/images/map/seg" + std::to_string(i + 1) + ".png";
         ok = out.picture(name, piece) && ok;
         std::vector<Vec> slots;
@@ -411,11 +415,11 @@ bool drawMap(Output& out) {
     ok = out.text("match/scene/LevelSelectScene.csb", doc) && ok;
 
     // The splash and title backgrounds: the same land without the road.
-    Canvas splash = terrain(640, 1200, 1, false);
-    decorate(splash, 1200, 1, 12345u);
+    Canvas splash = terrain(640, 1200, 1, false, 1.0f);
+    decorate(splash, 1200, 1, 12345u, 1.0f);
     ok = out.picture("match/images/splash/splash_bg.png", splash) && ok;
-    Canvas title = terrain(640, 3000, 0, true);
-    decorate(title, 3000, 0, 54321u);
+    Canvas title = terrain(640, 3000, 0, true, 1.0f);
+    decorate(title, 3000, 0, 54321u, 1.0f);
     ok = out.picture("match/images/start/start_bg.png", title) && ok;
     ok = out.picture("icon/glimmerby.png", appIcon()) && ok;
     ok = drawMapLock(out) && ok;
