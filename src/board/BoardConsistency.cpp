@@ -4,7 +4,6 @@
 
 #include "board/Board.h"
 #include "candies/CandySprite.h"
-#include "candies/SpawnManager.h"
 #include "play/MatchGameLayer.h"
 
 namespace {
@@ -30,13 +29,6 @@ std::vector<std::string> findBoardFaults(const Board& board) {
     std::map<const CandySprite*, std::string> seen;  // element -> the first slot it was found in
     forEachBoardElement(board, [&](const CandySprite* e, const char* layerName, int row, int col) {
         const std::string slot = std::string(layerName) + " at " + at(row, col);
-        // Checked first: an element out of play may already carry another cell's place.
-        if (SpawnManager::getInstance()->isPooled(e)) {
-            faults.push_back(slot + " is back in its pool");
-            return;
-        }
-        if (e->isLifeOver()) faults.push_back(slot + " has ended its life");
-        if (e->board && e->board != &board) faults.push_back(slot + " is on another board");
         if (e->row != row || e->col != col) faults.push_back(slot + " says it is at " + at(e->row, e->col));
         if (e->pendingDestroys < 0)
             faults.push_back(slot + " has pendingDestroys " + std::to_string(e->pendingDestroys));

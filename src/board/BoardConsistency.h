@@ -3,9 +3,6 @@
 //   - every element in a layer slot (candy, ground, floor, overlay stack) carries
 //     that slot's row and column;
 //   - no element stands in two slots (in one layer or across layers);
-//   - no slot names an element whose life is over (flying to the goal bar, or back
-//     in its pool, where the next spawn hands it to another cell), nor one that is
-//     on another board;
 //   - the counters never go below zero: the board's busyCount and flyingCount, the
 //     play layer's lockCount, each element's pendingDestroys.
 #pragma once

@@ -256,7 +256,6 @@ void CandySprite::destroyDelay(float delay, int uid, ExplosionReason reason, int
 
 void CandySprite::onDestroy(bool lost, bool acquired) {
     if (returned_) return;  // already back in its pool
-    lifeOver_ = true;
     state = ElementState::Destroying;
     destroying = true;
     if (!detached) {

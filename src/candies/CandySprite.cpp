@@ -111,8 +111,6 @@ bool CandySprite::initWithKind(const CandyKind& k, Board* b) {
     function = CandyFunction::None;
     carriedTop = nullptr;
     returned_ = false;
-    lifeOver_ = false;
-    exitedBoard_ = nullptr;
     // A pooled element may have been faded out by its last fall or burst.
     setOpacity(255);
     if (body) {
@@ -263,11 +261,9 @@ bool CandySprite::needsTargetAction() const {
 void CandySprite::onEnterBoard(Board* b) {
     state = ElementState::Idle;
     board = b;
-    exitedBoard_ = nullptr;
 }
 
 void CandySprite::onExitBoard() {
-    if (board) exitedBoard_ = board;
     state = ElementState::Off;
     board = nullptr;
 }
@@ -313,16 +309,15 @@ void CandySprite::putOffBoard() {
 // Slots are cleared only while they still name this element, so that an element
 // that has already taken the slot over is never unlinked by the one leaving.
 void CandySprite::removeFromBoard() {
-    Board* b = board ? board : exitedBoard_;
-    if (detached || !b) return;
+    if (detached || !board) return;
     if (isCandyLayer()) {
-        if (b->getCandy(row, col) == this) b->setCandy(row, col, nullptr);
+        if (board->getCandy(row, col) == this) board->setCandy(row, col, nullptr);
     } else if (kind.type == CandyType::Ground) {
-        if (b->getGroundCandy(row, col) == this) b->setGroundCandy(row, col, nullptr);
+        if (board->getGroundCandy(row, col) == this) board->setGroundCandy(row, col, nullptr);
     } else if (isBottomLayer()) {
-        if (b->getBottomCandy(row, col) == this) b->setBottomCandy(row, col, nullptr);
+        if (board->getBottomCandy(row, col) == this) board->setBottomCandy(row, col, nullptr);
     } else if (isTopLayer()) {
-        (void)b->getTopCandies(row, col).remove(this);
+        (void)board->getTopCandies(row, col).remove(this);
     }
 }
 

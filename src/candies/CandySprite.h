@@ -109,8 +109,7 @@ public:
     void putOnBoard(int row, int col);
     // Leaves the layer without being destroyed; the element is Lifted.
     void putOffBoard();
-    // Leaves the layer as a destroyed element (nothing for a detached copy); also
-    // frees the slot on a board that has been disabled since it was placed.
+    // Leaves the layer as a destroyed element (nothing for a detached copy).
     void removeFromBoard();
     // removeFromBoard and onDestroy at once: no animation, no neighbour hits.
     void destroyImmediately(bool lost, bool acquired);
@@ -167,9 +166,6 @@ public:
     bool isTopLayer() const;
     // Being destroyed: the pipeline has started or a delayed destroy waits.
     bool isDestroying() const { return destroying || state == ElementState::Destroying; }
-    // Its end of life has run (onDestroy): it is flying to the goal bar or back in
-    // its pool, and no board slot may name it any more. Cleared by initWithKind.
-    bool isLifeOver() const { return lifeOver_; }
 
     // ---- fields (declaration order of the element record)
     CandyKind kind;
@@ -219,11 +215,4 @@ private:
     // Set when the element went back to its pool, so that a second end of life
     // cannot hand the same node out twice; cleared by initWithKind.
     bool returned_ = false;
-    bool lifeOver_ = false;
-    // The board onExitBoard took the element off. A disabled board keeps its slots
-    // (and hands their elements back when it is destroyed), while the element forgets
-    // its `board`; an element whose destroy was under way, or that a late blast hits,
-    // must still free its slot at its end of life, or the slot would name it once it
-    // is back in its pool. Null while on a board, and cleared by initWithKind.
-    Board* exitedBoard_ = nullptr;
 };

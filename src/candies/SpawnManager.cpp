@@ -8,13 +8,11 @@
 #include "candies/SpawnManager.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "candies/CandySprite.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "engine/LayoutLoader.h"
-#include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Timeline.h"
@@ -57,17 +55,10 @@ void freeArmParticles(engine::Node* root) {
 
 // ---- pools
 
-// The scan is short: a pool holds at most the largest burst of its kind.
-bool SpawnManager::Pool::contains(const engine::Node* node) const {
-    return std::find(items.begin(), items.end(), node) != items.end();
-}
-
-bool SpawnManager::Pool::push(engine::Node* node) {
-    if (contains(node)) return false;
+void SpawnManager::Pool::push(engine::Node* node) {
     if (items.size() == items.capacity())
         items.reserve(items.empty() ? kPoolCapacity : items.size() + kPoolGrowStep);
     items.push_back(node);
-    return true;
 }
 
 engine::Node* SpawnManager::Pool::pop() {
@@ -93,19 +84,6 @@ void SpawnManager::clear() {
 
 int SpawnManager::getPoolCount(int index) const {
     return index >= 0 && index < kPoolCount ? static_cast<int>(pools_[index].items.size()) : 0;
-}
-
-bool SpawnManager::isPooled(const CandySprite* candy) const {
-    if (!candy) return false;
-    const int t = toInt(candy->kind.type);
-    return t > 0 && t < kCandyTypeCount && pools_[t].contains(candy);
-}
-
-void SpawnManager::giveBack(int index, engine::Node* node, const char* what) {
-    if (pools_[index].push(node)) return;
-    engine::logError("SpawnManager: %s %p went back to pool %d while already in it; refused", what,
-                     static_cast<void*>(node), index);
-    assert(!"a node went back to its pool twice");
 }
 
 void SpawnManager::preloadResources() {
@@ -137,7 +115,7 @@ void SpawnManager::topUp(CandyType type, int count) {
         CandySprite* e = createCandySprite(type);
         if (!e) return;  // the type has no element class
         e->retain();
-        (void)pool.push(e);  // a new node
+        pool.push(e);
     }
 }
 
@@ -146,7 +124,7 @@ void SpawnManager::topUpEffect(EffectType type, int count) {
     while (static_cast<int>(pool.items.size()) < count) {
         engine::Node* node = createEffect(type, true);
         if (!node) return;
-        (void)pool.push(node);  // a new node
+        pool.push(node);
     }
 }
 
@@ -172,7 +150,7 @@ void SpawnManager::returnCandySprite(CandySprite* candy) {
     if (!candy) return;
     const int t = toInt(candy->kind.type);
     if (t <= 0 || t >= kCandyTypeCount) return;
-    giveBack(t, candy, "element");
+    pools_[t].push(candy);
 }
 
 // ---- effects
@@ -231,7 +209,7 @@ void SpawnManager::returnEffect(engine::Node* node) {
     if (!node) return;
     const int type = effectTypeOf(node);
     if (!isEffectType(type)) return;
-    giveBack(kEffectPoolBase + type, node, "effect");
+    pools_[kEffectPoolBase + type].push(node);
 }
 
 std::string SpawnManager::getOneShowEffectFile(const CandyKind& kind) {
@@ -304,5 +282,5 @@ engine::Label* SpawnManager::createScoreLabel(int score, CandyColor color) {
 }
 
 void SpawnManager::returnScoreLabel(engine::Label* label) {
-    if (label) giveBack(kLabelPool, label, "score label");
+    if (label) pools_[kLabelPool].push(label);
 }

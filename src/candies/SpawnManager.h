@@ -4,11 +4,6 @@
 // element goes back to its pool and the next element of its type reuses the node
 // after a fresh initWithKind, so cascades build no node trees mid-animation.
 //
-// A node is either out in play or waiting in its pool, never both: a second return
-// of a node that already waits in its pool is refused (one node handed out twice
-// would stand in two places, and clear() would release it twice). Development
-// builds stop on the assertion; release builds log the refusal and go on.
-//
 // Ownership: every pooled object is held by its pool through one retain. A node
 // handed out keeps that retain (the caller adds it to the scene and never releases
 // it); when it comes back it is appended to its pool again. Pools are stacks: a
@@ -65,8 +60,7 @@ public:
     // Takes the last pooled element of the kind's type (or creates one), runs
     // initWithKind; rotation 0, visible, z 0. The caller adds it to the scene.
     CandySprite* spawnCandySprite(const CandyKind& kind, Board* board);
-    // Back to its pool; the node must already be out of the scene. An element that
-    // already waits in its pool is refused (see above).
+    // Back to its pool; the node must already be out of the scene.
     void returnCandySprite(CandySprite* candy);
 
     // ---- effects
@@ -99,21 +93,14 @@ public:
 
     // How many objects wait in pool `index` (0..59).
     int getPoolCount(int index) const;
-    // True while the element waits in its pool: it is out of play, and no board
-    // slot may name it. It looks in the pool of the element's type only.
-    bool isPooled(const CandySprite* candy) const;
 
 private:
     // A stack of retained nodes that grows by kPoolGrowStep entries.
     struct Pool {
         std::vector<engine::Node*> items;
-        // False, and nothing changes, when the node already waits here.
-        [[nodiscard]] bool push(engine::Node* node);
+        void push(engine::Node* node);
         engine::Node* pop();
-        bool contains(const engine::Node* node) const;
     };
-    // Adds the node to pool `index`, or refuses a second return loudly.
-    void giveBack(int index, engine::Node* node, const char* what);
     void topUp(CandyType type, int count);
     void topUpEffect(EffectType type, int count);
 

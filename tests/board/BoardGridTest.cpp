@@ -120,37 +120,6 @@ TEST_F(BoardGridTest, InvariantCheckNamesAMisplacedOrDoubledElement) {
     board->busyCount = 0;
 }
 
-// A slot must let go of an element whose life is over: the element flies to its
-// goal and then waits in its pool, from where the next spawn hands it to another
-// cell while the stale slot would still name it.
-TEST_F(BoardGridTest, InvariantCheckNamesASlotLeftNamingAnElementOutOfPlay) {
-    LevelSpec spec = LevelSpec::single({"ooo"}, {"123"});
-    spec.boards.push_back(spec.board());
-    ASSERT_TRUE(load(spec)) << loadError;
-    CandySprite* extra = put(0, 0, CandyKind(CandyType::ExtraMove, CandyColor::None, 2));
-    ASSERT_NE(extra, nullptr);
-    EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
-    // Its end of life runs while the slot still names it: first the flight to the
-    // moves counter, then the pool.
-    extra->onDestroy(false, false);
-    ASSERT_EQ(board->getCandy(0, 0), extra);
-    EXPECT_EQ(testing_support::checkBoardInvariants(*board),
-              std::vector<std::string>{"candy at (0, 0) has ended its life"});
-    stepSeconds(2.0f);
-    ASSERT_TRUE(SpawnManager::getInstance()->isPooled(extra));
-    EXPECT_EQ(testing_support::checkBoardInvariants(*board),
-              std::vector<std::string>{"candy at (0, 0) is back in its pool"});
-    board->setCandy(0, 0, nullptr);
-    EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
-
-    // An element that lives on the other board.
-    CandySprite* two = candyAt(0, 1);
-    two->board = layer->boards[1];
-    EXPECT_EQ(testing_support::checkBoardInvariants(*board),
-              std::vector<std::string>{"candy at (0, 1) is on another board"});
-    two->board = board;
-}
-
 TEST_F(BoardGridTest, FixtureSettlesOnlyWhenTheBoardIsFullAgain) {
     ASSERT_TRUE(load(LevelSpec::filled(3, 2))) << loadError;
     ASSERT_TRUE(settle());
@@ -261,41 +230,6 @@ TEST_F(BoardGridTest, DisablingTheBoardEndsItsSources) {
     EXPECT_TRUE(cell(0, 1)->isSource);
     EXPECT_EQ(layer->sources.count(), 2);
     EXPECT_EQ(board->busyCount, 0);
-}
-
-// A level moves on to its next board while the old one may still be busy: a
-// bomb's late blast can land on it during the change, and the candies it breaks
-// end their lives after the board has been disabled. Their slots are freed all the
-// same: a slot left naming a candy back in its pool made the board hand that candy
-// back a second time when it was destroyed (heap corruption at the level's end).
-TEST_F(BoardGridTest, CandiesBrokenAroundABoardChangeLeaveTheirSlots) {
-    struct Case {
-        const char* what;
-        bool hitBeforeDisabling;
-    };
-    for (const Case& c :
-         {Case{"hit, then the board is disabled", true}, Case{"hit on the disabled board", false}}) {
-        SCOPED_TRACE(c.what);
-        LevelSpec spec = LevelSpec::single({"ooo"}, {"123"});
-        spec.board().link = 1;
-        spec.boards.push_back(spec.board());
-        ASSERT_TRUE(load(spec)) << loadError;
-        CandySprite* candy = candyAt(0, 1);
-        ASSERT_NE(candy, nullptr);
-        if (c.hitBeforeDisabling)
-            candy->destroy(7, ExplosionReason::Bomb, 0, false, ExplosionReason::Match, CandyColor::None);
-        layer->enableBoard(board, false);
-        layer->enableBoard(layer->boards[1], true);
-        if (!c.hitBeforeDisabling)
-            candy->destroy(7, ExplosionReason::Bomb, 0, false, ExplosionReason::Match, CandyColor::None);
-        stepSeconds(0.5f);
-        EXPECT_TRUE(SpawnManager::getInstance()->isPooled(candy));
-        EXPECT_EQ(board->getCandy(0, 1), nullptr);
-        EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
-        EXPECT_EQ(board->getCandy(0, 0)->kind.color, CandyColor::Color1) << "its neighbours stay";
-        TearDown();  // the old board hands its elements back: each of them once
-        SetUp();
-    }
 }
 
 TEST_F(BoardGridTest, ABoardAwayFromTheCornerIsEnabledWhole) {

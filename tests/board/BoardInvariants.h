@@ -2,8 +2,6 @@
 //   - every element in a layer slot (candy, ground, floor, overlay stack) carries
 //     that slot's row and column;
 //   - no element stands in two slots (in one layer or across layers);
-//   - no slot names an element whose life is over (flying to its goal or back in
-//     its pool) or one that is on another board;
 //   - the counters never go below zero: the board's busyCount and flyingCount, the
 //     play layer's lockCount, each element's pendingDestroys.
 //

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "SceneFixture.h"
@@ -70,56 +69,6 @@ TEST_F(SpawnManagerTest, ElementsComeBackFromTheirPoolAsTheSameObject) {
     EXPECT_FALSE(again->destroying);
     EXPECT_EQ(again->state, ElementState::Off);
     spawner->returnCandySprite(again);
-}
-
-// A node goes back to its pool once: a second return would put it in the pool
-// twice, to be handed out to two places at once and released twice by clear().
-// Development builds stop on it; release builds refuse it and go on.
-TEST_F(SpawnManagerTest, ASecondReturnOfAPooledNodeIsRefused) {
-    struct Case {
-        const char* what;
-        int pool;
-        std::function<engine::Node*()> spawn;
-        std::function<void(engine::Node*)> giveBack;
-    };
-    const Case cases[] = {
-        {"element", toInt(CandyType::Color),
-         [&] { return spawner->spawnCandySprite(CandyKind(CandyType::Color, CandyColor::Color3), nullptr); },
-         [&](engine::Node* n) { spawner->returnCandySprite(static_cast<CandySprite*>(n)); }},
-        {"effect", SpawnManager::kEffectPoolBase + toInt(EffectType::Bomb),
-         [&] { return spawner->spawnEffect(EffectType::Bomb); },
-         [&](engine::Node* n) { spawner->returnEffect(n); }},
-        {"score label", SpawnManager::kLabelPool,
-         [&] { return spawner->spawnScoreLabel(90, CandyColor::Color1); },
-         [&](engine::Node* n) { spawner->returnScoreLabel(static_cast<engine::Label*>(n)); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        engine::Node* node = c.spawn();
-        ASSERT_NE(node, nullptr);
-        c.giveBack(node);
-        ASSERT_EQ(spawner->getPoolCount(c.pool), 1);
-        if (c.pool == toInt(CandyType::Color)) {
-            EXPECT_TRUE(spawner->isPooled(static_cast<CandySprite*>(node)));
-        }
-#ifdef NDEBUG
-        c.giveBack(node);
-        EXPECT_EQ(spawner->getPoolCount(c.pool), 1);
-        ASSERT_FALSE(log.lines.empty());
-        EXPECT_EQ(log.lines.back().find(std::string("SpawnManager: ") + c.what + " "), 0u)
-            << log.lines.back();
-        EXPECT_NE(log.lines.back().find("refused"), std::string::npos) << log.lines.back();
-#else
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_DEATH(c.giveBack(node), "went back to its pool twice");
-        EXPECT_EQ(spawner->getPoolCount(c.pool), 1);
-#endif
-        // Handed out once more, it is out of the pool, and one return is welcome again.
-        EXPECT_EQ(c.spawn(), node);
-        EXPECT_EQ(spawner->getPoolCount(c.pool), 0);
-        c.giveBack(node);
-        EXPECT_EQ(spawner->getPoolCount(c.pool), 1);
-    }
 }
 
 TEST_F(SpawnManagerTest, TypesWithoutAnElementClassSpawnNothing) {

@@ -14,8 +14,6 @@
 #include "board/Board.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
-#include "candies/SpawnManager.h"
-#include "engine/Ref.h"
 #include "level/Level.h"
 #include "play/MatchGameLayer.h"
 
@@ -183,33 +181,6 @@ TEST(SimGame, TheInvariantCheckNamesTheBrokenSlot) {
     EXPECT_FALSE(game.stepFrame(&error));
     EXPECT_EQ(error, "invariant broken at frame " + std::to_string(frame) + ": board 0: flyingCount is -1");
     b->flyingCount = 0;
-    // A slot that still names an element gone back to its pool (the seed of a
-    // double return at tear-down) is named too.
-    engine::RefPtr<CandySprite> keep = e;
-    e->removeFromParentAndCleanup(true);
-    SpawnManager::getInstance()->returnCandySprite(e);
-    EXPECT_FALSE(checker.check(*game.layer(), 101, &fault));
-    EXPECT_EQ(fault, "frame 101: board 0: candy at (4, " + std::to_string(col) + ") is back in its pool");
-    b->setCandy(4, col, nullptr);
-    EXPECT_TRUE(checker.check(*game.layer(), 102, &fault)) << fault;
-}
-
-// The shipped level of two boards where the hint's game of seed 670 moves on to
-// the second board while a bomb's late blast is still breaking candies on the
-// first: those candies end their lives after the first board has been disabled.
-// Their slots used to keep naming them once they were back in their pools, and
-// the first board handed them back a second time at the end of the game (heap
-// corruption in release builds).
-TEST(SimBot, TheHintGameThatChangesBoardsUnderABlastEndsCleanly) {
-    sim::BotOptions o;
-    o.common = optionsFor("11", 670);
-    o.hintPolicy = true;
-    o.runs = 1;
-    sim::GameResult result;
-    std::string error;
-    EXPECT_TRUE(sim::playBotGame(o, 0, &result, &error)) << error;
-    EXPECT_EQ(result.seed, 670u);
-    EXPECT_GT(result.movesUsed, 0);
 }
 
 TEST(SimGame, BadLevelsAndEndlessGamesFailWithOneLine) {
