@@ -11,13 +11,17 @@
 #                                                  on a level, 1280 x 720 offscreen through OpenGL
 #                                                  ES 2; p50 and p99 milliseconds per frame and the
 #                                                  peak resident memory
+#   scripts/bench.sh --map [--rounds N]            the level map flung across 110 levels and back,
+#                                                  1280 x 720 offscreen through OpenGL ES 2; p50 and
+#                                                  p99 milliseconds per frame, resident memory
 #   scripts/bench.sh --all                         both programs, one after the other
 #   scripts/bench.sh --sim                         the simulator: game seconds per wall second
 #                                                  in one process, playthroughs per second on
 #                                                  every core (bench/sim.sh)
 # Budgets: 50 us per headless frame (500 busy nodes); 8 ms per frame for 500 moving
 # sprites at 1280 x 720 through OpenGL ES 2 (Mesa's software rasteriser without a GPU);
-# p99 at most 12 ms per frame of play and at most 150 MB resident (--play).
+# p99 at most 12 ms per frame of play and at most 150 MB resident (--play); p99 at
+# most 8 ms per frame of the flung map, resident memory flat (--map).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 which=game
@@ -26,6 +30,7 @@ case "${1:-}" in
   --all) which=all; shift ;;
   --sim) which=sim; shift ;;
   --play) which=play; shift ;;
+  --map) which=map; shift ;;
 esac
 dir=build/bench
 sdl=OFF
@@ -38,6 +43,7 @@ if [[ "$which" != game && "$which" != sim ]]; then
   targets=(glimmerby_sdl_bench)
   [[ "$which" == all ]] && targets+=(glimmerby_bench)
   [[ "$which" == play ]] && targets=(glimmerby_play_bench)
+  [[ "$which" == map ]] && targets=(glimmerby_map_bench)
 fi
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERBY_WERROR=ON -DBUILD_TESTING=OFF \
   -DGLIMMERBY_SDL="$sdl" >/dev/null
@@ -47,5 +53,6 @@ case "$which" in
   sim) exec bash bench/sim.sh "$dir" ;;
   sdl) exec "$dir/bench/glimmerby_sdl_bench" "$@" ;;
   play) exec "$dir/bench/glimmerby_play_bench" "$@" ;;
+  map) exec "$dir/bench/glimmerby_map_bench" "$@" ;;
   all) "$dir/bench/glimmerby_bench" "$@"; exec "$dir/bench/glimmerby_sdl_bench" "$@" ;;
 esac

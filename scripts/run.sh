@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and starts the game in a desktop window: the level map with the first
-# level's play scene on top. Arguments are passed to the game (see
-# build/release/src/app/glimmerby --help), for example --level 3 or --gallery.
+# Builds and starts the game in a desktop window: the splash, the title, then the
+# level map. Arguments are passed to the game (see build/release/src/app/glimmerby
+# --help), for example --map, --level 3 or --gallery.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh --sdl

@@ -5,6 +5,9 @@
 #   move.png            level 1 just after its second move: the cascade under way
 #   level-complete.png  level 1 won on the hint's moves: the level-complete dialog
 #   out-of-moves.png    level 4 played with random moves until none are left
+#   title.png           the title, as the splash hands over to it
+#   map.png             the level map of a player at level 7, stars won on the first six
+#   chapters.png        the chapter list over the map
 # Each picture is taken a fixed number of frames after its event, so the series
 # follows the game when its timings or levels change; a run whose event never
 # comes fails and says which. GLIMMERBY_APP=path uses that glimmerby program
@@ -26,4 +29,18 @@ export SDL_VIDEODRIVER=offscreen
   --shot complete+90:"$out/level-complete.png"
 "$app" --headless --level 4 --seed 3 --moves "any*40" --frames 8000 \
   --shot out-of-moves+60:"$out/out-of-moves.png"
+"$app" --headless --title --shot 90:"$out/title.png"
+# A player's progress, in the settings file's own form.
+progress=$(mktemp)
+trap 'rm -f "$progress"' EXIT
+stars='"star1": 3, "star2": 2, "star3": 3, "star4": 1, "star5": 3, "star6": 2'
+values=$(sed -E 's/"(star[0-9])": ([0-9])/"\1": {"type": "int", "value": \2}/g' <<<"$stars")
+cat >"$progress" <<EOF_SETTINGS
+{"format": "glimmerby-settings", "version": 1, "values": {
+  "toplevel": {"type": "int", "value": 7}, "coin": {"type": "int", "value": 1240},
+  "jobstar": {"type": "int", "value": 6}, "energy": {"type": "int", "value": 5},
+  "lasttime": {"type": "string", "value": "1700000000"}, $values}}
+EOF_SETTINGS
+"$app" --headless --map --settings "$progress" --shot 120:"$out/map.png"
+"$app" --headless --chapters --settings "$progress" --shot 60:"$out/chapters.png"
 echo "screens: $(ls "$out"/*.png | wc -l) pictures in $out"

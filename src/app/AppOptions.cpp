@@ -90,6 +90,14 @@ bool checkCombination(AppOptions* o, std::string* error) {
         *error = "the gallery plays no level: --level, --seed, --moves and --shot go without --gallery";
         return false;
     }
+    if (o->level > 0 && !o->open.empty()) {
+        *error = "--level opens the level itself: it goes without --" + o->open + " and --map-at";
+        return false;
+    }
+    if (o->gallery && !o->open.empty()) {
+        *error = "the gallery is no screen of the game: --" + o->open + " goes without --gallery";
+        return false;
+    }
     if (!o->shots.empty() && !o->headless) {
         *error = "--shot draws offscreen: add --headless";
         return false;
@@ -181,6 +189,15 @@ bool parseAppOptions(int argc, const char* const* argv, AppOptions* out, std::st
                 *error = "--level wants a level number of at least 1, not '" + v + "'";
                 return false;
             }
+        } else if (arg == "--map" || arg == "--title" || arg == "--chapters") {
+            o.open = arg.substr(2);
+        } else if (arg == "--map-at") {
+            if (!value(&v)) return false;
+            if (!parseInt(v, &o.mapLevel) || o.mapLevel < 1) {
+                *error = "--map-at wants a level number of at least 1, not '" + v + "'";
+                return false;
+            }
+            if (o.open.empty()) o.open = "map";
         } else if (arg == "--seed") {
             if (!value(&v)) return false;
             unsigned seed = 0;
@@ -222,8 +239,12 @@ bool parseAppOptions(int argc, const char* const* argv, AppOptions* out, std::st
 
 const char* appUsage() {
     return "usage: glimmerby [options]\n"
-           "The game: the level map with the play scene of the first level on top.\n"
-           "  --level N            play level N of the catalogue instead\n"
+           "The game: the splash, the title, then the level map.\n"
+           "  --level N            jump straight into level N of the catalogue (over the map)\n"
+           "  --title              open at the title\n"
+           "  --map                open at the level map\n"
+           "  --map-at N           open at the level map scrolled to level N\n"
+           "  --chapters           open at the level map with the chapter list\n"
            "  --seed N             seed the game's random generator with N (default: the time)\n"
            "  --moves \"LIST\"       play these moves, each as soon as the game takes input:\n"
            "                       R,C,U|D|L|R swipes, R,C,T taps, wait:S, hint (the game's\n"

@@ -19,17 +19,21 @@ struct Shot {
 
 struct AppOptions {
     bool help = false;
-    bool headless = false;         // --headless: offscreen, no display, steps back to back
-    int frames = 0;                // --frames N: steps to run, then stop (0: until the window closes)
-    std::string screenshot;        // --screenshot FILE.png: the last frame drawn
-    bool gallery = false;          // --gallery: the developer gallery instead of the game
-    int width = 960;               // --size WxH: the window, or the offscreen picture
-    int height = 480;              //   (headless default 1280 x 720, the design size)
-    bool software = false;         // --software: SDL's software renderer instead of OpenGL ES 2
-    bool vsync = true;             // --no-vsync
-    std::string settings;          // --settings PATH: the settings file
-    std::string assets;            // --assets DIR: where the game's resources are
-    int level = 0;                 // --level N: the level to play (0: the first of the catalogue)
+    bool headless = false;   // --headless: offscreen, no display, steps back to back
+    int frames = 0;          // --frames N: steps to run, then stop (0: until the window closes)
+    std::string screenshot;  // --screenshot FILE.png: the last frame drawn
+    bool gallery = false;    // --gallery: the developer gallery instead of the game
+    int width = 960;         // --size WxH: the window, or the offscreen picture
+    int height = 480;        //   (headless default 1280 x 720, the design size)
+    bool software = false;   // --software: SDL's software renderer instead of OpenGL ES 2
+    bool vsync = true;       // --no-vsync
+    std::string settings;    // --settings PATH: the settings file
+    std::string assets;      // --assets DIR: where the game's resources are
+    int level = 0;           // --level N: jump straight into level N (0: start the whole game)
+    // Where the game opens (level 0): "" the splash, then the title and the map;
+    // --title, --map, --chapters (the map with the chapter list open).
+    std::string open;
+    int mapLevel = 0;              // --map-at N: the map scrolled to level N (0: the current level)
     std::optional<unsigned> seed;  // --seed N: the game's random seed (default: the time)
     std::string moves;             // --moves "...": scripted play (app/PlayScript.h)
     std::vector<Shot> shots;       // --shot [EVENT+]N:F.png (headless), in the order given

@@ -1,8 +1,9 @@
 // The glimmerby program: the game in a desktop window, or the same frames drawn
 // offscreen into PNG files.
 //
-//   glimmerby                          the level map with the first level played on top
-//   glimmerby --level 3                the same with level 3
+//   glimmerby                          the splash, the title, then the level map
+//   glimmerby --map                    straight to the level map (--title, --chapters, --map-at N)
+//   glimmerby --level 3                straight into level 3, its play scene over the map
 //   glimmerby --gallery                the developer gallery of every node type
 //   glimmerby --headless --level 1 --seed 3 --moves "0,3,D hint*5" --shot 120:a.png --shot 400:b.png
 //                                      no display: scripted play, a picture after steps 120 and 400
@@ -29,7 +30,6 @@
 #include "engine/SettingsStore.h"
 #include "engine/StopSignal.h"
 #include "level/LevelManager.h"
-#include "meta/LevelSelectScene.h"
 #include "support/SoundManager.h"
 
 #ifdef GLIMMERBY_HAVE_SDL
@@ -49,7 +49,7 @@ void setUpResources(const app::AppOptions& options) {
     if (!options.assets.empty()) {
         files->setSearchRoots({options.assets});
     } else {
-        files->setSearchRoots({"assets", GLIMMERBY_ASSET_DIR});
+        files->setSearchRoots(app::defaultAssetRoots(GLIMMERBY_INSTALLED_ASSETS, GLIMMERBY_ASSET_DIR));
     }
 }
 
@@ -78,28 +78,20 @@ int checkLevel(const app::AppOptions& options) {
     return 0;
 }
 
-// The game from start-up to its first scene: the managers, then the level map
-// with the level's play scene pushed over it once the map has entered. 0, or
-// the exit code with the reason printed.
+// The game from start-up to its first scene: the managers, then the splash (or
+// the screen the options ask for; a level's play scene over the map). 0, or the
+// exit code with the reason printed.
 int openGame(const app::AppOptions& options) {
     std::string error;
     if (!app::startGame(app::StartupDef{options.seed}, &error)) {
         std::fprintf(stderr, "glimmerby: %s\n", error.c_str());
         return kExitRunFailed;
     }
-    const int level = options.level > 0 ? options.level : 1;
-    engine::Scene* map = LevelSelectScene::createScene();
-    if (!map || !LevelSelectScene::_instance) {
-        std::fprintf(stderr, "glimmerby: the level map cannot be built\n");
-        return kExitRunFailed;
-    }
-    engine::Director::getInstance()->runWithScene(map);
-    LevelSelectScene::_instance->scheduleOnce(
-        [level](float) {
-            if (LevelSelectScene::_instance) LevelSelectScene::_instance->startLevel(level);
-        },
-        0.0f, "open-level");
-    return 0;
+    const app::FirstSceneResult opened =
+        app::runFirstScene(app::FirstSceneDef{options.level, options.open, options.mapLevel}, &error);
+    if (opened == app::FirstSceneResult::Running) return 0;
+    std::fprintf(stderr, "glimmerby: %s\n", error.c_str());
+    return opened == app::FirstSceneResult::NoSuchLevel ? kExitBadArguments : kExitRunFailed;
 }
 
 // The scripted moves of --moves (already checked by the option parser).
@@ -158,16 +150,11 @@ int runGame(const app::AppOptions& options) {
     def.window.height = options.height;
     def.window.software = options.software;
     def.window.vsync = options.vsync;
+    def.window.iconPath = engine::FileUtils::getInstance()->fullPathForFilename(app::kIconPicture);
     // Going to the background pauses the game and its music; coming back resumes
     // both, the music only when the player's music switch is on.
-    def.onEnterBackground = [] {
-        engine::Director::getInstance()->pause();
-        pro::SoundManager::pauseBgMusic();
-    };
-    def.onEnterForeground = [] {
-        engine::Director::getInstance()->resume();
-        pro::SoundManager::resumeBgMusic();
-    };
+    def.onEnterBackground = app::enterBackground;
+    def.onEnterForeground = app::enterForeground;
 
     auto application = engine::SdlApplication::create(def);
     if (!application) return kExitRunFailed;

@@ -1,7 +1,10 @@
 #include "meta/DialogParts.h"
 
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
 #include "engine/Label.h"
 #include "engine/LayoutLoader.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Button.h"
@@ -30,6 +33,31 @@ engine::Node* DialogParts::loadLayout(engine::Node* dialog, const std::string& p
     if (timeline) *timeline = loaded;
     if (root) pro::addRootChild(dialog, root);
     return root;
+}
+
+engine::Node* DialogParts::loadScreen(engine::Node* screen, const std::string& path) {
+    engine::Timeline* timeline = nullptr;
+    engine::Node* root = engine::LayoutLoader::createNodeOrPlaceholder(path, &timeline);
+    screen->addChild(root);
+    playFromStart(root, timeline, true);
+    return root;
+}
+
+engine::Scene* DialogParts::sceneWith(engine::Node* layer) {
+    if (!layer) return nullptr;
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+void DialogParts::onBackKey(engine::Node* node, std::function<void()> onBack) {
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [onBack = std::move(onBack)](engine::KeyCode key, engine::Event* event) {
+        if (!engine::isBackKey(key)) return;
+        event->stopPropagation();
+        if (onBack) onBack();
+    };
+    node->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, node);
 }
 
 void DialogParts::playFromStart(engine::Node* root, engine::Timeline* timeline, bool loop) {

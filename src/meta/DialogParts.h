@@ -14,6 +14,7 @@ namespace engine {
 class Button;
 class Label;
 class Node;
+class Scene;
 class Timeline;
 }  // namespace engine
 
@@ -49,6 +50,15 @@ struct DialogParts {
     // timeline, or null; `timeline` itself may be null. Returns the root.
     static engine::Node* loadLayout(engine::Node* dialog, const std::string& path,
                                     engine::Timeline** timeline);
+    // A screen's layout: built (the placeholder when it cannot be used), added to
+    // `screen` as a plain child and its timeline played from frame 0, looping.
+    // Returns the root.
+    static engine::Node* loadScreen(engine::Node* screen, const std::string& path);
+    // A new scene holding `layer`; null for a null layer.
+    static engine::Scene* sceneWith(engine::Node* layer);
+    // The back key (released) on `node`'s listener: the event is consumed and
+    // `onBack` runs.
+    static void onBackKey(engine::Node* node, std::function<void()> onBack);
     // Runs `timeline` on `root` from frame 0 (nothing for a null timeline or root).
     static void playFromStart(engine::Node* root, engine::Timeline* timeline, bool loop);
 

@@ -1,111 +1,191 @@
 #include "meta/LevelSelectScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "bridge/GGBridge.h"
+#include "engine/ActionEase.h"
+#include "engine/Actions.h"
+#include "engine/ActionsInterval.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
 #include "engine/Label.h"
+#include "engine/LayoutLoader.h"
 #include "engine/Log.h"
+#include "engine/Sprite.h"
 #include "engine/Transition.h"
 #include "engine/ui/Button.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
+#include "meta/BuyCoinDialog.h"
+#include "meta/BuyEnergyDialog.h"
+#include "meta/DialogParts.h"
 #include "meta/GameData.h"
 #include "meta/LevelStartDialog.h"
+#include "meta/MapDialog.h"
 #include "meta/RateDailog.h"
+#include "meta/SettingsDialog.h"
+#include "meta/StartScene.h"
 #include "play/GamePlayScene.h"
 #include "support/SoundManager.h"
+#include "support/Util.h"
 
 LevelSelectScene* LevelSelectScene::_instance = nullptr;
 
 namespace {
 
-constexpr int kDialogZOrder = 3;
 constexpr int kMapMusic = 0;
-constexpr int kButtonSound = 2;
-const engine::Color4B kBackground(36, 28, 74, 255);
-const engine::Color4B kTitleColor(255, 226, 120, 255);
-const engine::Color4B kTextColor(220, 220, 240, 255);
-const engine::Color4B kButtonColor(230, 120, 60, 255);
-const engine::Size kButtonSize(260.0f, 84.0f);
+constexpr int kOverlayZOrder = 2;
+constexpr const char* kFullText = "FULL";
+
+// Effect sound 2, the press animation, then `then`.
+void pressWith(engine::Button* button, std::function<void()> then) {
+    DialogParts::onClick(button, [button, then = std::move(then)] { DialogParts::press(button, then); });
+}
 
 }  // namespace
 
-engine::Scene* LevelSelectScene::createScene() {
-    LevelSelectScene* map = create();
-    if (!map) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(map);
-    return scene;
-}
+engine::Scene* LevelSelectScene::createScene() { return DialogParts::sceneWith(create()); }
 
 LevelSelectScene* LevelSelectScene::create() { return engine::createObject<LevelSelectScene>(); }
 
-LevelSelectScene::LevelSelectScene() { _instance = this; }
+LevelSelectScene::LevelSelectScene() {
+    pro::Localization::getInstance()->registerLocalized(this);
+    _instance = this;
+}
 
 LevelSelectScene::~LevelSelectScene() {
-    if (_instance == this) _instance = nullptr;
+    pro::Localization::getInstance()->unregisterLocalized(this);
+    if (scrollView) scrollView->setDelegate(nullptr);
+    if (_instance != this) return;  // a newer map holds the listeners now
+    // The listeners point into this map; the next screen assigns its own.
+    GameData* data = GameData::getInstance();
+    data->energyListener = nullptr;
+    data->coinListener = nullptr;
+    data->jobStarListener = nullptr;
+    _instance = nullptr;
 }
 
 bool LevelSelectScene::init() {
     if (!Layer::init()) return false;
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    addChild(engine::LayerColor::create(kBackground));
-
-    engine::Label* title = engine::Label::createWithSystemFont("Glimmerby", "", 110);
-    title->setPosition(win.width / 2, win.height * 0.68f);
-    title->setTextColor(kTitleColor);
-    addChild(title, 1);
-
-    levelLabel_ = engine::Label::createWithSystemFont("", "", 48);
-    levelLabel_->setPosition(win.width / 2, win.height * 0.46f);
-    levelLabel_->setTextColor(kTextColor);
-    addChild(levelLabel_, 1);
-
-    // The play button: a coloured plate with its title; Enter or Space press it too.
-    engine::Button* play = engine::Button::create("");
-    play->setContentSize(kButtonSize);
-    play->setPosition(win.width / 2, win.height * 0.26f);
-    engine::LayerColor* plate =
-        engine::LayerColor::create(kButtonColor, kButtonSize.width, kButtonSize.height);
-    play->addChild(plate, -1);
-    play->setTitleText("Play");
-    play->setTitleFontSize(44);
-    play->addClickEventListener([this](engine::Ref*) {
-        pro::SoundManager::playEffectSound(kButtonSound);
-        onSelectLevelIndex(getShownLevel());
-    });
-    addChild(play, 1);
-
-    auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) {
-        if (key == engine::KeyCode::Enter || key == engine::KeyCode::Space) {
-            onSelectLevelIndex(getShownLevel());
-            event->stopPropagation();
-        } else if (engine::isBackKey(key)) {
-            // There is no title scene to go back to yet: the back key leaves the game.
-            event->stopPropagation();
-            engine::Director::getInstance()->end();
-        }
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-
+    levelManager = pro::LevelManager::getInstance();
+    gameData = GameData::getInstance();
     pro::SoundManager::playBgMusic(kMapMusic);
+    createOverlay();
+    if (!createWorld()) return false;
+    gameData->plusEnergy(0);
+    gameData->plusCoin(0);
+    gameData->plusJobStar(0);
+    onLanguageChanged();
     refresh(false);
     return true;
 }
 
+// ---------------------------------------------------------------- overlay
+
+void LevelSelectScene::createOverlay() {
+    engine::Node* overlay = engine::LayoutLoader::createNodeOrPlaceholder(kOverlayPath);
+    addChild(overlay, kOverlayZOrder);
+
+    engine::Node* heart = DialogParts::find(overlay, "btn_heart");
+    for (const char* name : {"btn_heart", "btn_plus"}) {
+        engine::Button* opener = name == std::string("btn_heart") ? dynamic_cast<engine::Button*>(heart)
+                                                                  : DialogParts::findButton(heart, name);
+        DialogParts::onClick(opener, [this] { onPlusEnergy(); });
+    }
+    lblEnergyCount = DialogParts::findLabel(heart, "count");
+    lblEnergyInfinite = DialogParts::find(heart, "infinite");
+    lblEnergyTime = DialogParts::findLabel(heart, "time");
+    DialogParts::setVisible(heart, false);  // lives never block play: the counter stays hidden
+    gameData->energyListener = [this](int energy) {
+        if (energy == GameData::kUnlimitedEnergy) {
+            DialogParts::setVisible(lblEnergyCount, false);
+            DialogParts::setVisible(lblEnergyInfinite, true);
+            updateEnergyTime();
+            counting_ = true;
+            scheduleUpdate();
+            return;
+        }
+        DialogParts::setVisible(lblEnergyCount, true);
+        DialogParts::setText(lblEnergyCount, std::to_string(energy));
+        DialogParts::setVisible(lblEnergyInfinite, false);
+        if (energy > GameData::kMaxEnergy - 1) {
+            counting_ = false;
+            unscheduleUpdate();
+            updateEnergyTime();
+        }
+    };
+
+    auto* coin = dynamic_cast<engine::Button*>(DialogParts::find(overlay, "btn_coin"));
+    if (coin && heart) coin->setPosition(heart->getPosition());
+    DialogParts::onClick(coin, [this] { onPlusCoin(); });
+    DialogParts::onClick(DialogParts::findButton(coin, "btn_plus"), [this] { onPlusCoin(); });
+    lblCoin = DialogParts::findLabel(coin, "count");
+    gameData->coinListener = [this](int coins) { DialogParts::setText(lblCoin, std::to_string(coins)); };
+
+    lblJobStar = DialogParts::findLabel(DialogParts::find(overlay, "btn_star"), "count");
+    gameData->jobStarListener = [this](int stars) {
+        DialogParts::setText(lblJobStar, std::to_string(stars));
+    };
+
+    pressWith(DialogParts::findButton(overlay, "btn_setting"), [this] { showSettings(); });
+    pressWith(DialogParts::findButton(overlay, "btn_map"), [this] { showMapDialog(); });
+}
+
+void LevelSelectScene::onPlusEnergy() {
+    pro::SoundManager::playEffectSound(DialogParts::kButtonSound);
+    if (BuyEnergyDialog* dialog = BuyEnergyDialog::create(this)) dialog->show(this, kDialogZOrder);
+}
+
+void LevelSelectScene::onPlusCoin() {
+    pro::SoundManager::playEffectSound(DialogParts::kButtonSound);
+    if (BuyCoinDialog* shop = BuyCoinDialog::create()) shop->show(this, kDialogZOrder);
+}
+
+void LevelSelectScene::showSettings() {
+    SettingsDialog* settings = SettingsDialog::create();
+    if (!settings) return;
+    settings->setOnQuitListener([] {
+        if (_instance) _instance->showExitDlg();
+    });
+    settings->show(this, kDialogZOrder);
+}
+
+void LevelSelectScene::showMapDialog() {
+    if (MapDialog* chapters = MapDialog::create()) chapters->showFromRight(this, kDialogZOrder);
+}
+
+void LevelSelectScene::showExitDlg() {
+    if (leaving_) return;
+    engine::Scene* title = StartScene::createScene();
+    if (!title) return;
+    leaving_ = true;
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kTitleFadeSeconds, title));
+}
+
+// ---------------------------------------------------------------- entering and the back key
+
 void LevelSelectScene::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
-    GameData* data = GameData::getInstance();
-    switch (data->getRatePrompt()) {
+    updateEnergyTime();
+    addKeyListener();
+    const int count = levelManager->getLevelCount();
+    moveHeaderTo(std::min(gameData->getTopLevel(), count), Level::getCurrent() != nullptr);
+    showRatePrompt();
+}
+
+void LevelSelectScene::addKeyListener() {
+    if (keysAdded_) return;
+    keysAdded_ = true;
+    DialogParts::onBackKey(this, [this] { showExitDlg(); });
+}
+
+void LevelSelectScene::showRatePrompt() {
+    switch (gameData->getRatePrompt()) {
         case GameData::RatePrompt::RateDialog:
             if (RateDailog* rate = RateDailog::create()) {
                 rate->show(this, kDialogZOrder);
-                data->markRateDialogShown();
+                gameData->markRateDialogShown();
             }
             break;
         case GameData::RatePrompt::HostPopup:
@@ -116,55 +196,101 @@ void LevelSelectScene::onEnterTransitionDidFinish() {
     }
 }
 
-int LevelSelectScene::getShownLevel() const {
-    if (Level* level = Level::getCurrent()) return level->number;
-    return GameData::getInstance()->getTopLevel();
+// ---------------------------------------------------------------- levels
+
+void LevelSelectScene::onSelectLevel(engine::Button* button) {
+    if (button) onSelectLevelIndex(button->getTag());
 }
 
-void LevelSelectScene::refresh(bool /*animated*/) {
-    if (!levelLabel_) return;
-    const int count = pro::LevelManager::getInstance()->getLevelCount();
-    levelLabel_->setString("Level " + std::to_string(getShownLevel()) + " of " + std::to_string(count));
+void LevelSelectScene::onSelectLevelIndex(int n) {
+    if (!levelManager->setCurrentLevel(n)) {
+        engine::logWarning("level %d cannot be opened", n);
+        return;
+    }
+    Level* level = Level::getCurrent();
+    LevelStartDialog* dialog = LevelStartDialog::create(level);
+    if (!dialog) {
+        startLevel(n);
+        return;
+    }
+    dialog->setOnShowCallback([level] { level->clearItemFlags(); });
+    dialog->setOnPlayListener([n] {
+        if (_instance) _instance->startLevel(n);
+    });
+    dialog->show(this, kDialogZOrder);
+}
+
+void LevelSelectScene::startLevel(int n) {
+    if (!levelManager->setCurrentLevel(n)) {
+        engine::logWarning("level %d cannot be started", n);
+        return;
+    }
+    energyCountdown = kEnergySeconds;
+    updateEnergyTime();
+    energyTickAccumulator = 0;
+    counting_ = true;
+    scheduleUpdate();
+    gameData->setLastEnergyTime(engine::Clock::nowSeconds());
+    engine::Scene* play = GamePlayScene::createScene();
+    if (!play) {
+        engine::logError("the play scene for level %d cannot be built", n);
+        return;
+    }
+    engine::Director::getInstance()->pushScene(engine::TransitionFade::create(kPlayFadeSeconds, play));
 }
 
 void LevelSelectScene::showResultDlg() {
     Level* level = Level::getCurrent();
     if (!level || !level->isSuccess()) return;
-    if (!pro::LevelManager::getInstance()->gotoNextLevel()) return;
+    if (!levelManager->gotoNextLevel()) return;
     refresh(false);
-    onSelectLevelIndex(getShownLevel());
+    onSelectLevelIndex(Level::getCurrent()->number);
 }
 
-void LevelSelectScene::onSelectLevelIndex(int number) {
-    if (!pro::LevelManager::getInstance()->setCurrentLevel(number)) {
-        engine::logWarning("level %d cannot be opened", number);
-        return;
-    }
-    refresh(false);
-    Level* level = Level::getCurrent();
-    LevelStartDialog* dialog = LevelStartDialog::create(level);
-    if (!dialog) {
-        startLevel(number);
-        return;
-    }
-    dialog->setOnShowCallback([level] { level->clearItemFlags(); });
-    dialog->setOnPlayListener([number] {
-        if (_instance) _instance->startLevel(number);
-    });
-    dialog->show(this, kDialogZOrder);
+// ---------------------------------------------------------------- lives
+
+void LevelSelectScene::update(float dt) {
+    Layer::update(dt);
+    energyTickAccumulator += dt;
+    if (energyTickAccumulator < 1.0f) return;
+    energyTickAccumulator -= 1.0f;
+    onTick();
 }
 
-void LevelSelectScene::startLevel(int number) {
-    if (!pro::LevelManager::getInstance()->setCurrentLevel(number)) {
-        engine::logWarning("level %d cannot be started", number);
-        return;
+void LevelSelectScene::onTick() {
+    --energyCountdown;
+    if (energyCountdown == 0) {
+        counting_ = false;
+        unscheduleUpdate();
+        gameData->plusEnergy(1);
+        gameData->setLastEnergyTime(engine::Clock::nowSeconds());
     }
-    GameData::getInstance()->setLastEnergyTime(engine::Clock::nowSeconds());
-    refresh(false);
-    engine::Scene* play = GamePlayScene::createScene();
-    if (!play) {
-        engine::logError("the play scene for level %d cannot be built", number);
-        return;
+    updateEnergyTime();
+}
+
+void LevelSelectScene::updateEnergyTime() {
+    DialogParts::setText(lblEnergyTime, kFullText);
+    if (energyTimeListener) energyTimeListener(energyCountdown);
+}
+
+// ---------------------------------------------------------------- the indicator
+
+void LevelSelectScene::moveHeaderTo(int n, bool animated) {
+    if (!indicator) return;
+    const engine::Vec2 target = getPositionForLevel(n) + engine::Vec2(seg0Width, 38);
+    indicator->stopAllActions();
+    const auto bob = [target] {
+        return engine::RepeatForever::create(engine::Sequence::create(
+            engine::EaseInOut::create(engine::MoveTo::create(0.8f, target + engine::Vec2(0, 5)), 2.0f),
+            engine::EaseInOut::create(engine::MoveTo::create(0.8f, target), 2.0f)));
+    };
+    if (animated) {
+        engine::Sprite* pin = indicator;
+        indicator->runAction(
+            engine::Sequence::create(engine::MoveTo::create(1.0f, target), engine::DelayTime::create(0.1f),
+                                     engine::CallFunc::create([pin, bob] { pin->runAction(bob()); })));
+    } else {
+        indicator->setPosition(target);
+        indicator->runAction(bob());
     }
-    engine::Director::getInstance()->pushScene(engine::TransitionFade::create(kPlayFadeSeconds, play));
 }

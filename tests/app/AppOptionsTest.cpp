@@ -28,6 +28,15 @@ TEST(AppOptions, ValidCommandLines) {
     EXPECT_FALSE(p.options.headless);
     EXPECT_EQ(p.options.width, 960);
     EXPECT_EQ(p.options.height, 480);
+    EXPECT_EQ(p.options.open, "") << "the whole game from the splash";
+
+    p = parse({"--map-at", "7"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.open, "map");
+    EXPECT_EQ(p.options.mapLevel, 7);
+    p = parse({"--chapters"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.open, "chapters");
 
     const std::string picture = ::testing::TempDir() + "gallery.PNG";
     p = parse({"--headless", "--frames", "120", "--screenshot", picture.c_str(), "--gallery"});
@@ -108,6 +117,10 @@ TEST(AppOptions, ScriptedPlayErrors) {
          "frame 60 comes after the last of --frames 50"},
         {{"--gallery", "--level", "2"}, "the gallery plays no level"},
         {{"--gallery", "--moves", "hint"}, "the gallery plays no level"},
+        {{"--level", "2", "--map"}, "--level opens the level itself"},
+        {{"--map-at", "3", "--level", "2"}, "goes without --map and --map-at"},
+        {{"--gallery", "--chapters"}, "--chapters goes without --gallery"},
+        {{"--map-at", "0"}, "--map-at wants a level number"},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.args);

@@ -29,8 +29,8 @@ TEST(StopSignal, AHeadlessRunEndsOnTheSignalWithItsSettingsSaved) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         const std::string settings = dir + "/settings.json";
-        testing_support::ChildProcess game({GLIMMERBY_APP_PATH, "--headless", "--frames", "2147483647",
-                                            "--seed", "1", "--settings", settings},
+        testing_support::ChildProcess game({GLIMMERBY_APP_PATH, "--headless", "--level", "1", "--frames",
+                                            "2147483647", "--seed", "1", "--settings", settings},
                                            dir + "/out.txt", dir + "/err.txt");
         ASSERT_TRUE(game.started());
         // Starting the first level spends a life: the saved data writes it.

@@ -22,6 +22,9 @@ Canvas gem(int colour);
 bool glyphShape(char c, Vec origin, float height, float stroke, Sdf* out);
 float glyphWidth(char c, float height);  // the box width of a character
 
+// A five-pointed star centred at `c`, tip up.
+Sdf starPolygon(Vec c, float outer, float inner);
+
 // The coin of bonus time and of the shop.
 Canvas coin();
 // The spoon booster (its bowl up-left), on a 100-pixel square.
@@ -42,5 +45,19 @@ void drawHud(Sheet& sheet);          // the play screen: background, side panel,
 void drawDialogs(Sheet& sheet);      // match/images/dialog/: panels, ribbon, buttons, badges, coin piles
 void drawUi(Sheet& ui, Sheet& map);  // the booster icons and coin; the level map's button       //
                                      // match/fonts/fnt_common.fnt and its page
+
+// The level map: its start piece and twelve recycled pieces (files), the document
+// match/scene/LevelSelectScene.csb with the slots along the road, and the splash
+// and title backgrounds (files).
+bool drawMap(Output& out);
+// The cloud that closes the map, both of its forms (files: only the map loads them).
+bool drawMapLock(Output& out);
+// The map's slots, marks, indicator, overlay and loading bar (img_ui_level) and
+// the chapter dialog's pictures (the common img_mapnav).
+void drawLevelUi(Sheet& level, Sheet& nav);
+// The game's icon, for the desktop entry and the window (256 x 256).
+Canvas appIcon();
+// The chapter's badge on the chapter dialog and the map: a round golden plate.
+Canvas mapLevelBadge();
 
 }  // namespace art

@@ -25,17 +25,6 @@ const Rgba kInk = rgb(48, 26, 58);  // the dark outline of every symbol and rim
 
 // ---------------------------------------------------------------- shapes shared by the pictures
 
-// A five-pointed star centred at `c`, tip up.
-Sdf star(Vec c, float outer, float inner) {
-    std::vector<Vec> pts;
-    for (int i = 0; i < 10; ++i) {
-        const float a = static_cast<float>(i) * kPi / 5.0f;
-        const float r = i % 2 ? inner : outer;
-        pts.push_back({c.x + r * std::sin(a), c.y - r * std::cos(a)});
-    }
-    return polygon(pts);
-}
-
 // A symbol in white (or `colour`) with the dark outline round it.
 void symbol(Canvas& c, const Sdf& shape, Rgba colour = rgb(255, 255, 255), float outline = 3.0f) {
     c.fill(rounded(shape, outline), kInk);
@@ -218,7 +207,7 @@ Canvas exitButton() {
 
 Canvas rateButton() {
     Canvas c = roundButton(120, rgb(245, 185, 40));
-    symbol(c, rounded(star({60, 62}, 36, 15), 2), rgb(255, 255, 255));
+    symbol(c, rounded(starPolygon({60, 62}, 36, 15), 2), rgb(255, 255, 255));
     return c;
 }
 
@@ -262,12 +251,12 @@ Canvas checkMark() {
 Canvas jobStar(int size) {
     Canvas c(size, size);
     const float k = static_cast<float>(size) / 64.0f;
-    const Sdf s = rounded(star({32 * k, 34 * k}, 28 * k, 12 * k), 2 * k);
+    const Sdf s = rounded(starPolygon({32 * k, 34 * k}, 28 * k, 12 * k), 2 * k);
     c.fill(rounded(s, 2.5f * k), rgb(120, 70, 0));
     c.fill(s, [k](Vec p, float) {
         return mix(rgb(255, 240, 120), rgb(245, 170, 20), std::clamp((p.y - 6 * k) / (56 * k), 0.0f, 1.0f));
     });
-    c.fill(rounded(star({30 * k, 28 * k}, 12 * k, 5 * k), k), rgb(255, 255, 230), 0.6f);
+    c.fill(rounded(starPolygon({30 * k, 28 * k}, 12 * k, 5 * k), k), rgb(255, 255, 230), 0.6f);
     return c;
 }
 

@@ -2,6 +2,7 @@
 // element sheet: the booster icons, the coin and the goal icons (img_ui), and the
 // level map's level button (img_mapnav). The screens that use them come later.
 #include <cmath>
+#include <vector>
 
 #include "Art.h"
 
@@ -56,7 +57,9 @@ Canvas spoonIcon() {
     return c;
 }
 
-Canvas levelButton() {
+}  // namespace
+
+Canvas mapLevelBadge() {
     Canvas c(96, 96);
     c.fill(circle({48, 51}, 42), rgb(0, 0, 0), 0.3f);
     c.fill(circle({48, 48}, 41), [](Vec p, float inside) {
@@ -67,7 +70,15 @@ Canvas levelButton() {
     return c;
 }
 
-}  // namespace
+Sdf starPolygon(Vec c, float outer, float inner) {
+    std::vector<Vec> pts;
+    for (int i = 0; i < 10; ++i) {
+        const float a = static_cast<float>(i) * kPi / 5.0f;
+        const float r = i % 2 ? inner : outer;
+        pts.push_back({c.x + r * std::sin(a), c.y - r * std::cos(a)});
+    }
+    return polygon(pts);
+}
 
 Sdf spoonShape() {
     // An ellipse turned by 45 degrees.
@@ -87,7 +98,7 @@ void drawUi(Sheet& ui, Sheet& map) {
     ui.add("match/images/ui/item_spoon.png", spoonIcon());
     ui.add("match/images/ui/coin.png", coin());
     drawTargetIcons(ui);
-    map.add("match/images/mapnav/map_level.png", levelButton());
+    map.add("match/images/mapnav/map_level.png", mapLevelBadge());
 }
 
 }  // namespace art

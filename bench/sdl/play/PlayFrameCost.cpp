@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/OffscreenGame.h"
 #include "app/GameStartup.h"
 #include "app/PlayScript.h"
 #include "engine/Director.h"
@@ -97,20 +98,6 @@ double peakResidentMB() {
     return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-std::string loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    if (!(in >> one >> five >> fifteen)) return "unknown";
-    return one + " " + five + " " + fifteen;
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t at = std::min(values.size() - 1, size_t(p / 100.0 * double(values.size())));
-    return values[at];
-}
-
 const char* verdict(bool met) { return met ? "met" : "OUTSIDE TARGET"; }
 
 }  // namespace
@@ -118,28 +105,11 @@ const char* verdict(bool met) { return met ? "met" : "OUTSIDE TARGET"; }
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, &options)) return 1;
-    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);  // no display needed
-    engine::setLogSink([](engine::LogLevel level, const std::string& text) {
-        if (level == engine::LogLevel::Error) std::fprintf(stderr, "%s\n", text.c_str());
-    });
     engine::FileUtils::getInstance()->setSearchRoots({GLIMMERBY_ASSET_DIR});
-
-    engine::SdlWindowDef def;
-    def.offscreen = true;
-    def.vsync = false;
-    def.width = 1280;
-    def.height = 720;
-    std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::create(def);
-    engine::GlesRenderer* gles = window ? window->getGlesRenderer() : nullptr;
-    if (!gles) {
-        std::fprintf(stderr, "glimmerby_play_bench: no OpenGL ES 2 context offscreen\n");
-        return 1;
-    }
+    benchgame::OffscreenGame game;
+    if (!game.open("glimmerby_play_bench")) return 1;
     engine::Director* director = engine::Director::getInstance();
-    director->setRenderer(gles);
-    director->setFrameSize({float(window->getPixelWidth()), float(window->getPixelHeight())});
-    std::shared_ptr<engine::TtfFontRasterizer> fonts = engine::TtfFontRasterizer::create();
-    if (fonts) engine::FontRasterizer::set(fonts);
+    engine::GlesRenderer* gles = game.gles;
 
     std::string error;
     if (!app::startGame(app::StartupDef{options.seed}, &error)) {
@@ -185,11 +155,11 @@ int main(int argc, char** argv) {
     const int played = script.played();
     script.uninstall();
 
-    const double p50 = percentile(busy, 50.0);
-    const double p99 = percentile(busy, 99.0);
+    const double p50 = benchgame::percentile(busy, 50.0);
+    const double p99 = benchgame::percentile(busy, 99.0);
     const double peak = peakResidentMB();
-    std::printf("play frame cost: level %d, seed %u, %dx%d, %s\n", options.level, options.seed,
-                window->getPixelWidth(), window->getPixelHeight(), window->describeRenderer().c_str());
+    std::printf("play frame cost: level %d, seed %u, %s\n", options.level, options.seed,
+                game.describe().c_str());
     std::printf("frames: %zu with the board busy, %d waiting for input; %d moves played%s\n", busy.size(),
                 idle, played, GameState::_isEnded ? " (the level ended)" : "");
     if (options.logicOnly) {
@@ -206,11 +176,9 @@ int main(int argc, char** argv) {
         std::printf("peak resident memory: %.1f MB; target <= %.0f MB: %s\n", peak, kTargetPeakMB,
                     verdict(peak <= kTargetPeakMB));
     }
-    std::printf("machine: %d cores, load average %s\n", SDL_GetCPUCount(), loadAverage().c_str());
+    std::printf("machine: %d cores, load average %s\n", SDL_GetCPUCount(), benchgame::loadAverage().c_str());
 
-    director->reset();
-    director->setRenderer(nullptr);
+    game.close();
     app::stopGame();
-    if (fonts && engine::FontRasterizer::get() == fonts.get()) engine::FontRasterizer::set(nullptr);
     return busy.empty() ? 1 : 0;
 }

@@ -37,11 +37,26 @@ bool SdlWindow::init(const SdlWindowDef& def) {
         return false;
     }
     std::string reason = "the software renderer was asked for";
-    if (!def.software && openGles(def, &reason)) return true;
-    if (!def.software)
-        logWarning("no OpenGL ES 2 context (%s); drawing with SDL's software renderer, 15 to 20 times slower",
-                   reason.c_str());
-    return openSoftware(def);
+    bool open = !def.software && openGles(def, &reason);
+    if (!open) {
+        if (!def.software)
+            logWarning(
+                "no OpenGL ES 2 context (%s); drawing with SDL's software renderer, 15 to 20 times slower",
+                reason.c_str());
+        open = openSoftware(def);
+    }
+    if (open && !def.iconPath.empty()) setIcon(def.iconPath);
+    return open;
+}
+
+void SdlWindow::setIcon(const std::string& path) {
+    SDL_Surface* icon = IMG_Load(path.c_str());
+    if (!icon) {
+        logWarning("the window's icon %s cannot be read: %s", path.c_str(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 bool SdlWindow::openGles(const SdlWindowDef& def, std::string* reason) {

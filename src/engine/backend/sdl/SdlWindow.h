@@ -38,6 +38,7 @@ struct SdlWindowDef {
     bool offscreen = false;  // SDL's offscreen video driver: nothing shown, no display needed
     bool vsync = true;       // wait for the display when presenting
     bool software = false;   // skip GL ES 2 and draw with SDL's software renderer
+    std::string iconPath;    // a PNG file the window carries as its icon; empty: none
 };
 
 class SdlWindow {
@@ -81,6 +82,8 @@ private:
     bool init(const SdlWindowDef& def);
     bool openGles(const SdlWindowDef& def, std::string* reason);
     bool openSoftware(const SdlWindowDef& def);
+    // Gives the window the picture as its icon; a picture that cannot be read is logged.
+    void setIcon(const std::string& path);
     void closeWindow();
 
     bool videoStarted_ = false;
