@@ -33,10 +33,11 @@ TEST(StopSignal, AHeadlessRunEndsOnTheSignalWithItsSettingsSaved) {
                                             "2147483647", "--seed", "1", "--settings", settings},
                                            dir + "/out.txt", dir + "/err.txt");
         ASSERT_TRUE(game.started());
-        // Starting the first level spends a life: the saved data writes it.
+        // Starting the first level spends a life: the saved data writes it (the
+        // full count of five is written at start-up, before the level opens).
+        const std::string spent = "\"energy\":{\"type\":\"int\",\"value\":4}";
         const bool levelStarted = testing_support::waitUntil(
-            [&] { return readFile(settings).find("\"energy\"") != std::string::npos || !game.running(); },
-            120s);
+            [&] { return readFile(settings).find(spent) != std::string::npos || !game.running(); }, 120s);
         ASSERT_TRUE(levelStarted && game.running()) << "the first level never started: " << game.errText();
         game.signal(signal);
         ASSERT_TRUE(game.waitFor(10s)) << "still running 10 s after the signal";
@@ -45,7 +46,7 @@ TEST(StopSignal, AHeadlessRunEndsOnTheSignalWithItsSettingsSaved) {
                   std::string::npos)
             << game.errText();
         const std::string saved = readFile(settings);
-        EXPECT_NE(saved.find("\"energy\":{\"type\":\"int\",\"value\":4}"), std::string::npos)
+        EXPECT_NE(saved.find(spent), std::string::npos)
             << "the life spent on the level is on disk: " << saved;
         EXPECT_FALSE(std::filesystem::exists(settings + ".tmp")) << "no half-written settings file";
     }
