@@ -33,6 +33,10 @@ namespace engine {
 namespace {
 
 constexpr int kFormatVersion = 1;
+// Nodes nest at most this deep in one document (the shipped ones reach 4). Every
+// level costs stack in the build, in drawing and in the node's destruction; a
+// deeper node is skipped and reported.
+constexpr int kMaxNodeDepth = 64;
 
 struct CandidateTrack {
     TimelineTrack track;
@@ -97,11 +101,15 @@ struct LayoutBuild {
     // Keeps track of the keys read, to report the unknown ones. Only the first tree
     // of a document needs it: every later one reads the same keys of the same JSON.
     bool checkKeys = true;
+    // Nodes being built above the current one.
+    int depth = 0;
 };
 
 namespace {
 
 Node* buildTree(const std::shared_ptr<Document>& doc, bool checkOnly);
+Node* buildNodeBody(LayoutObject& obj, const rapidjson::Value& value, const std::string& path,
+                    LayoutBuild* build);
 std::shared_ptr<Document> loadDocument(const std::string& path);
 Timeline* makeTimeline(const Document& doc, int tag);
 
@@ -549,7 +557,8 @@ void readTimeline(const std::shared_ptr<Document>& doc) {
 
 void readDocument(const std::shared_ptr<Document>& doc, const std::string& text) {
     Document& d = *doc;
-    d.json.Parse(text.data(), text.size());
+    // Iterative, so that a document nested deep is refused instead of running the stack out.
+    d.json.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (d.json.HasParseError()) {
         const size_t offset = d.json.GetErrorOffset();
         const size_t line = 1 + static_cast<size_t>(std::count(
@@ -638,6 +647,18 @@ Node* buildNode(const rapidjson::Value& value, const std::string& path, LayoutBu
         obj.report(nullptr, "expected a node (a JSON object); skipped");
         return nullptr;
     }
+    if (build->depth >= kMaxNodeDepth) {
+        obj.report(nullptr, "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + "; skipped");
+        return nullptr;
+    }
+    ++build->depth;
+    Node* n = buildNodeBody(obj, value, path, build);
+    --build->depth;
+    return n;
+}
+
+Node* buildNodeBody(LayoutObject& obj, const rapidjson::Value& value, const std::string& path,
+                    LayoutBuild* build) {
     std::string type = "Node";
     if (!obj.has("type")) {
         obj.markUsed("type");

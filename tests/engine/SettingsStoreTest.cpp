@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/NestedText.h"
 #include "engine/TempDir.h"
 
 namespace {
@@ -275,12 +276,7 @@ TEST_F(SettingsStoreTest, AFileNestedTooDeeplyIsSetAsideLikeAnyDamagedFile) {
     constexpr size_t kDepth = 1000000;
     const std::string good = goodFileBytes();
     auto nested = [&](const std::string& open, const std::string& inner, const std::string& close) {
-        std::string text;
-        text.reserve(kDepth * (open.size() + close.size()) + inner.size());
-        for (size_t i = 0; i < kDepth; ++i) text += open;
-        text += inner;
-        for (size_t i = 0; i < kDepth; ++i) text += close;
-        return text;
+        return enginetest::nestedText(kDepth, open, inner, close);
     };
     struct Case {
         const char* name;
