@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's packages. As root it runs apt-get;
 # otherwise it prints the exact command to run and fails.
-#   scripts/bootstrap.sh [--sdl]   (--sdl adds what the desktop window needs)
+#   scripts/bootstrap.sh [--sdl | --fuzz | --tsan]
+#     --sdl adds what the desktop window needs, --fuzz clang with libFuzzer and its
+#     sanitizers (scripts/fuzz.sh), --tsan ThreadSanitizer's runtime (scripts/test.sh --tsan)
 set -euo pipefail
 
 packages=(cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev
@@ -12,6 +14,11 @@ if [[ "${1:-}" == "--sdl" ]]; then
   # xauth for the smoke run of a real window without a display.
   packages+=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
              libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri xvfb xauth)
+elif [[ "${1:-}" == "--fuzz" ]]; then
+  # libFuzzer and the sanitizer runtimes ship in libclang-rt, which clang only recommends.
+  packages+=(clang libclang-rt-14-dev python3)
+elif [[ "${1:-}" == "--tsan" ]]; then
+  packages+=(libtsan2)
 fi
 if [[ "${GLIMMERBY_LINT:-}" == "1" ]]; then
   packages+=(clang-format clang-tidy)
