@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char32_t c = 0; c < 512; ++c) {
         all += c;
         if (const engine::BitmapFont::Glyph* g = font->getGlyph(c)) {
-            if (g->page < 0 || g->page >= font->getPageCount() || !font->getPageTexture(g->page)) std::abort();
+            if (g->page < 0 || g->page >= font->getPageCount() || !font->getPageTexture(g->page))
+                std::abort();
         }
         (void)font->getKerning(c, c + 1);
     }

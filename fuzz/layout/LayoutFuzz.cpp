@@ -18,9 +18,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = [] {
         const std::string& scratch = fuzzsupport::setUp();
-        for (const char* sheet : {"match/images/img_candy.plist", "match/images/img_dialog.plist",
-                                  "match/images/img_hud.plist", "match/images/img_mapnav.plist",
-                                  "match/images/img_ui.plist"}) {
+        for (const char* sheet :
+             {"match/images/img_candy.plist", "match/images/img_dialog.plist", "match/images/img_hud.plist",
+              "match/images/img_mapnav.plist", "match/images/img_ui.plist"}) {
             if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) std::abort();
         }
         return scratch + "/fuzz.csb";

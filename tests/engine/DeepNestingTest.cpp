@@ -20,8 +20,8 @@
 namespace {
 
 using engine::LayoutLoader;
-using enginetest::nestedText;
 using engine::Node;
+using enginetest::nestedText;
 using ::testing::HasSubstr;
 
 constexpr size_t kDeepJson = 1000000;
@@ -42,15 +42,15 @@ using DeepNestingTest = enginetest::LayoutTempRootFixture;
 
 TEST_F(DeepNestingTest, JsonNestedAMillionDeepIsRefusedByEveryReader) {
     const std::vector<std::string> texts = {
-        nestedText(kDeepJson, "[", "", "]"),
-        nestedText(kDeepJson, R"({"a":)", "0", "}"),
+        nestedText(kDeepJson, "[", "", "]"), nestedText(kDeepJson, R"({"a":)", "0", "}"),
         nestedText(kDeepJson, "[", "", ""),  // never closed
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 12) + "... ending " + text.substr(text.size() - 4));
 
         std::string error;
-        EXPECT_FALSE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithData(text, "deep.plist", &error));
+        EXPECT_FALSE(
+            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithData(text, "deep.plist", &error));
         EXPECT_FALSE(error.empty());
 
         engine::ParticleDescription particles;

@@ -132,9 +132,10 @@ TEST(SettingsStoreKill, AWriterKilledAtRandomLeavesTheOldOrTheNewGeneration) {
     }
     // The kills must have landed inside saves often enough to mean something.
     EXPECT_GT(killedMidSave, kTrials / 10) << onDisk << " generations written";
-    std::printf("kill test: %d trials, %d killed in the middle of a save (%d after its rename), %d generations, "
-                "seed %u\n",
-                kTrials, killedMidSave, newBeforeItsAck, onDisk, seed);
+    std::printf(
+        "kill test: %d trials, %d killed in the middle of a save (%d after its rename), %d generations, "
+        "seed %u\n",
+        kTrials, killedMidSave, newBeforeItsAck, onDisk, seed);
 }
 
 }  // namespace

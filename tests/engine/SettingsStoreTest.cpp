@@ -284,7 +284,8 @@ TEST_F(SettingsStoreTest, AFileNestedTooDeeplyIsSetAsideLikeAnyDamagedFile) {
         const char* problem;
         int coinAfter;  // 7: started from defaults
     };
-    const std::string deepEntry = "\"deep\": {\"type\": \"string\", \"value\": " + nested("[", "", "]") + "}, ";
+    const std::string deepEntry =
+        "\"deep\": {\"type\": \"string\", \"value\": " + nested("[", "", "]") + "}, ";
     std::string goodWithDeepEntry = good;
     goodWithDeepEntry.insert(goodWithDeepEntry.find("\"values\":{") + 10, deepEntry);
     const std::vector<Case> cases = {
