@@ -11,7 +11,9 @@
 // Ownership: one process-wide instance, created on the first getInstance() and
 // deleted at shutdown (destroyInstance(), or deleting it: the destructor clears
 // the instance pointer and the listeners). GameData does not own the store; the
-// store must outlive it. Main thread only.
+// store must outlive it. Main thread only, except getTopLevel() and isNoAds(),
+// which the host asks from its own threads (GGBridge): those two values are
+// atomic, so they are read there without a lock while the game changes them.
 //
 // Invariants kept on load and on every change: coins and job stars never below 0,
 // lives 0..5 or kUnlimitedEnergy, a booster count 0 or more or -1 ("not yet
@@ -19,6 +21,7 @@
 // pass the largest int stop there instead of wrapping.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -165,11 +168,11 @@ private:
     static GameData* _instance;
 
     engine::SettingsStore* store;
-    int topLevel = 1;
+    std::atomic<int> topLevel = 1;
     int boosterCounts[kBoosterCount] = {};
     int energy = 0;
     int coin = 0;
     int jobStar = 0;
     int64_t lastEnergyTime = 0;
-    bool noAds = false;
+    std::atomic<bool> noAds = false;
 };
