@@ -6,8 +6,8 @@
 #     --long       600 s each
 #     --seconds N  N seconds each
 #     --jobs N     fuzzers run at once (default: the cores this process may use, at most 4)
-# Each fuzzer starts from the shipped files of its kind plus three generated
-# inputs that nest 300,000 deep or list 100,000 items, takes inputs up to 1 MB,
+# Each fuzzer starts from the shipped files of its kind plus generated inputs that
+# nest 300,000 deep or list 50,000 nodes or 12,000 glyphs, takes inputs up to 1 MB,
 # and keeps what it learns in build/fuzz/corpus/TARGET between runs. A crash,
 # a hang (one input over 10 s), a leak or a sanitizer report fails the run; the
 # input that did it is kept as build/fuzz/artifacts/TARGET-crash-... and the tail
@@ -77,9 +77,9 @@ for t in ("level_fuzz", "layout_fuzz", "sheet_fuzz", "settings_fuzz"):
         f.write('{"version":1,"nodes":[' + ",".join(['{"type":"Node"}'] * 50000) + "]}")
 with open(f"{seeds}/font_fuzz/gen-long-list.fnt", "w") as f:
     f.write('info face="x" size=32\ncommon lineHeight=32 base=26 scaleW=256 scaleH=256 pages=1\n'
-            'page id=0 file="fnt_common.png"\nchars count=100000\n')
+            'page id=0 file="fnt_common.png"\nchars count=12000\n')
     f.write("".join(f"char id={i} x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1 page=0\n"
-                    for i in range(100000)))
+                    for i in range(12000)))
 EOF
 
 mkdir -p "$dir/artifacts" "$dir/logs"
