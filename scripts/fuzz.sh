@@ -83,8 +83,14 @@ with open(f"{seeds}/font_fuzz/gen-long-list.fnt", "w") as f:
 EOF
 
 mkdir -p "$dir/artifacts" "$dir/logs"
-# The settings fuzzer saves a file per input: on a RAM disk its syncs cost nothing.
-[[ -d /dev/shm && -w /dev/shm ]] && export TMPDIR=/dev/shm
+# The fuzzers write the file under test into a scratch folder of their own below
+# TMPDIR; the settings fuzzer saves and syncs one per input, which costs nothing
+# on a RAM disk. Removed when the run ends.
+scratch_base=/tmp
+[[ -d /dev/shm && -w /dev/shm ]] && scratch_base=/dev/shm
+TMPDIR=$(mktemp -d "$scratch_base/glimmerby-fuzz.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 run_one() {  # TARGET
   local t=$1
   mkdir -p "$dir/corpus/$t"
