@@ -37,6 +37,11 @@ constexpr int kFormatVersion = 1;
 // level costs stack in the build, in drawing and in the node's destruction; a
 // deeper node is skipped and reported.
 constexpr int kMaxNodeDepth = 64;
+// A tree built from a document, embedded documents included, has at most this
+// many nodes (the largest shipped one has 121): adding children in z order costs
+// a move of the siblings each, and 800 KB of sibling nodes held the layout
+// fuzzer 25 s. The nodes past the limit are left out, with one report.
+constexpr int kMaxTreeNodes = 10000;
 
 struct CandidateTrack {
     TimelineTrack track;
@@ -79,6 +84,8 @@ struct LoaderState {
     std::map<std::string, LayoutReader> readers;
     std::map<std::string, std::shared_ptr<Document>> cache;
     std::vector<std::string> building;  // files being built, outermost first
+    int treeNodes = 0;                  // nodes of the tree being built so far
+    bool treeLimitReported = false;
     bool builtinsRegistered = false;
 };
 
@@ -651,6 +658,16 @@ Node* buildNode(const rapidjson::Value& value, const std::string& path, LayoutBu
         obj.report(nullptr, "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + "; skipped");
         return nullptr;
     }
+    LoaderState& s = state();
+    if (s.treeNodes >= kMaxTreeNodes) {
+        if (!s.treeLimitReported) {
+            obj.report(nullptr, "more than " + std::to_string(kMaxTreeNodes) +
+                                    " nodes in one tree; this one and the rest are left out");
+        }
+        s.treeLimitReported = true;
+        return nullptr;
+    }
+    ++s.treeNodes;
     ++build->depth;
     Node* n = buildNodeBody(obj, value, path, build);
     --build->depth;
@@ -736,6 +753,10 @@ void checkTracks(Document& doc, Node* root) {
 Node* buildTree(const std::shared_ptr<Document>& doc, bool checkOnly) {
     LayoutBuild build{doc, checkOnly, !doc->built};
     LoaderState& s = state();
+    if (s.building.empty()) {  // the outermost document: a new tree
+        s.treeNodes = 0;
+        s.treeLimitReported = false;
+    }
     s.building.push_back(doc->file);
     LayoutObject obj(doc->json, "", &build);
     for (const char* key : {"version", "nodes", "timeline"}) obj.markUsed(key);

@@ -1,5 +1,6 @@
-// Files nested far deeper than any we ship: each reader refuses them or builds
-// what it can, with a message, and never runs the stack out. A million levels of
+// Files nested far deeper, or listing far more, than any we ship: each reader
+// refuses them or builds what it can, with a message, and never runs the stack
+// out nor takes the time of a hang. A million levels of
 // JSON (2 MB) took the whole stack of the recursive parse, under the sanitizers
 // too, and a layout document whose nodes nest thirty thousand deep crashed as
 // well; nodes now stop at 64 levels (the shipped documents reach 4).
@@ -30,6 +31,21 @@ constexpr size_t kDeepJson = 1000000;
 std::string nodesNested(size_t depth) {
     return R"({"version": 1, "nodes": [)" +
            nestedText(depth, R"({"type": "Node", "name": "n", "children": [)", "", "]}") + "]}";
+}
+
+int nodesBelow(const Node* node) {
+    int count = 0;
+    for (const Node* child : node->getChildren()) count += 1 + nodesBelow(child);
+    return count;
+}
+
+// `count` nodes as a JSON list, their z cycling through 0..6 (each added in z
+// order among its siblings).
+std::string nodeList(int count) {
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += std::string(i ? "," : "") + R"({"type": "Node", "z": )" + std::to_string(i % 7) + "}";
+    return list;
 }
 
 int depthBelow(const Node* node) {
@@ -85,6 +101,47 @@ TEST_F(DeepNestingTest, LayoutNodesNestedTooDeeplyAreCutAtTheLimitWithOneReport)
             EXPECT_THAT(faults[0], HasSubstr("nodes nest deeper than 64; skipped"));
             EXPECT_THAT(faults[0], HasSubstr("deep.csb: /nodes/0/children/0/children/0/"));
             EXPECT_EQ(logged, faults);
+        }
+    }
+}
+
+// 800 KB of sibling nodes in z order (100,000) held the layout fuzzer 25 s
+// (each one moved the siblings after it), which it takes for a hang; a tree now
+// stops at 10,000 nodes, embedded documents included.
+TEST_F(DeepNestingTest, ALayoutTreeStopsAtTenThousandNodesWithOneReport) {
+    struct Case {
+        const char* what;
+        std::string inner;  // "inner.csb", embedded by the document when not empty
+        std::string document;
+        const char* firstLeftOut;  // JSON path of the node the report names; null: none
+    };
+    const std::string children = R"({"version": 1, "nodes": [{"type": "Node", "children": [)";
+    const std::string embedThrice =
+        R"({"version": 1, "nodes": [{"type": "ProjectNode", "file": "inner.csb"},
+            {"type": "ProjectNode", "file": "inner.csb"}, {"type": "ProjectNode", "file": "inner.csb"}]})";
+    const std::vector<Case> cases = {
+        {"10,000 in a list", "", R"({"version": 1, "nodes": [)" + nodeList(10000) + "]}", nullptr},
+        {"one more", "", R"({"version": 1, "nodes": [)" + nodeList(10001) + "]}", "/nodes/10000"},
+        {"100,000 children of one node", "", children + nodeList(100000) + "]}]}", "/nodes/0/children/9999"},
+        {"three embeddings of 4,000", R"({"version": 1, "nodes": [)" + nodeList(4000) + "]}", embedThrice,
+         "/nodes/1997"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.inner.empty()) enginetest::writeFile(dir.file("inner.csb"), c.inner);
+        enginetest::writeFile(dir.file("big.csb"), c.document);
+        LayoutLoader::clearCache();
+        logged.clear();
+        Node* root = LayoutLoader::createNode("big.csb");
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(nodesBelow(root), 10000);
+        if (!c.firstLeftOut) {
+            EXPECT_TRUE(logged.empty()) << logged.front();
+        } else {
+            ASSERT_EQ(logged.size(), 1u);
+            EXPECT_THAT(logged[0],
+                        HasSubstr(std::string(c.firstLeftOut) +
+                                  ": more than 10000 nodes in one tree; this one and the rest are left out"));
         }
     }
 }
