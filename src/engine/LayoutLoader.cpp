@@ -42,6 +42,12 @@ constexpr int kMaxNodeDepth = 64;
 // a move of the siblings each, and 800 KB of sibling nodes held the layout
 // fuzzer 25 s. The nodes past the limit are left out, with one report.
 constexpr int kMaxTreeNodes = 10000;
+// A timeline has at most this many animations and tracks each (the shipped ones
+// have up to 26 and 21): each animation's name is checked against those before
+// it, here and in every timeline made from the document, and each track's node
+// is looked for among its siblings; 25,000 animations held the layout fuzzer
+// 18 s, and 5,000 tracks on as many nodes 2.4 s.
+constexpr size_t kMaxTimelineEntries = 1000;
 
 struct CandidateTrack {
     TimelineTrack track;
@@ -549,9 +555,15 @@ void readTimeline(const std::shared_ptr<Document>& doc) {
         }
         for (unsigned i = 0; i < m->value.Size(); ++i) {
             LayoutObject entry(m->value[i], indexPath("/timeline", list, i), &build);
+            const bool animations = std::string_view(list) == "animations";
+            if ((animations ? doc->animations.size() : doc->candidates.size()) >= kMaxTimelineEntries) {
+                entry.report(nullptr, "more than " + std::to_string(kMaxTimelineEntries) + " " + list +
+                                          "; this one and the rest are left out");
+                break;
+            }
             if (!m->value[i].IsObject()) {
                 entry.report(nullptr, "expected an object; skipped");
-            } else if (std::string_view(list) == "animations") {
+            } else if (animations) {
                 readAnimation(entry, duration, doc.get(), &lastFrameUsed);
             } else {
                 readTrack(entry, duration, &doc->candidates, &lastFrameUsed);

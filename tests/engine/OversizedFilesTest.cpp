@@ -17,6 +17,7 @@
 #include "engine/Node.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Timeline.h"
 
 namespace {
 
@@ -54,9 +55,9 @@ int depthBelow(const Node* node) {
     return deepest;
 }
 
-using DeepNestingTest = enginetest::LayoutTempRootFixture;
+using OversizedFilesTest = enginetest::LayoutTempRootFixture;
 
-TEST_F(DeepNestingTest, JsonNestedAMillionDeepIsRefusedByEveryReader) {
+TEST_F(OversizedFilesTest, JsonNestedAMillionDeepIsRefusedByEveryReader) {
     const std::vector<std::string> texts = {
         nestedText(kDeepJson, "[", "", "]"), nestedText(kDeepJson, R"({"a":)", "0", "}"),
         nestedText(kDeepJson, "[", "", ""),  // never closed
@@ -83,7 +84,7 @@ TEST_F(DeepNestingTest, JsonNestedAMillionDeepIsRefusedByEveryReader) {
     }
 }
 
-TEST_F(DeepNestingTest, LayoutNodesNestedTooDeeplyAreCutAtTheLimitWithOneReport) {
+TEST_F(OversizedFilesTest, LayoutNodesNestedTooDeeplyAreCutAtTheLimitWithOneReport) {
     for (size_t depth : {64, 65, 30000}) {
         SCOPED_TRACE(depth);
         enginetest::writeFile(dir.file("deep.csb"), nodesNested(depth));
@@ -108,7 +109,7 @@ TEST_F(DeepNestingTest, LayoutNodesNestedTooDeeplyAreCutAtTheLimitWithOneReport)
 // 800 KB of sibling nodes in z order (100,000) held the layout fuzzer 25 s
 // (each one moved the siblings after it), which it takes for a hang; a tree now
 // stops at 10,000 nodes, embedded documents included.
-TEST_F(DeepNestingTest, ALayoutTreeStopsAtTenThousandNodesWithOneReport) {
+TEST_F(OversizedFilesTest, ALayoutTreeStopsAtTenThousandNodesWithOneReport) {
     struct Case {
         const char* what;
         std::string inner;  // "inner.csb", embedded by the document when not empty
@@ -142,6 +143,48 @@ TEST_F(DeepNestingTest, ALayoutTreeStopsAtTenThousandNodesWithOneReport) {
             EXPECT_THAT(logged[0],
                         HasSubstr(std::string(c.firstLeftOut) +
                                   ": more than 10000 nodes in one tree; this one and the rest are left out"));
+        }
+    }
+}
+
+// Every animation's name is checked against those before it and every track's
+// node looked for among its siblings: 25,000 animations held the layout fuzzer
+// 18 s. A timeline keeps the first 1,000 of each.
+TEST_F(OversizedFilesTest, ATimelineKeepsAThousandAnimationsAndAThousandTracks) {
+    auto document = [](int count) {
+        std::string animations;
+        std::string tracks;
+        for (int i = 0; i < count; ++i) {
+            animations += std::string(i ? "," : "") + R"({"name": "a)" + std::to_string(i) +
+                          R"(", "start": 0, "end": 9})";
+            tracks +=
+                std::string(i ? "," : "") +
+                R"({"node": "n", "property": "opacity", "keyframes": [{"frame": 0, "value": 0}, {"frame": 9, "value": 255}]})";
+        }
+        return R"({"version": 1, "nodes": [{"type": "Node", "name": "n"}], "timeline": {"duration": 9, "animations": [)" +
+               animations + R"(], "tracks": [)" + tracks + "]}}";
+    };
+    for (int count : {1000, 1001, 5000}) {
+        SCOPED_TRACE(count);
+        enginetest::writeFile(dir.file("long.csb"), document(count));
+        LayoutLoader::clearCache();
+        logged.clear();
+        engine::Timeline* timeline = nullptr;
+        ASSERT_NE(LayoutLoader::createNodeWithTimeline("long.csb", &timeline), nullptr);
+        ASSERT_NE(timeline, nullptr);
+        EXPECT_EQ(timeline->getAnimationInfos().size(), 1000u);
+        EXPECT_EQ(timeline->getTracks().size(), 1000u);
+        EXPECT_TRUE(timeline->hasAnimation("a999"));
+        EXPECT_FALSE(timeline->hasAnimation("a1000"));
+        if (count == 1000) {
+            EXPECT_TRUE(logged.empty()) << logged.front();
+        } else {
+            EXPECT_EQ(logged,
+                      (std::vector<std::string>{
+                          "long.csb: /timeline/animations/1000: more than 1000 animations; this one and the "
+                          "rest are left out",
+                          "long.csb: /timeline/tracks/1000: more than 1000 tracks; this one and the rest are "
+                          "left out"}));
         }
     }
 }
