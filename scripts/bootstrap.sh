@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's packages. As root it runs apt-get;
 # otherwise it prints the exact command to run and fails.
-#   scripts/bootstrap.sh [--sdl] [--sound]
+#   scripts/bootstrap.sh [--sdl] [--sound] [--fuzz] [--tsan]
 #     --sdl    adds what the desktop window needs
 #     --sound  adds the tools that remake the sounds (scripts/assets.sh --sounds);
 #              the game and its tests need none of them: the sounds are committed
+#     --fuzz   clang with libFuzzer and its sanitizers (scripts/fuzz.sh)
+#     --tsan   ThreadSanitizer's runtime (scripts/test.sh --tsan)
 set -euo pipefail
 
 # default-jdk-headless: the JNI headers, a Java VM and javac for the tests of the
@@ -23,8 +25,13 @@ for arg in "$@"; do
       # Notes rendered through the General MIDI sound font, effects shaped and
       # measured with sox (and its MP3 reader), MP3 and Ogg Vorbis encoders.
       packages+=(python3 fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame vorbis-tools) ;;
+    --fuzz)
+      # libFuzzer and the sanitizer runtimes ship in libclang-rt, which clang only recommends.
+      packages+=(clang libclang-rt-14-dev python3) ;;
+    --tsan)
+      packages+=(libtsan2) ;;
     *)
-      echo "bootstrap: unknown option $arg (use --sdl or --sound)" >&2
+      echo "bootstrap: unknown option $arg (use --sdl, --sound, --fuzz or --tsan)" >&2
       exit 2 ;;
   esac
 done

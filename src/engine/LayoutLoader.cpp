@@ -33,6 +33,21 @@ namespace engine {
 namespace {
 
 constexpr int kFormatVersion = 1;
+// Nodes nest at most this deep in one document (the shipped ones reach 4). Every
+// level costs stack in the build, in drawing and in the node's destruction; a
+// deeper node is skipped and reported.
+constexpr int kMaxNodeDepth = 64;
+// A tree built from a document, embedded documents included, has at most this
+// many nodes (the largest shipped one has 121): adding children in z order costs
+// a move of the siblings each, and 800 KB of sibling nodes held the layout
+// fuzzer 25 s. The nodes past the limit are left out, with one report.
+constexpr int kMaxTreeNodes = 10000;
+// A timeline has at most this many animations and tracks each (the shipped ones
+// have up to 26 and 21): each animation's name is checked against those before
+// it, here and in every timeline made from the document, and each track's node
+// is looked for among its siblings; 25,000 animations held the layout fuzzer
+// 18 s, and 5,000 tracks on as many nodes 2.4 s.
+constexpr size_t kMaxTimelineEntries = 1000;
 
 struct CandidateTrack {
     TimelineTrack track;
@@ -75,6 +90,8 @@ struct LoaderState {
     std::map<std::string, LayoutReader> readers;
     std::map<std::string, std::shared_ptr<Document>> cache;
     std::vector<std::string> building;  // files being built, outermost first
+    int treeNodes = 0;                  // nodes of the tree being built so far
+    bool treeLimitReported = false;
     bool builtinsRegistered = false;
 };
 
@@ -97,11 +114,15 @@ struct LayoutBuild {
     // Keeps track of the keys read, to report the unknown ones. Only the first tree
     // of a document needs it: every later one reads the same keys of the same JSON.
     bool checkKeys = true;
+    // Nodes being built above the current one.
+    int depth = 0;
 };
 
 namespace {
 
 Node* buildTree(const std::shared_ptr<Document>& doc, bool checkOnly);
+Node* buildNodeBody(LayoutObject& obj, const rapidjson::Value& value, const std::string& path,
+                    LayoutBuild* build);
 std::shared_ptr<Document> loadDocument(const std::string& path);
 Timeline* makeTimeline(const Document& doc, int tag);
 
@@ -534,9 +555,15 @@ void readTimeline(const std::shared_ptr<Document>& doc) {
         }
         for (unsigned i = 0; i < m->value.Size(); ++i) {
             LayoutObject entry(m->value[i], indexPath("/timeline", list, i), &build);
+            const bool animations = std::string_view(list) == "animations";
+            if ((animations ? doc->animations.size() : doc->candidates.size()) >= kMaxTimelineEntries) {
+                entry.report(nullptr, "more than " + std::to_string(kMaxTimelineEntries) + " " + list +
+                                          "; this one and the rest are left out");
+                break;
+            }
             if (!m->value[i].IsObject()) {
                 entry.report(nullptr, "expected an object; skipped");
-            } else if (std::string_view(list) == "animations") {
+            } else if (animations) {
                 readAnimation(entry, duration, doc.get(), &lastFrameUsed);
             } else {
                 readTrack(entry, duration, &doc->candidates, &lastFrameUsed);
@@ -549,7 +576,8 @@ void readTimeline(const std::shared_ptr<Document>& doc) {
 
 void readDocument(const std::shared_ptr<Document>& doc, const std::string& text) {
     Document& d = *doc;
-    d.json.Parse(text.data(), text.size());
+    // Iterative, so that a document nested deep is refused instead of running the stack out.
+    d.json.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (d.json.HasParseError()) {
         const size_t offset = d.json.GetErrorOffset();
         const size_t line = 1 + static_cast<size_t>(std::count(
@@ -638,6 +666,28 @@ Node* buildNode(const rapidjson::Value& value, const std::string& path, LayoutBu
         obj.report(nullptr, "expected a node (a JSON object); skipped");
         return nullptr;
     }
+    if (build->depth >= kMaxNodeDepth) {
+        obj.report(nullptr, "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + "; skipped");
+        return nullptr;
+    }
+    LoaderState& s = state();
+    if (s.treeNodes >= kMaxTreeNodes) {
+        if (!s.treeLimitReported) {
+            obj.report(nullptr, "more than " + std::to_string(kMaxTreeNodes) +
+                                    " nodes in one tree; this one and the rest are left out");
+        }
+        s.treeLimitReported = true;
+        return nullptr;
+    }
+    ++s.treeNodes;
+    ++build->depth;
+    Node* n = buildNodeBody(obj, value, path, build);
+    --build->depth;
+    return n;
+}
+
+Node* buildNodeBody(LayoutObject& obj, const rapidjson::Value& value, const std::string& path,
+                    LayoutBuild* build) {
     std::string type = "Node";
     if (!obj.has("type")) {
         obj.markUsed("type");
@@ -715,6 +765,10 @@ void checkTracks(Document& doc, Node* root) {
 Node* buildTree(const std::shared_ptr<Document>& doc, bool checkOnly) {
     LayoutBuild build{doc, checkOnly, !doc->built};
     LoaderState& s = state();
+    if (s.building.empty()) {  // the outermost document: a new tree
+        s.treeNodes = 0;
+        s.treeLimitReported = false;
+    }
     s.building.push_back(doc->file);
     LayoutObject obj(doc->json, "", &build);
     for (const char* key : {"version", "nodes", "timeline"}) obj.markUsed(key);

@@ -331,7 +331,8 @@ private:
 bool ParticleSystem::parseDescription(const std::string& json, const std::string& fileName,
                                       ParticleDescription* out, std::string* error) {
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
+    // Iterative, so that a file nested deep is refused instead of running the stack out.
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (doc.HasParseError()) {
         if (error) {
             // Line of the fault, counted from 1, for people editing the file.

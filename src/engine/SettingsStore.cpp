@@ -363,8 +363,11 @@ void SettingsStore::load() {
             break;
     }
 
+    // Iterative: the recursive parse took a stack frame per level of nesting, and
+    // a file nested a few hundred thousand deep crashed every start before it
+    // could be set aside. Now it parses (or is refused) like any other file.
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseNanAndInfFlag>(bytes.data(), bytes.size());
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag>(bytes.data(), bytes.size());
     if (doc.HasParseError()) {
         std::string what = rapidjson::GetParseError_En(doc.GetParseError());
         if (!what.empty() && what.back() == '.') what.pop_back();

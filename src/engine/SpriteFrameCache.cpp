@@ -172,7 +172,8 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& json, const st
     if (isSpriteFramesWithFileLoaded(sheetPath)) return true;
 
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
+    // Iterative, so that a sheet nested deep is refused instead of running the stack out.
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (doc.HasParseError()) {
         int line = 0;
         int column = 0;

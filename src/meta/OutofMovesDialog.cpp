@@ -101,6 +101,10 @@ void OutofMovesDialog::onPlusCoin() {
 }
 
 void OutofMovesDialog::onVideoAdsRewardedMove5() {
+    // One continue per dialog: a reward the host reports again, or one that comes
+    // after the player has left through another button, finds the dialog closing
+    // and pays nothing more.
+    if (isClosing()) return;
     close();
     if (onVideoContinue) onVideoContinue();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/NestedText.h"
 #include "engine/TempDir.h"
 
 namespace {
@@ -263,6 +264,52 @@ TEST_F(SettingsStoreTest, ADamagedFileIsSetAsideAndTheStoreStartsFromDefaults) {
         SettingsStore next(path_);
         EXPECT_EQ(next.lastLoadProblem(), "");
         EXPECT_EQ(next.getIntegerForKey("coin", 0), 9);
+
+        std::remove(damaged.c_str());
+        std::remove(path_.c_str());
+    }
+}
+
+// Nesting a million deep (2 MB) took the whole stack of a recursive parse, under
+// the sanitizers too, and the file stayed where it was, so every start crashed.
+TEST_F(SettingsStoreTest, AFileNestedTooDeeplyIsSetAsideLikeAnyDamagedFile) {
+    constexpr size_t kDepth = 1000000;
+    const std::string good = goodFileBytes();
+    auto nested = [&](const std::string& open, const std::string& inner, const std::string& close) {
+        return enginetest::nestedText(kDepth, open, inner, close);
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* problem;
+        int coinAfter;  // 7: started from defaults
+    };
+    const std::string deepEntry =
+        "\"deep\": {\"type\": \"string\", \"value\": " + nested("[", "", "]") + "}, ";
+    std::string goodWithDeepEntry = good;
+    goodWithDeepEntry.insert(goodWithDeepEntry.find("\"values\":{") + 10, deepEntry);
+    const std::vector<Case> cases = {
+        {"arrays", nested("[", "", "]"), "object", 7},
+        {"objects", nested("{\"a\":", "0", "}"), "format", 7},
+        {"unclosed arrays", nested("[", "", ""), "not valid JSON", 7},
+        {"one entry of a good file", goodWithDeepEntry, "1 broken entry (\"deep\")", 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path_, c.bytes);
+        const std::string damaged = path_ + ".damaged-1";
+
+        SettingsStore store(path_);
+        EXPECT_THAT(store.lastLoadProblem(), HasSubstr(c.problem));
+        EXPECT_EQ(store.lastDamagedCopy(), damaged);
+        EXPECT_EQ(readFile(damaged), c.bytes);
+        EXPECT_EQ(store.getIntegerForKey("coin", 7), c.coinAfter);
+        EXPECT_FALSE(store.hasKey("deep"));
+
+        // The next start finds a clean file, or none, and does not crash.
+        SettingsStore next(path_);
+        EXPECT_EQ(next.lastLoadProblem(), "");
+        EXPECT_EQ(next.getIntegerForKey("coin", 7), c.coinAfter);
 
         std::remove(damaged.c_str());
         std::remove(path_.c_str());

@@ -103,29 +103,11 @@ TEST_F(HostBridgeTest, ARewardedVideoContinuesOnlyThroughAnOpenOutOfMovesDialog)
     EXPECT_EQ(data()->getCoin(), 500);
     EXPECT_TRUE(host.calls.empty());
 
-    // A 9 x 12 board of plain cells and one goal.
-    std::string rows;
-    std::string layout;
-    for (int r = 0; r < 9; ++r) {
-        rows += std::string(r ? "," : "") + "[1,1,1,1,1,1,1,1,1,1,1,1]";
-        layout += std::string(r ? "," : "") + "[0,0,0,0,0,0,0,0,0,0,0,0]";
-    }
     Level level;
-    ASSERT_TRUE(level.initWithText(1,
-                                   R"({"movecount": 20, "scores": [100, 200, 300], "colors": [1, 10, 2, 10],
-        "targets": [{"target": 1, "count": 10}, {"target": 0, "count": 0}, {"target": 0, "count": 0}],
-        "boards": [{"map": [)" + rows + R"(], "layout": [)" +
-                                       layout + "]}]}",
-                                   "bridge test level"))
-        << level.loadError;
-    level.reset();
-    writeLayout(OutofMovesDialog::kLayoutPath, R"({"version": 1, "nodes": []})");
-    engine::RefPtr<OutofMovesDialog> dialog = OutofMovesDialog::create(&level);
+    engine::RefPtr<OutofMovesDialog> dialog = openOutOfMovesDialog(level);
     ASSERT_NE(dialog.get(), nullptr);
     int continued = 0;
     dialog->onVideoContinue = [&continued] { ++continued; };
-    dialog->show(scene, 5);
-    step(30);
 
     std::thread hostThread([] {
         GGBridge::postRewardedVideo(7);

@@ -22,9 +22,11 @@
 #include "engine/LayoutLoader.h"
 #include "engine/SettingsStore.h"
 #include "engine/TempDir.h"
+#include "level/Level.h"
 #include "meta/BuyCoinDialog.h"
 #include "meta/CoinPacks.h"
 #include "meta/GameData.h"
+#include "meta/OutofMovesDialog.h"
 #include "support/SoundManager.h"
 #include "support/Util.h"
 
@@ -91,6 +93,34 @@ protected:
         if (shop) shop->show(scene, 3);
         step();
         return shop;
+    }
+    // An out-of-moves dialog of an empty layout, shown, over `level`, which this
+    // makes a level of one 9 x 12 board of plain cells, 20 moves and one goal.
+    // Null (with the test failed) when either cannot be made.
+    engine::RefPtr<OutofMovesDialog> openOutOfMovesDialog(Level& level) {
+        std::string rows;
+        std::string layout;
+        for (int r = 0; r < 9; ++r) {
+            rows += std::string(r ? "," : "") + "[1,1,1,1,1,1,1,1,1,1,1,1]";
+            layout += std::string(r ? "," : "") + "[0,0,0,0,0,0,0,0,0,0,0,0]";
+        }
+        const bool loaded =
+            level.initWithText(1,
+                               R"({"movecount": 20, "scores": [100, 200, 300], "colors": [1, 10, 2, 10],
+            "targets": [{"target": 1, "count": 10}, {"target": 0, "count": 0}, {"target": 0, "count": 0}],
+            "boards": [{"map": [)" +
+                                   rows + R"(], "layout": [)" + layout + "]}]}",
+                               "bridge test level");
+        EXPECT_TRUE(loaded) << level.loadError;
+        if (!loaded) return nullptr;
+        level.reset();
+        writeLayout(OutofMovesDialog::kLayoutPath, R"({"version": 1, "nodes": []})");
+        engine::RefPtr<OutofMovesDialog> dialog = OutofMovesDialog::create(&level);
+        EXPECT_NE(dialog.get(), nullptr);
+        if (!dialog) return nullptr;
+        dialog->show(scene, 5);
+        step(30);
+        return dialog;
     }
     // Coins of the shop's flight still on their way.
     static int flyingCoins(const BuyCoinDialog* shop) {
