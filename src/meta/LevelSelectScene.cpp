@@ -171,6 +171,10 @@ void LevelSelectScene::onEnterTransitionDidFinish() {
     addKeyListener();
     const int count = levelManager->getLevelCount();
     moveHeaderTo(std::min(gameData->getTopLevel(), count), Level::getCurrent() != nullptr);
+    if (levelPushed_) {
+        levelPushed_ = false;
+        pro::SoundManager::playBgMusic(kMapMusic);
+    }
     showRatePrompt();
 }
 
@@ -237,6 +241,7 @@ void LevelSelectScene::startLevel(int n) {
         return;
     }
     engine::Director::getInstance()->pushScene(engine::TransitionFade::create(kPlayFadeSeconds, play));
+    levelPushed_ = true;
 }
 
 void LevelSelectScene::showResultDlg() {

@@ -217,4 +217,7 @@ private:
     engine::Label* lblJobStar = nullptr;
     bool keysAdded_ = false;
     bool leaving_ = false;
+    // A level was pushed over the map: its end paused the play music, so the map
+    // starts its own again when it is back in front.
+    bool levelPushed_ = false;
 };

@@ -29,6 +29,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TempDir.h"
+#include "engine/backend/headless/HeadlessAudio.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
 #include "level/GameState.h"
@@ -244,11 +245,20 @@ TEST_F(ShellFlowTest, ThePlayersPathTitleToMapToLevelAndBackThenTheBackKeyToTheT
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(engine::Director::getInstance()->getSceneStackSize(), 2);
 
-    // Quitting the level (the default way out) pops back to the map.
+    auto audio = std::make_shared<engine::HeadlessAudio>();
+    engine::Audio::set(audio);
+    pro::SoundManager::playBgMusic(1);
+    pro::SoundManager::pauseBgMusic();  // as a level's end leaves the play music
+
+    // Quitting the level (the default way out) pops back to the map, whose own
+    // music plays again.
     GamePlayScene::_onLeave(play, false);
     step(2);
     EXPECT_EQ(find<LevelSelectScene>(), map);
     EXPECT_EQ(engine::Director::getInstance()->getSceneStackSize(), 1);
+    EXPECT_EQ(audio->currentMusic(), "match_data/sounds/(2).ogg");
+    EXPECT_TRUE(audio->isMusicPlaying());
+    engine::Audio::set(nullptr);
 
     releaseKey(engine::KeyCode::Escape);
     step(2 * kFrames);
