@@ -227,6 +227,29 @@ TEST(SimGame, BadLevelsAndEndlessGamesFailWithOneLine) {
     EXPECT_EQ(error.find('\n'), std::string::npos);
 }
 
+// Level 1's random games of seed 1 include lost games whose score passed a star
+// score; they used to be counted in the stars histogram as one- or two-star games.
+TEST(SimBot, ALostGameCountsNoStars) {
+    sim::BotOptions o;
+    o.common = optionsFor("1", 1);
+    o.common.checkInvariants = false;
+    o.runs = 50;
+    o.jobs = 4;
+    sim::BotSummary s;
+    std::string error;
+    ASSERT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &s, &error, nullptr)) << error;
+    ASSERT_LT(s.wins, s.runs);
+    int noStar = 0;
+    for (const sim::GameResult& g : s.games) {
+        if (!g.won) {
+            EXPECT_EQ(g.stars, 0) << "run " << g.run << " scored " << g.score;
+        }
+        noStar += g.stars == 0 ? 1 : 0;
+    }
+    EXPECT_GE(noStar, s.runs - s.wins);
+    EXPECT_EQ(s.stars[0], noStar);
+}
+
 TEST(SimBot, ResultsDoNotDependOnTheNumberOfProcesses) {
     sim::BotOptions o;
     o.common = optionsFor(kTileFloor, 5);

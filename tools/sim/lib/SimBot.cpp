@@ -328,7 +328,8 @@ bool playBotGame(const BotOptions& options, int run, GameResult* out, std::strin
     out->won = game.won();
     out->movesUsed = game.movesUsed();
     out->score = game.level()->score;
-    out->stars = game.level()->getStar();
+    // A lost game earns no star, whatever its score passed on the way.
+    out->stars = out->won ? game.level()->getStar() : 0;
     out->gameSeconds = game.gameSeconds();
     return true;
 }
