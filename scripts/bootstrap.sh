@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's packages. As root it runs apt-get;
 # otherwise it prints the exact command to run and fails.
-#   scripts/bootstrap.sh [--sdl] [--sound]
+#   scripts/bootstrap.sh [--sdl] [--sound] [--report-tools]
 #     --sdl    adds what the desktop window needs
+#     --report-tools  adds headless Chromium, which draws the picture of the bot's
+#              HTML report for the README (scripts/report-picture.sh); no test needs it
 #     --sound  adds the tools that remake the sounds (scripts/assets.sh --sounds);
 #              the game and its tests need none of them: the sounds are committed
 set -euo pipefail
@@ -23,8 +25,10 @@ for arg in "$@"; do
       # Notes rendered through the General MIDI sound font, effects shaped and
       # measured with sox (and its MP3 reader), MP3 and Ogg Vorbis encoders.
       packages+=(python3 fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame vorbis-tools) ;;
+    --report-tools)
+      packages+=(chromium) ;;
     *)
-      echo "bootstrap: unknown option $arg (use --sdl or --sound)" >&2
+      echo "bootstrap: unknown option $arg (use --sdl, --sound or --report-tools)" >&2
       exit 2 ;;
   esac
 done

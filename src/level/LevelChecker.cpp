@@ -7,8 +7,8 @@
 
 #include <set>
 
-#include "level/LevelCheckInternal.h"
 #include "level/JsonRead.h"
+#include "level/LevelCheckInternal.h"
 #include "level/LevelInfo.h"
 #include "level/LevelManager.h"
 

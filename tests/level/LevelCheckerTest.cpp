@@ -305,7 +305,8 @@ TEST(LevelChecker, ARefusedSectionDoesNotHideTheOtherFindings) {
         LevelChecker::checkLevel(text, report);
         std::vector<std::string> paths;
         for (const LevelFinding& f : report.findings()) paths.push_back(f.path);
-        EXPECT_EQ(paths, std::vector<std::string>(c.paths.begin(), c.paths.end())) << c.name << describe(report);
+        EXPECT_EQ(paths, std::vector<std::string>(c.paths.begin(), c.paths.end()))
+            << c.name << describe(report);
         EXPECT_TRUE(report.refusesLoad()) << c.name;
     }
 }

@@ -331,6 +331,11 @@ bool playBotGame(const BotOptions& options, int run, GameResult* out, std::strin
     // A lost game earns no star, whatever its score passed on the way.
     out->stars = out->won ? game.level()->getStar() : 0;
     out->gameSeconds = game.gameSeconds();
+    const Level& level = *game.level();
+    out->goalsLeft = 0;
+    for (int i = 0; i < level.info.targetCount; ++i)
+        out->goalsLeft += std::max(0, level.targets[i].remaining);
+    for (int i = 0; i < 3; ++i) out->starScores[i] = level.info.scores[i];
     return true;
 }
 
@@ -340,6 +345,12 @@ std::string gameLine(const GameResult& game) {
     w.SetMaxDecimalPlaces(4);
     w.StartObject();
     writeResultFields(w, game);
+    w.Key("goalsLeft");
+    w.Int(game.goalsLeft);
+    w.Key("starScores");
+    w.StartArray();
+    for (int v : game.starScores) w.Int(v);
+    w.EndArray();
     w.EndObject();
     return buf.GetString();
 }
@@ -368,6 +379,10 @@ bool parseGameLine(const std::string& line, GameResult* out, std::string* error)
     out->score = d["score"].GetInt();
     out->stars = d["stars"].GetInt();
     out->gameSeconds = d["gameSeconds"].GetDouble();
+    if (num("goalsLeft")) out->goalsLeft = d["goalsLeft"].GetInt();
+    if (d.HasMember("starScores") && d["starScores"].IsArray() && d["starScores"].Size() == 3)
+        for (rapidjson::SizeType i = 0; i < 3; ++i)
+            if (d["starScores"][i].IsInt()) out->starScores[i] = d["starScores"][i].GetInt();
     return true;
 }
 

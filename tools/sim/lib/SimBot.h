@@ -30,6 +30,10 @@ struct GameResult {
     int score = 0;
     int stars = 0;
     double gameSeconds = 0.0;
+    // For the report (in the workers' lines, not in the bot's --json): the units
+    // of the goals still to collect at the end, and the level's star scores.
+    int goalsLeft = 0;
+    int starScores[3] = {0, 0, 0};
 };
 
 struct BotSummary {

@@ -10,7 +10,7 @@
 namespace sim {
 
 // What a run of the program was asked to do.
-enum class Command { None, Help, Play, Bot };
+enum class Command { None, Help, Play, Bot, Report };
 
 // Options both commands share.
 struct CommonOptions {
@@ -43,15 +43,28 @@ struct BotOptions {
     int workerCount = 0;
 };
 
+struct ReportOptions {
+    CommonOptions common;             // common.level unused: the levels come from inputs
+    std::vector<std::string> inputs;  // catalogues, level files, level numbers
+    std::vector<std::string> policies = {"random", "hint"};
+    int runs = 0;
+    int jobs = 1;
+    std::string out;  // folder of report.json, report.csv, report.html
+};
+
 struct Options {
     Command command = Command::None;
     Command helpFor = Command::None;  // with Command::Help: the command asked about
     PlayOptions play;
     BotOptions bot;
+    ReportOptions report;
 };
 
 // Parses argv[1..]; false with the reason in *error (one line, no program name).
 [[nodiscard]] bool parseOptions(int argc, const char* const* argv, Options* out, std::string* error);
+
+// The folder of the game's resources: `assets`, or the built-in one when empty.
+std::string assetRoot(const std::string& assets);
 
 // The help text of the program (Command::None) or of one command.
 const char* helpText(Command command);
