@@ -107,7 +107,7 @@ TEST(SimOptions, BotTakesEveryOption) {
     EXPECT_EQ(o.bot.common.level, GLIMMERBY_FIXTURE_DIR "/level/basic.txt");
     EXPECT_EQ(o.bot.runs, 100);
     EXPECT_EQ(o.bot.common.seed, 7u);
-    EXPECT_TRUE(o.bot.hintPolicy);
+    EXPECT_EQ(o.bot.policy, sim::BotPolicy::Hint);
     EXPECT_EQ(o.bot.jobs, 4);
     EXPECT_TRUE(o.bot.json);
 }
@@ -171,7 +171,7 @@ TEST(SimOptions, MistakesGetOneLineNamingThem) {
         {{"bot", "3"}, "--runs N is required"},
         {{"bot", "3", "--runs", "0"}, "--runs: expected"},
         {{"bot", "3", "--runs", "5", "--jobs", "0"}, "--jobs: expected"},
-        {{"bot", "3", "--runs", "5", "--policy", "smart"}, "--policy: expected random or hint"},
+        {{"bot", "3", "--runs", "5", "--policy", "smart"}, "--policy: expected random, hint or lookahead"},
         {{"report", "--runs", "5", "--out", "d"}, "report: no level given"},
         {{"report", "1", "--out", "d"}, "report: --runs N is required"},
         {{"report", "1", "--runs", "5"}, "report: --out DIR is required"},

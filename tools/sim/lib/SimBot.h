@@ -1,4 +1,4 @@
-// The playing bot: plays games of a level to their end with one of two policies
+// The playing bot: plays games of a level to their end with one of three policies
 // and sums them up; with several jobs the games run in worker processes (the C
 // library's generator is per process), each game seeded with seed + its index,
 // so the results do not depend on how many processes share the work.
@@ -6,8 +6,11 @@
 // Policies: `random` picks uniformly among the moves the game's own move search
 // scores as breaking something (a swipe from a cell in one of four directions, or
 // a tap on a special, played as two taps); `hint` plays the move the game's hint
-// would show (the tutorial's move on a tutorial turn). The bot's own choices come
-// from a generator of its own, so they leave the game's random sequence alone.
+// would show (the tutorial's move on a tutorial turn); `lookahead` plays each of
+// the six best-scored moves on a replay of the game so far and keeps the one that
+// wins, else leaves the fewest goal units, else scores most (docs/bot-report.md).
+// The bot's own choices come from a generator of its own, so they leave the
+// game's random sequence alone.
 #pragma once
 
 #include <cstdint>

@@ -87,6 +87,9 @@ const char* const kBotHelp =
     "  --seed S              seed of the first game (default 1)\n"
     "  --policy random       a move chosen uniformly among the moves that break something\n"
     "  --policy hint         the move the game's own hint shows (default random)\n"
+    "  --policy lookahead    plays each of the best-scored moves on a replay of the game\n"
+    "                        and keeps the one that leaves the fewest goal units, then\n"
+    "                        the highest score (slower: a replay a candidate and turn)\n"
     "  --jobs J              worker processes (default 1); results do not depend on it\n"
     "  --json                the summary as JSON, with one entry per game\n"
     "  --check-invariants    check the board after every frame; stop at the first fault\n"
@@ -111,7 +114,8 @@ const char* const kReportHelp =
     "\n"
     "  --runs N              games per level and policy (required, 1 or more)\n"
     "  --out DIR             the report's folder (required; made when missing)\n"
-    "  --policies LIST       comma-separated, in the order shown (default random,hint)\n"
+    "  --policies LIST       comma-separated, in the order shown (default random,hint);\n"
+    "                        random, hint and lookahead, as for bot --policy\n"
     "  --jobs J              worker processes (default 1); results do not depend on it\n"
     "  --seed, --start-items, --on-fail, --check-invariants, --max-seconds, --assets\n"
     "                        as for bot\n"
@@ -261,6 +265,27 @@ bool takeLevel(const std::string& command, const std::string& arg, std::string* 
 // resources, or a file.
 }  // namespace
 
+const char* policyName(BotPolicy policy) {
+    switch (policy) {
+        case BotPolicy::Hint:
+            return "hint";
+        case BotPolicy::Lookahead:
+            return "lookahead";
+        case BotPolicy::Random:
+            break;
+    }
+    return "random";
+}
+
+bool policyOf(const std::string& name, BotPolicy* out) {
+    for (BotPolicy p : {BotPolicy::Random, BotPolicy::Hint, BotPolicy::Lookahead})
+        if (name == policyName(p)) {
+            *out = p;
+            return true;
+        }
+    return false;
+}
+
 std::string assetRoot(const std::string& assets) { return assets.empty() ? GLIMMERBY_ASSET_DIR : assets; }
 
 namespace {
@@ -384,11 +409,10 @@ bool parseBot(ArgReader& args, Options* out, std::string* error) {
         std::string v;
         if (arg == "--policy") {
             if (!args.value(arg, &v, error)) return false;
-            if (v != "random" && v != "hint") {
-                *error = "--policy: expected random or hint, got \"" + v + "\"";
+            if (!policyOf(v, &b.policy)) {
+                *error = "--policy: expected random, hint or lookahead, got \"" + v + "\"";
                 return false;
             }
-            b.hintPolicy = v == "hint";
         } else if (arg == "--json") {
             b.json = true;
         } else if (arg == "--worker") {
@@ -448,8 +472,9 @@ bool parseReport(ArgReader& args, Options* out, std::string* error) {
             std::stringstream list(v);
             std::string name;
             while (std::getline(list, name, ',')) {
-                if (name != "random" && name != "hint") {
-                    *error = "--policies: expected names among random, hint, got \"" + name + "\"";
+                BotPolicy known;
+                if (!policyOf(name, &known)) {
+                    *error = "--policies: expected names among random, hint, lookahead, got \"" + name + "\"";
                     return false;
                 }
                 for (const std::string& seen : r.policies)

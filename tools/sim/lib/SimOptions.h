@@ -30,10 +30,16 @@ struct PlayOptions {
     std::string trace;       // file name, "-" for stdout, empty for none
 };
 
+// How the bot picks its moves (SimBot.h has the rules).
+enum class BotPolicy { Random, Hint, Lookahead };
+// "random", "hint", "lookahead"; and back (false for an unknown name).
+const char* policyName(BotPolicy policy);
+[[nodiscard]] bool policyOf(const std::string& name, BotPolicy* out);
+
 struct BotOptions {
     CommonOptions common;
     int runs = 0;
-    bool hintPolicy = false;  // random otherwise
+    BotPolicy policy = BotPolicy::Random;
     int jobs = 1;
     bool json = false;
     // Internal: this process is one of the runner's workers and plays runs

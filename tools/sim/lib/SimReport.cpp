@@ -293,7 +293,10 @@ bool runReport(const ReportOptions& options, const std::string& self, std::vecto
             bot.common.level = level;
             bot.runs = options.runs;
             bot.jobs = options.jobs;
-            bot.hintPolicy = policy == "hint";
+            if (!policyOf(policy, &bot.policy)) {
+                *error = "unknown policy " + policy;
+                return false;
+            }
             BotSummary summary;
             const auto each = [&](int finished, int) {
                 if (progress) progress(done + finished, total);
