@@ -110,6 +110,9 @@ TEST(SimOptions, BotTakesEveryOption) {
     EXPECT_EQ(o.bot.policy, sim::BotPolicy::Hint);
     EXPECT_EQ(o.bot.jobs, 4);
     EXPECT_TRUE(o.bot.json);
+    ASSERT_TRUE(parse({"play", "--level-file", GLIMMERBY_FIXTURE_DIR "/level/basic.txt"}, &o, &error))
+        << error;
+    EXPECT_EQ(o.play.common.level, GLIMMERBY_FIXTURE_DIR "/level/basic.txt");
 }
 
 TEST(SimOptions, ReportTakesLevelsPoliciesAndItsFolder) {
@@ -173,6 +176,7 @@ TEST(SimOptions, MistakesGetOneLineNamingThem) {
         {{"bot", "3", "--runs", "5", "--jobs", "0"}, "--jobs: expected"},
         {{"bot", "3", "--runs", "5", "--policy", "smart"}, "--policy: expected random, hint or lookahead"},
         {{"report", "--runs", "5", "--out", "d"}, "report: no level given"},
+        {{"play", "1", "--level-file", "2"}, "one level only"},
         {{"report", "1", "--out", "d"}, "report: --runs N is required"},
         {{"report", "1", "--runs", "5"}, "report: --out DIR is required"},
         {{"report", "1", "--runs", "5", "--out", "d", "--policies", "hint,smart"}, "expected names among"},

@@ -30,7 +30,8 @@ const char* const kMainHelp =
     "  report LEVELS... --runs N --out DIR   play every level with every policy and\n"
     "                              write report.json, report.csv and report.html\n"
     "\n"
-    "LEVEL is a level file at any path, or a number of the shipped level catalogue.\n"
+    "LEVEL is a level file at any path (also as --level-file PATH), or a number of the\n"
+    "shipped level catalogue.\n"
     "Exit code: 0 done, 1 the game could not be played (stepping timed out, an\n"
     "invariant broke, the level did not load), 2 bad arguments, 128 + the signal\n"
     "when SIGTERM or SIGINT stopped it (a second signal ends it at once).\n";
@@ -210,6 +211,19 @@ int parseCommon(const std::string& arg, ArgReader& args, CommonOptions* c, std::
     std::string v;
     if (arg == "--check-invariants") {
         c->checkInvariants = true;
+        return 1;
+    }
+    if (arg == "--level-file") {  // the same as LEVEL, for the same option as the game's
+        if (!args.value(arg, &v, error)) return -1;
+        if (!c->level.empty()) {
+            *error = "one level only, got \"" + c->level + "\" and \"" + v + "\"";
+            return -1;
+        }
+        if (v.empty()) {
+            *error = "--level-file: expected a level file, got an empty name";
+            return -1;
+        }
+        c->level = v;
         return 1;
     }
     if (arg != "--seed" && arg != "--max-seconds" && arg != "--start-items" && arg != "--on-fail" &&
