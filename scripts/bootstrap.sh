@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's packages. As root it runs apt-get;
 # otherwise it prints the exact command to run and fails.
-#   scripts/bootstrap.sh [--sdl] [--sound] [--report-tools]
+#   scripts/bootstrap.sh [--sdl] [--sound] [--report-tools] [--cluster]
 #     --sdl    adds what the desktop window needs
 #     --report-tools  adds headless Chromium, which draws the picture of the bot's
 #              HTML report for the README (scripts/report-picture.sh); no test needs it
+#     --cluster adds Dask distributed, for the bot's report over a cluster
+#              (tools/sim/dask_report.py); its test skips without it
 #     --sound  adds the tools that remake the sounds (scripts/assets.sh --sounds);
 #              the game and its tests need none of them: the sounds are committed
 set -euo pipefail
@@ -27,8 +29,10 @@ for arg in "$@"; do
       packages+=(python3 fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame vorbis-tools) ;;
     --report-tools)
       packages+=(chromium) ;;
+    --cluster)
+      packages+=(python3 python3-distributed python3-dask) ;;
     *)
-      echo "bootstrap: unknown option $arg (use --sdl, --sound or --report-tools)" >&2
+      echo "bootstrap: unknown option $arg (use --sdl, --sound, --report-tools or --cluster)" >&2
       exit 2 ;;
   esac
 done

@@ -137,6 +137,43 @@ TEST(SimReport, AReportOfAFixtureLevelWritesItsThreeFiles) {
         EXPECT_EQ(html.find(outside), std::string::npos) << outside;
 }
 
+// The cluster driver's merged lines: summed up as the games a local run plays, and
+// refused when a game is missing or there twice.
+TEST(SimReport, GamesPlayedElsewhereAreSummedUpOrRefused) {
+    namespace fs = std::filesystem;
+    const std::string file = (fs::path(testing::TempDir()) / "glimmerby-games.jsonl").string();
+    const auto write = [&](const std::vector<int>& runs) {
+        std::ofstream out(file, std::ios::trunc);
+        for (int run : runs) {
+            sim::GameResult g = game(run, run % 2 == 0, 100 * run, run % 2 == 0 ? 1 : 0, 5, run % 2);
+            std::string line = sim::gameLine(g);
+            line.insert(1, "\"level\":\"1\",\"policy\":\"hint\",");
+            out << line << '\n';
+        }
+    };
+    sim::ReportOptions o;
+    o.common.assets = std::string(GLIMMERBY_SOURCE_DIR) + "/assets";
+    o.inputs = {"1"};
+    o.policies = {"hint"};
+    o.runs = 3;
+    o.gamesFile = file;
+    write({2, 0, 1});
+    std::vector<sim::PolicyStats> stats;
+    std::string error;
+    ASSERT_TRUE(sim::runReport(o, "", &stats, &error, nullptr)) << error;
+    ASSERT_EQ(stats.size(), 1u);
+    EXPECT_EQ(stats[0].wins, 2);
+    EXPECT_EQ(stats[0].stars[0], 1);
+    EXPECT_EQ(stats[0].goalsLeftLost, std::vector<int>{1});
+    write({0, 1, 1});
+    stats.clear();
+    EXPECT_FALSE(sim::runReport(o, "", &stats, &error, nullptr));
+    EXPECT_NE(error.find("game 2 of 1 (hint) is missing or there twice"), std::string::npos) << error;
+    write({0, 1});
+    EXPECT_FALSE(sim::runReport(o, "", &stats, &error, nullptr));
+    EXPECT_NE(error.find("2 games of 1 (hint), expected 3"), std::string::npos) << error;
+}
+
 TEST(SimReport, InputsThatAreNoLevelsAreRefused) {
     std::vector<std::string> levels;
     std::string error;

@@ -126,7 +126,7 @@ void writeResultFields(JsonWriter& w, const GameResult& g) {
     w.Double(g.gameSeconds);
 }
 
-void summarise(BotSummary* s) {
+void summariseGames(BotSummary* s) {
     std::sort(s->games.begin(), s->games.end(),
               [](const GameResult& a, const GameResult& b) { return a.run < b.run; });
     s->runs = static_cast<int>(s->games.size());
@@ -447,6 +447,8 @@ bool playBotGame(const BotOptions& options, int run, GameResult* out, std::strin
     return true;
 }
 
+void summarise(BotSummary* summary) { summariseGames(summary); }
+
 std::string gameLine(const GameResult& game) {
     rapidjson::StringBuffer buf;
     JsonWriter w(buf);
@@ -547,7 +549,7 @@ bool runBot(const BotOptions& options, const std::string& self, BotSummary* out,
     getrusage(RUSAGE_SELF, &mine);
     getrusage(RUSAGE_CHILDREN, &children);
     out->peakResidentMB = static_cast<double>(std::max(mine.ru_maxrss, children.ru_maxrss)) / 1024.0;  // KB
-    summarise(out);
+    summariseGames(out);
     return ok;
 }
 

@@ -75,6 +75,10 @@ struct BotSummary {
 
 void writeSummary(const BotSummary& summary, bool json, std::ostream& out);
 
+// Sorts summary->games by run and sums them up (runs, wins, stars, means); the
+// counts must start at zero.
+void summarise(BotSummary* summary);
+
 // Parses one line a worker wrote; false when it is not a game result.
 [[nodiscard]] bool parseGameLine(const std::string& line, GameResult* out, std::string* error);
 std::string gameLine(const GameResult& game);

@@ -120,6 +120,8 @@ const char* const kReportHelp =
     "  --jobs J              worker processes (default 1); results do not depend on it\n"
     "  --seed, --start-items, --on-fail, --check-invariants, --max-seconds, --assets\n"
     "                        as for bot\n"
+    "  --games FILE          sum up games played elsewhere instead of playing them (the\n"
+    "                        cluster driver's merged lines; docs/bot-report.md)\n"
     "\n"
     "Suggested star scores: the 5th, 50th and 85th percentiles of the winning games'\n"
     "scores (nearly every win earns a star, half earn two, about one in seven three).\n";
@@ -478,6 +480,12 @@ bool parseReport(ArgReader& args, Options* out, std::string* error) {
             if (!args.value(arg, &r.out, error)) return false;
             if (r.out.empty()) {
                 *error = "--out: expected a folder, got an empty name";
+                return false;
+            }
+        } else if (arg == "--games") {
+            if (!args.value(arg, &r.gamesFile, error)) return false;
+            if (const std::string why = whyNotAFileToRead(r.gamesFile); !why.empty()) {
+                *error = "--games: " + r.gamesFile + " " + why;
                 return false;
             }
         } else if (arg == "--policies") {

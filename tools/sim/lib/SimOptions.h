@@ -56,6 +56,10 @@ struct ReportOptions {
     int runs = 0;
     int jobs = 1;
     std::string out;  // folder of report.json, report.csv, report.html
+    // --games FILE: the games were played elsewhere (the cluster driver,
+    // tools/sim/dask_report.py): one JSON line a game, a worker's line with its
+    // "level" and "policy"; the report sums them up instead of playing.
+    std::string gamesFile;
 };
 
 struct Options {

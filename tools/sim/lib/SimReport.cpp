@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "SimJson.h"
@@ -280,10 +281,69 @@ PolicyStats statsOf(const std::string& level, const std::string& policy, const B
     return s;
 }
 
+namespace {
+
+// The games of --games, by (level, policy); false with the line at fault.
+bool readGames(const std::string& path, std::map<std::pair<std::string, std::string>, BotSummary>* out,
+               std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty()) continue;
+        const std::string at = path + ":" + std::to_string(number) + ": ";
+        rapidjson::Document d;
+        d.Parse(line.c_str());
+        if (d.HasParseError() || !d.IsObject() || !d.HasMember("level") || !d["level"].IsString() ||
+            !d.HasMember("policy") || !d["policy"].IsString()) {
+            *error = at + "expected a game with its \"level\" and \"policy\"";
+            return false;
+        }
+        GameResult g;
+        std::string why;
+        if (!parseGameLine(line, &g, &why)) {
+            *error = at + why;
+            return false;
+        }
+        (*out)[{d["level"].GetString(), d["policy"].GetString()}].games.push_back(g);
+    }
+    if (in.bad()) {
+        *error = path + ": cannot be read";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool runReport(const ReportOptions& options, const std::string& self, std::vector<PolicyStats>* out,
                std::string* error, const std::function<void(int, int)>& progress) {
     std::vector<std::string> levels;
     if (!expandReportInputs(options.inputs, options.common.assets, &levels, error)) return false;
+    if (!options.gamesFile.empty()) {
+        std::map<std::pair<std::string, std::string>, BotSummary> played;
+        if (!readGames(options.gamesFile, &played, error)) return false;
+        for (const std::string& level : levels) {
+            for (const std::string& policy : options.policies) {
+                BotSummary& summary = played[{level, policy}];
+                summarise(&summary);
+                if (summary.runs != options.runs) {
+                    *error = options.gamesFile + ": " + std::to_string(summary.runs) + " games of " + level +
+                             " (" + policy + "), expected " + std::to_string(options.runs);
+                    return false;
+                }
+                for (int i = 0; i < summary.runs; ++i)
+                    if (summary.games[static_cast<size_t>(i)].run != i) {
+                        *error = options.gamesFile + ": game " + std::to_string(i) + " of " + level + " (" +
+                                 policy + ") is missing or there twice";
+                        return false;
+                    }
+                out->push_back(statsOf(level, policy, summary, options.jobs));
+            }
+        }
+        return true;
+    }
     const int total = static_cast<int>(levels.size() * options.policies.size()) * options.runs;
     int done = 0;
     for (const std::string& level : levels) {
