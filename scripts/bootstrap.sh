@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's packages. As root it runs apt-get;
 # otherwise it prints the exact command to run and fails.
-#   scripts/bootstrap.sh [--sdl] [--sound] [--fuzz] [--tsan]
+#   scripts/bootstrap.sh [--sdl] [--sound] [--fuzz] [--tsan] [--report-tools] [--cluster]
 #     --sdl    adds what the desktop window needs
+#     --report-tools  adds headless Chromium, which draws the picture of the bot's
+#              HTML report for the README (scripts/report-picture.sh); no test needs it
+#     --cluster adds Dask distributed, for the bot's report over a cluster
+#              (tools/sim/dask_report.py); its test skips without it
 #     --sound  adds the tools that remake the sounds (scripts/assets.sh --sounds);
 #              the game and its tests need none of them: the sounds are committed
 #     --fuzz   clang with libFuzzer and its sanitizers (scripts/fuzz.sh)
@@ -30,8 +34,12 @@ for arg in "$@"; do
       packages+=(clang libclang-rt-14-dev python3) ;;
     --tsan)
       packages+=(libtsan2) ;;
+    --report-tools)
+      packages+=(chromium) ;;
+    --cluster)
+      packages+=(python3 python3-distributed python3-dask) ;;
     *)
-      echo "bootstrap: unknown option $arg (use --sdl, --sound, --fuzz or --tsan)" >&2
+      echo "bootstrap: unknown option $arg (use --sdl, --sound, --fuzz, --tsan, --report-tools or --cluster)" >&2
       exit 2 ;;
   esac
 done

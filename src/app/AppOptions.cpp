@@ -90,6 +90,14 @@ bool checkCombination(AppOptions* o, std::string* error) {
         *error = "the gallery plays no level: --level, --seed, --moves and --shot go without --gallery";
         return false;
     }
+    if (!o->levelFile.empty() && (o->level > 0 || o->gallery)) {
+        *error = "--level-file opens its own level: it goes without --level and --gallery";
+        return false;
+    }
+    if (!o->levelFile.empty() && !o->open.empty()) {
+        *error = "--level-file opens the level itself: it goes without --" + o->open + " and --map-at";
+        return false;
+    }
     if (o->level > 0 && !o->open.empty()) {
         *error = "--level opens the level itself: it goes without --" + o->open + " and --map-at";
         return false;
@@ -189,6 +197,13 @@ bool parseAppOptions(int argc, const char* const* argv, AppOptions* out, std::st
                 *error = "--level wants a level number of at least 1, not '" + v + "'";
                 return false;
             }
+        } else if (arg == "--level-file") {
+            if (!value(&o.levelFile)) return false;
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(o.levelFile, ec)) {
+                *error = "--level-file: '" + o.levelFile + "' is not a level file";
+                return false;
+            }
         } else if (arg == "--map" || arg == "--title" || arg == "--chapters") {
             o.open = arg.substr(2);
         } else if (arg == "--map-at") {
@@ -241,6 +256,9 @@ const char* appUsage() {
     return "usage: glimmerby [options]\n"
            "The game: the splash, the title, then the level map.\n"
            "  --level N            jump straight into level N of the catalogue (over the map)\n"
+           "  --level-file PATH    jump straight into the level of that file, with the game's\n"
+           "                       own art (it stands in for level 1 for this run: give a\n"
+           "                       scratch --settings to keep a player's progress apart)\n"
            "  --title              open at the title\n"
            "  --map                open at the level map\n"
            "  --map-at N           open at the level map scrolled to level N\n"

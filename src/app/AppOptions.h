@@ -30,6 +30,9 @@ struct AppOptions {
     std::string settings;    // --settings PATH: the settings file
     std::string assets;      // --assets DIR: where the game's resources are
     int level = 0;           // --level N: jump straight into level N (0: start the whole game)
+    // --level-file PATH: straight into the level of that file, with the shipped art
+    // (it stands in for level 1 of the catalogue for this run).
+    std::string levelFile;
     // Where the game opens (level 0): "" the splash, then the title and the map;
     // --title, --map, --chapters (the map with the chapter list open).
     std::string open;

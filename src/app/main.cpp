@@ -11,10 +11,14 @@
 // Exit codes: 0 done, 1 something failed at run time (logged), 2 bad arguments
 // (a level the catalogue does not have among them), 128 + the signal when SIGTERM
 // or SIGINT ended the run (the settings are saved first, as at a normal end).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppOptions.h"
 #include "app/GalleryScene.h"
@@ -44,13 +48,50 @@ namespace {
 constexpr int kExitRunFailed = 1;
 constexpr int kExitBadArguments = 2;
 
-void setUpResources(const app::AppOptions& options) {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (!options.assets.empty()) {
-        files->setSearchRoots({options.assets});
-    } else {
-        files->setSearchRoots(app::defaultAssetRoots(GLIMMERBY_INSTALLED_ASSETS, GLIMMERBY_ASSET_DIR));
+// --level-file: a folder of this run's own, searched before the game's resources,
+// whose only file is the level as "match_data/level/1.txt"; every other resource
+// (the art, the catalogue) comes from the game's own folders. Removed at the end.
+class LevelFileOverlay {
+public:
+    ~LevelFileOverlay() {
+        std::error_code ec;
+        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
     }
+    bool make(const std::string& levelFile, std::string* error) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "glimmerby-level-file-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            *error = "cannot make a folder for the level file: " + std::string(std::strerror(errno));
+            return false;
+        }
+        root_ = pattern;
+        std::error_code ec;
+        const std::filesystem::path dir = std::filesystem::path(root_) / "match_data/level";
+        std::filesystem::create_directories(dir, ec);
+        if (!ec) std::filesystem::copy_file(levelFile, dir / "1.txt", ec);
+        if (ec) {
+            *error = levelFile + ": cannot be read: " + ec.message();
+            return false;
+        }
+        return true;
+    }
+    const std::string& root() const { return root_; }
+
+private:
+    std::string root_;
+};
+
+void setUpResources(const app::AppOptions& options, const LevelFileOverlay& overlay) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::vector<std::string> roots;
+    if (!overlay.root().empty()) roots.push_back(overlay.root());
+    if (!options.assets.empty()) {
+        roots.push_back(options.assets);
+    } else {
+        for (std::string& root : app::defaultAssetRoots(GLIMMERBY_INSTALLED_ASSETS, GLIMMERBY_ASSET_DIR))
+            roots.push_back(std::move(root));
+    }
+    files->setSearchRoots(std::move(roots));
 }
 
 void saveSettings() {
@@ -238,7 +279,15 @@ int main(int argc, char** argv) {
         std::fputs(app::appUsage(), stdout);
         return 0;
     }
-    setUpResources(options);
+    LevelFileOverlay overlay;
+    if (!options.levelFile.empty()) {
+        if (!overlay.make(options.levelFile, &error)) {
+            std::fprintf(stderr, "glimmerby: %s\n", error.c_str());
+            return kExitRunFailed;
+        }
+        options.level = 1;
+    }
+    setUpResources(options, overlay);
     if (const int rc = checkLevel(options)) return rc;
     const int rc = runGame(options);
     if (const int signal = engine::stopSignal()) {

@@ -5,6 +5,9 @@
 
 #include <rapidjson/document.h>
 
+#include <set>
+
+#include "level/JsonRead.h"
 #include "level/LevelCheckInternal.h"
 #include "level/LevelInfo.h"
 #include "level/LevelManager.h"
@@ -195,6 +198,113 @@ void checkGenKinds(const LevelInfo& info, const ElementCensus& census, LevelRepo
     }
 }
 
+// The section of a finding's path that the loader reads as one piece: "movecount",
+// "colors", ..., or "boards[i]" for a board.
+std::string sectionOf(const std::string& path) {
+    const size_t end = path.find_first_of(".[");
+    std::string head = path.substr(0, end);
+    if (head == "boards" && end != std::string::npos && path[end] == '[') {
+        const size_t close = path.find(']', end);
+        if (close != std::string::npos) head = path.substr(0, close + 1);
+    }
+    return head;
+}
+
+bool startsWith(const std::string& path, const std::string& prefix) {
+    return path.compare(0, prefix.size(), prefix) == 0 &&
+           (path.size() == prefix.size() || path[prefix.size()] == '.' || path[prefix.size()] == '[');
+}
+
+// A loader refusal ends the load, but a designer wants every finding of the file at
+// once: the sections that read cleanly are still given the sense checks. Each
+// refused section is swapped for a harmless stand-in, and the findings on it, and
+// on the checks that look through it (the goals look at the colours, the kinds
+// and every board; the tutorials at the first board and the moves), are dropped.
+void checkWhatLoaded(const rapidjson::Value& root, LevelReport& report, size_t firstFinding) {
+    std::set<std::string> failed;
+    const std::vector<LevelFinding> refused(report.findings().begin() + static_cast<long>(firstFinding),
+                                            report.findings().end());
+    for (const LevelFinding& f : refused) {
+        if (f.severity != FindingSeverity::Error) continue;
+        const std::string section = sectionOf(f.path);
+        if (section.empty() || section == "boards" || section == "targets")
+            return;  // the file as a whole, or a list whose shape is broken
+        failed.insert(section);
+    }
+    if (failed.empty() || !root.IsObject()) return;
+    rapidjson::Document copy;
+    copy.CopyFrom(root, copy.GetAllocator());
+    auto& a = copy.GetAllocator();
+    std::set<std::string> hidden = failed;
+    bool boardFailed = false;
+    for (const std::string& section : failed) {
+        rapidjson::Value standIn;
+        if (section == "movecount") {
+            standIn.SetInt(1);
+            hidden.insert("tutorials");
+        } else if (section == "tutorials") {
+            standIn.SetArray();
+        } else if (section == "scores") {
+            standIn.SetArray().PushBack(1, a).PushBack(2, a).PushBack(3, a);
+        } else if (section == "colors" || section == "genkinds") {
+            standIn.SetArray();
+            if (section == "colors")
+                for (int c = 1; c <= 3; ++c) standIn.PushBack(c, a).PushBack(1, a);
+            hidden.insert("targets");
+            hidden.insert("genkinds");
+        } else if (section.rfind("boards[", 0) == 0) {
+            // A full board of random candies stands in for a refused board.
+            const int index = std::atoi(section.c_str() + 7);
+            rapidjson::Value grid(rapidjson::kArrayType), empty(rapidjson::kArrayType);
+            for (int r = 0; r < kBoardRows; ++r) {
+                rapidjson::Value row(rapidjson::kArrayType), zeros(rapidjson::kArrayType);
+                for (int c = 0; c < kBoardCols; ++c) {
+                    row.PushBack(1, a);
+                    zeros.PushBack(0, a);
+                }
+                grid.PushBack(row, a);
+                empty.PushBack(zeros, a);
+            }
+            standIn.SetObject().AddMember("map", grid, a).AddMember("layout", empty, a);
+            const auto boards = copy.FindMember("boards");
+            if (boards == copy.MemberEnd() || !boards->value.IsArray() || index < 0 ||
+                index >= static_cast<int>(boards->value.Size()))
+                return;
+            boards->value[static_cast<rapidjson::SizeType>(index)] = standIn;
+            boardFailed = true;
+            if (index == 0) hidden.insert("tutorials");
+            hidden.insert("boards[" + std::to_string(index + 1) + "]");  // its link
+            continue;
+        } else {
+            return;  // a section this function does not know: only the loader's findings
+        }
+        if (auto m = copy.FindMember(section.c_str()); m != copy.MemberEnd())
+            m->value = standIn;
+        else
+            copy.AddMember(rapidjson::Value(section.c_str(), a), standIn, a);
+    }
+    if (boardFailed) {
+        hidden.insert("targets");
+        hidden.insert("genkinds");
+    }
+    LevelInfo info;
+    LevelReport ignored;
+    if (!info.initWithJson(copy, ignored)) return;
+    LevelReport sense;
+    LevelChecker::checkLevelInfo(info, sense);
+    for (const LevelFinding& f : sense.findings()) {
+        bool hide = false;
+        for (const std::string& h : hidden) hide = hide || startsWith(f.path, h);
+        if (hide) continue;
+        if (f.severity == FindingSeverity::Warning)
+            report.warning(f.path, f.message);
+        else if (f.refusesLoad)
+            report.error(f.path, f.message);
+        else
+            report.designError(f.path, f.message);
+    }
+}
+
 void checkTutorials(const LevelInfo& info, LevelReport& report) {
     for (int i = 0; i < info.tutorials.count(); ++i) {
         const TutorialInfo& step = info.tutorials[i];
@@ -251,9 +361,14 @@ void LevelChecker::checkLevelInfo(const LevelInfo& info, LevelReport& report) {
 }
 
 void LevelChecker::checkLevel(const std::string& text, LevelReport& report) {
+    rapidjson::Document doc;
+    if (!leveljson::parseDocument(text, doc, report)) return;  // nothing to look at
+    const size_t before = report.findings().size();
     LevelInfo info;
-    if (!info.initWithText(text, report)) return;  // the faults are reported; nothing to look at
-    checkLevelInfo(info, report);
+    if (info.initWithJson(doc, report))
+        checkLevelInfo(info, report);
+    else
+        checkWhatLoaded(doc, report, before);
 }
 
 int LevelChecker::checkCatalogue(const std::string& text, LevelReport& report) {

@@ -62,6 +62,10 @@ TEST(AppOptions, ValidCommandLines) {
     EXPECT_EQ(p.options.frames, 600);
     EXPECT_EQ(p.options.level, 0) << "no --level: the first level of the catalogue";
     EXPECT_FALSE(p.options.seed.has_value()) << "no --seed: seeded from the time";
+
+    p = parse({"--level-file", GLIMMERBY_FIXTURE_DIR "/level/basic.txt", "--seed", "3"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.levelFile, GLIMMERBY_FIXTURE_DIR "/level/basic.txt");
 }
 
 TEST(AppOptions, ScriptedPlayWithPicturesAtFramesAndAfterEvents) {
@@ -121,6 +125,10 @@ TEST(AppOptions, ScriptedPlayErrors) {
         {{"--map-at", "3", "--level", "2"}, "goes without --map and --map-at"},
         {{"--gallery", "--chapters"}, "--chapters goes without --gallery"},
         {{"--map-at", "0"}, "--map-at wants a level number"},
+        {{"--level-file", "/no/such/level.txt"}, "'/no/such/level.txt' is not a level file"},
+        {{"--level-file", GLIMMERBY_FIXTURE_DIR "/level"}, "is not a level file"},
+        {{"--level-file", GLIMMERBY_FIXTURE_DIR "/level/basic.txt", "--level", "2"}, "goes without --level"},
+        {{"--level-file", GLIMMERBY_FIXTURE_DIR "/level/basic.txt", "--map"}, "goes without --map"},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.args);

@@ -275,6 +275,42 @@ TEST(LevelChecker, GoalsTheLevelFeedsInOrHasOnABoardAreReachable) {
     }
 }
 
+// A refusal does not hide the rest: the sections that read cleanly still get the
+// sense checks, and the checks that look through a refused section stay quiet
+// rather than guess (a refused board could hold what a goal needs).
+TEST(LevelChecker, ARefusedSectionDoesNotHideTheOtherFindings) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> edits;
+        std::vector<const char*> paths;  // every finding expected, in order
+    };
+    const Case cases[] = {
+        {"bad moves and falling scores",
+         {{"/movecount", "-3"}, {"/scores", "[500, 400, 300]"}},
+         {"movecount", "scores"}},
+        {"a refused board and one colour",
+         {{"/boards/0/map/0", "\"x\""}, {"/colors", "[2, 10]"}},
+         {"boards[0].map[0]", "colors"}},
+        {"a refused board hides the goal check that needs it",
+         {{"/boards/0/map/0", "\"x\""}, {"/targets/0/target", "11"}},
+         {"boards[0].map[0]"}},
+        {"bad colours hide the goals' colour check",
+         {{"/colors", "[1, \"x\"]"}, {"/scores", "[0, 1, 2]"}},
+         {"colors[1]", "scores[0]"}},
+    };
+    for (const Case& c : cases) {
+        std::string text = readFixture("basic.txt");
+        for (const auto& [pointer, json] : c.edits) text = edit(text, pointer, json);
+        LevelReport report("basic.txt");
+        LevelChecker::checkLevel(text, report);
+        std::vector<std::string> paths;
+        for (const LevelFinding& f : report.findings()) paths.push_back(f.path);
+        EXPECT_EQ(paths, std::vector<std::string>(c.paths.begin(), c.paths.end()))
+            << c.name << describe(report);
+        EXPECT_TRUE(report.refusesLoad()) << c.name;
+    }
+}
+
 TEST(LevelChecker, TheShippedLevelsAreClean) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(GLIMMERBY_SOURCE_DIR) / "assets/match_data/level";

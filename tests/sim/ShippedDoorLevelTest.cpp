@@ -33,7 +33,7 @@ TEST(ShippedDoorLevel, EveryGameWithContinuesEndsWithTheDoorOpen) {
         ASSERT_EQ(game.level()->targets[0].id, kDoorGoal) << "the level this test plays has lost its door";
     }
     for (const bool hint : {false, true}) {
-        options.hintPolicy = hint;
+        options.policy = hint ? sim::BotPolicy::Hint : sim::BotPolicy::Random;
         // 40 games each: six of these 80 never ended while a blast could make a key
         // miss the door.
         for (int run = 0; run < kGames; ++run) {

@@ -107,9 +107,30 @@ TEST(SimOptions, BotTakesEveryOption) {
     EXPECT_EQ(o.bot.common.level, GLIMMERBY_FIXTURE_DIR "/level/basic.txt");
     EXPECT_EQ(o.bot.runs, 100);
     EXPECT_EQ(o.bot.common.seed, 7u);
-    EXPECT_TRUE(o.bot.hintPolicy);
+    EXPECT_EQ(o.bot.policy, sim::BotPolicy::Hint);
     EXPECT_EQ(o.bot.jobs, 4);
     EXPECT_TRUE(o.bot.json);
+    ASSERT_TRUE(parse({"play", "--level-file", GLIMMERBY_FIXTURE_DIR "/level/basic.txt"}, &o, &error))
+        << error;
+    EXPECT_EQ(o.play.common.level, GLIMMERBY_FIXTURE_DIR "/level/basic.txt");
+}
+
+TEST(SimOptions, ReportTakesLevelsPoliciesAndItsFolder) {
+    sim::Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"report", "levels.txt", "3", "--runs", "20", "--out", "/tmp/r", "--policies", "hint",
+                       "--jobs", "2", "--seed", "9"},
+                      &o, &error))
+        << error;
+    EXPECT_EQ(o.command, sim::Command::Report);
+    EXPECT_EQ(o.report.inputs, (std::vector<std::string>{"levels.txt", "3"}));
+    EXPECT_EQ(o.report.policies, std::vector<std::string>{"hint"});
+    EXPECT_EQ(o.report.runs, 20);
+    EXPECT_EQ(o.report.jobs, 2);
+    EXPECT_EQ(o.report.common.seed, 9u);
+    EXPECT_EQ(o.report.out, "/tmp/r");
+    ASSERT_TRUE(parse({"report", "1", "--runs", "1", "--out", "d"}, &o, &error)) << error;
+    EXPECT_EQ(o.report.policies, (std::vector<std::string>{"random", "hint"}));
 }
 
 TEST(SimOptions, HelpForEachCommand) {
@@ -122,6 +143,9 @@ TEST(SimOptions, HelpForEachCommand) {
     EXPECT_EQ(o.helpFor, sim::Command::Play);
     ASSERT_TRUE(parse({"bot", "-h"}, &o, &error));
     EXPECT_EQ(o.helpFor, sim::Command::Bot);
+    ASSERT_TRUE(parse({"report", "--help"}, &o, &error));
+    EXPECT_EQ(o.helpFor, sim::Command::Report);
+    EXPECT_NE(std::string(sim::helpText(sim::Command::Report)).find("--policies"), std::string::npos);
     EXPECT_NE(std::string(sim::helpText(sim::Command::Play)).find("--moves-file"), std::string::npos);
     EXPECT_NE(std::string(sim::helpText(sim::Command::Bot)).find("--policy"), std::string::npos);
 }
@@ -150,7 +174,14 @@ TEST(SimOptions, MistakesGetOneLineNamingThem) {
         {{"bot", "3"}, "--runs N is required"},
         {{"bot", "3", "--runs", "0"}, "--runs: expected"},
         {{"bot", "3", "--runs", "5", "--jobs", "0"}, "--jobs: expected"},
-        {{"bot", "3", "--runs", "5", "--policy", "smart"}, "--policy: expected random or hint"},
+        {{"bot", "3", "--runs", "5", "--policy", "smart"}, "--policy: expected random, hint or lookahead"},
+        {{"report", "--runs", "5", "--out", "d"}, "report: no level given"},
+        {{"play", "1", "--level-file", "2"}, "one level only"},
+        {{"report", "1", "--out", "d"}, "report: --runs N is required"},
+        {{"report", "1", "--runs", "5"}, "report: --out DIR is required"},
+        {{"report", "1", "--runs", "5", "--out", "d", "--policies", "hint,smart"}, "expected names among"},
+        {{"report", "1", "--runs", "5", "--out", "d", "--policies", "hint,hint"}, "hint is listed twice"},
+        {{"report", "1", "--runs", "5", "--out", "d", "--frob"}, "report: unknown option --frob"},
         // Folders, missing files and empty names where a file is wanted: refused
         // here, before a game is played (a folder of moves used to read as no
         // moves, a folder as the level as an empty level file).

@@ -203,7 +203,7 @@ TEST(SimGame, TheInvariantCheckNamesTheBrokenSlot) {
 TEST(SimBot, TheHintGameThatChangesBoardsUnderABlastEndsCleanly) {
     sim::BotOptions o;
     o.common = optionsFor("11", 670);
-    o.hintPolicy = true;
+    o.policy = sim::BotPolicy::Hint;
     o.runs = 1;
     sim::GameResult result;
     std::string error;
@@ -227,25 +227,77 @@ TEST(SimGame, BadLevelsAndEndlessGamesFailWithOneLine) {
     EXPECT_EQ(error.find('\n'), std::string::npos);
 }
 
-TEST(SimBot, ResultsDoNotDependOnTheNumberOfProcesses) {
+// Level 1's random games of seed 1 include lost games whose score passed a star
+// score; they used to be counted in the stars histogram as one- or two-star games.
+TEST(SimBot, ALostGameCountsNoStars) {
     sim::BotOptions o;
-    o.common = optionsFor(kTileFloor, 5);
+    o.common = optionsFor("1", 1);
     o.common.checkInvariants = false;
-    o.runs = 3;
-    sim::BotSummary alone, shared;
+    o.runs = 50;
+    o.jobs = 4;
+    sim::BotSummary s;
     std::string error;
-    ASSERT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &alone, &error, nullptr)) << error;
-    o.jobs = 3;
-    ASSERT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &shared, &error, nullptr)) << error;
-    ASSERT_EQ(alone.games.size(), 3u);
-    ASSERT_EQ(shared.games.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(sim::gameLine(alone.games[i]), sim::gameLine(shared.games[i]));
-        EXPECT_EQ(alone.games[i].seed, 5u + i);
-        EXPECT_GT(alone.games[i].movesUsed, 0);
+    ASSERT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &s, &error, nullptr)) << error;
+    ASSERT_LT(s.wins, s.runs);
+    int noStar = 0;
+    for (const sim::GameResult& g : s.games) {
+        if (!g.won) {
+            EXPECT_EQ(g.stars, 0) << "run " << g.run << " scored " << g.score;
+        }
+        noStar += g.stars == 0 ? 1 : 0;
     }
-    EXPECT_EQ(alone.wins, shared.wins);
-    EXPECT_DOUBLE_EQ(alone.meanScore, shared.meanScore);
+    EXPECT_GE(noStar, s.runs - s.wins);
+    EXPECT_EQ(s.stars[0], noStar);
+}
+
+TEST(SimBot, ResultsDoNotDependOnTheNumberOfProcesses) {
+    for (const sim::BotPolicy policy : {sim::BotPolicy::Random, sim::BotPolicy::Lookahead}) {
+        SCOPED_TRACE(sim::policyName(policy));
+        sim::BotOptions o;
+        o.common = optionsFor(kTileFloor, 5);
+        o.common.checkInvariants = false;
+        o.policy = policy;
+        o.runs = 3;
+        sim::BotSummary alone, shared;
+        std::string error;
+        ASSERT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &alone, &error, nullptr)) << error;
+        o.jobs = 3;
+        ASSERT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &shared, &error, nullptr)) << error;
+        ASSERT_EQ(alone.games.size(), 3u);
+        ASSERT_EQ(shared.games.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(sim::gameLine(alone.games[i]), sim::gameLine(shared.games[i]));
+            EXPECT_EQ(alone.games[i].seed, 5u + i);
+            EXPECT_GT(alone.games[i].movesUsed, 0);
+        }
+        EXPECT_EQ(alone.wins, shared.wins);
+        EXPECT_DOUBLE_EQ(alone.meanScore, shared.meanScore);
+    }
+}
+
+// The look-ahead plays a level better than the hint, which plays it better than
+// chance: on level 9 (seed 1, 24 games each) it wins more games, and it wins level
+// 1 in fewer moves.
+TEST(SimBot, TheLookaheadPlaysBetterThanTheHint) {
+    const auto summary = [](const char* level, sim::BotPolicy policy) {
+        sim::BotOptions o;
+        o.common = optionsFor(level, 1);
+        o.common.checkInvariants = false;
+        o.policy = policy;
+        o.runs = 24;
+        o.jobs = 4;
+        sim::BotSummary s;
+        std::string error;
+        EXPECT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &s, &error, nullptr)) << error;
+        return s;
+    };
+    const sim::BotSummary hint9 = summary("9", sim::BotPolicy::Hint);
+    const sim::BotSummary ahead9 = summary("9", sim::BotPolicy::Lookahead);
+    EXPECT_GT(ahead9.wins, hint9.wins);
+    const sim::BotSummary hint1 = summary("1", sim::BotPolicy::Hint);
+    const sim::BotSummary ahead1 = summary("1", sim::BotPolicy::Lookahead);
+    EXPECT_GE(ahead1.wins, hint1.wins);
+    EXPECT_LT(ahead1.meanMovesUsed, hint1.meanMovesUsed);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // One line per finding on stdout ("file: error: path: message"); --json prints one
 // JSON document instead. Exit code 0 when there is no error, 1 when there is one,
 // 2 for a usage error.
+#include <rapidjson/document.h>
 #include <rapidjson/ostreamwrapper.h>
 #include <rapidjson/writer.h>
 
@@ -27,13 +28,16 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kUsage =
-    "usage: glimmerby-levelcheck [--json] FILE... | DIR\n"
+    "usage: glimmerby-levelcheck [--json] [--bot-report FILE] FILE... | DIR\n"
     "\n"
     "Checks level files (N.txt) and level catalogues (levels.txt).\n"
     "A directory is checked as a level folder: levels.txt, every level it lists,\n"
     "and any other numbered level file in it.\n"
     "\n"
     "  --json   print one JSON document on stdout instead of one line per finding\n"
+    "  --bot-report FILE  a report.json of glimmerby-sim report: warn about each level\n"
+    "           whose star scores are so low that 90 % or more of the bot's winning\n"
+    "           games reach three stars (with the report's suggested scores)\n"
     "  --help   show this text\n"
     "\n"
     "Exit code: 0 when no file has an error, 1 when one has, 2 for a usage error.\n";
@@ -122,6 +126,52 @@ void checkDirectory(const std::string& dir, std::vector<CheckedFile>& results) {
     }
 }
 
+// The share of winning games with three stars from which the star scores are too low.
+constexpr double kThreeStarWarning = 0.9;
+
+// Whether a report's level name ("3" of the shipped catalogue, or a path) is this file.
+bool sameLevel(const std::string& reported, const std::string& file) {
+    std::error_code ec;
+    if (fs::equivalent(reported, file, ec)) return true;
+    const bool number = !reported.empty() && reported.find_first_not_of("0123456789") == std::string::npos;
+    const fs::path p(file);
+    return number && p.filename() == reported + ".txt" && p.parent_path().filename() == "level" &&
+           p.parent_path().parent_path().filename() == "match_data";
+}
+
+// Warnings from a bot report for the level files among the results; false with the
+// reason when the report cannot be read.
+bool warnFromBotReport(const std::string& path, std::vector<CheckedFile>& results, std::string* error) {
+    std::string text;
+    rapidjson::Document d;
+    if (!readFile(path, &text) || d.Parse(text.c_str()).HasParseError() || !d.IsObject() ||
+        !d.HasMember("results") || !d["results"].IsArray()) {
+        *error = path + ": not a report.json of glimmerby-sim report";
+        return false;
+    }
+    for (const auto& r : d["results"].GetArray()) {
+        if (!r.IsObject() || !r.HasMember("level") || !r["level"].IsString() || !r.HasMember("wins") ||
+            !r["wins"].IsInt() || !r.HasMember("winsWithThreeStars") || !r["winsWithThreeStars"].IsNumber() ||
+            !r.HasMember("policy") || !r["policy"].IsString())
+            continue;
+        const double share = r["winsWithThreeStars"].GetDouble();
+        if (r["wins"].GetInt() == 0 || share < kThreeStarWarning) continue;
+        std::string suggested;
+        if (r.HasMember("suggestedStarScores") && r["suggestedStarScores"].IsArray())
+            for (const auto& v : r["suggestedStarScores"].GetArray())
+                if (v.IsInt()) suggested += (suggested.empty() ? "" : ", ") + std::to_string(v.GetInt());
+        for (CheckedFile& file : results)
+            if (!file.catalogue && sameLevel(r["level"].GetString(), file.report.file()))
+                file.report.warning("scores", std::to_string(static_cast<int>(share * 100 + 0.5)) +
+                                                  " % of the " + r["policy"].GetString() + " bot's " +
+                                                  std::to_string(r["wins"].GetInt()) +
+                                                  " winning games reach three stars: the star scores are too "
+                                                  "low (the report suggests " +
+                                                  suggested + ")");
+    }
+    return true;
+}
+
 void printText(const std::vector<CheckedFile>& results) {
     for (const CheckedFile& file : results) {
         for (const LevelFinding& f : file.report.findings()) {
@@ -180,6 +230,7 @@ void printJson(const std::vector<CheckedFile>& results, int errors, int warnings
 
 int main(int argc, char** argv) {
     bool json = false;
+    std::string botReport;
     std::vector<std::string> inputs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -189,6 +240,12 @@ int main(int argc, char** argv) {
         }
         if (arg == "--json") {
             json = true;
+        } else if (arg == "--bot-report") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "glimmerby-levelcheck: --bot-report needs a report.json (see --help)\n");
+                return 2;
+            }
+            botReport = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             std::fprintf(stderr, "glimmerby-levelcheck: unknown option %s (see --help)\n", arg.c_str());
             return 2;
@@ -217,6 +274,13 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!botReport.empty()) {
+        std::string why;
+        if (!warnFromBotReport(botReport, results, &why)) {
+            std::fprintf(stderr, "glimmerby-levelcheck: %s\n", why.c_str());
+            return 2;
+        }
+    }
     int errors = 0, warnings = 0;
     for (const CheckedFile& file : results) {
         errors += file.report.errorCount();

@@ -9,9 +9,11 @@
 // worker processes and waits for them).
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -19,6 +21,7 @@
 #include "SimDump.h"
 #include "SimGame.h"
 #include "SimOptions.h"
+#include "SimReport.h"
 #include "engine/StopSignal.h"
 
 namespace {
@@ -73,25 +76,54 @@ int runPlay(const sim::PlayOptions& options) {
     return stopped ? fail(error, 1) : 0;
 }
 
+// A progress bar on stderr when it is a terminal, with the time left once a game
+// has finished; nothing otherwise.
+std::function<void(int, int)> progressBar(bool bar, bool timeLeft) {
+    const auto began = std::chrono::steady_clock::now();
+    return [bar, timeLeft, began](int done, int total) {
+        if (!bar) return;
+        const int width = 40;
+        const int filled = total > 0 ? done * width / total : width;
+        std::string left;
+        if (timeLeft && done > 0 && done < total) {
+            const double spent =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            const int seconds = static_cast<int>(spent / done * (total - done) + 0.5);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "  %d:%02d left ", seconds / 60, seconds % 60);
+            left = buf;
+        }
+        std::fprintf(stderr, "\r[%s%s] %d/%d%s", std::string(static_cast<size_t>(filled), '#').c_str(),
+                     std::string(static_cast<size_t>(width - filled), ' ').c_str(), done, total,
+                     left.c_str());
+        if (done == total) std::fputc('\n', stderr);
+        std::fflush(stderr);
+    };
+}
+
 int runBot(const sim::BotOptions& options, const char* argv0) {
     std::string error;
     if (options.worker) return sim::runBotWorker(options, std::cout, &error) ? 0 : 1;
     const bool bar = isatty(STDERR_FILENO) != 0;
-    const auto progress = [bar](int done, int total) {
-        if (!bar) return;
-        const int width = 40;
-        const int filled = total > 0 ? done * width / total : width;
-        std::fprintf(stderr, "\r[%s%s] %d/%d", std::string(static_cast<size_t>(filled), '#').c_str(),
-                     std::string(static_cast<size_t>(width - filled), ' ').c_str(), done, total);
-        if (done == total) std::fputc('\n', stderr);
-        std::fflush(stderr);
-    };
+    const auto progress = progressBar(bar, false);
     sim::BotSummary summary;
     if (!sim::runBot(options, selfPath(argv0), &summary, &error, progress)) {
         if (bar) std::fputc('\n', stderr);
         return fail(error, 1);
     }
     sim::writeSummary(summary, options.json, std::cout);
+    return 0;
+}
+
+int runReport(const sim::ReportOptions& options, const char* argv0) {
+    const bool bar = isatty(STDERR_FILENO) != 0;
+    std::vector<sim::PolicyStats> stats;
+    std::string error;
+    if (!sim::runReport(options, selfPath(argv0), &stats, &error, progressBar(bar, true))) {
+        if (bar) std::fputc('\n', stderr);
+        return fail(error, 1);
+    }
+    if (!sim::writeReportFiles(options, stats, &error)) return fail(error, 1);
     return 0;
 }
 
@@ -110,6 +142,8 @@ int main(int argc, char** argv) {
             return runPlay(options.play);
         case sim::Command::Bot:
             return runBot(options.bot, argv[0]);
+        case sim::Command::Report:
+            return runReport(options.report, argv[0]);
         case sim::Command::None:
             break;
     }

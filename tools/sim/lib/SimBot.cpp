@@ -126,7 +126,7 @@ void writeResultFields(JsonWriter& w, const GameResult& g) {
     w.Double(g.gameSeconds);
 }
 
-void summarise(BotSummary* s) {
+void summariseGames(BotSummary* s) {
     std::sort(s->games.begin(), s->games.end(),
               [](const GameResult& a, const GameResult& b) { return a.run < b.run; });
     s->runs = static_cast<int>(s->games.size());
@@ -156,7 +156,7 @@ std::vector<std::string> workerArgs(const BotOptions& o, const std::string& self
                                   "--seed",
                                   std::to_string(c.seed),
                                   "--policy",
-                                  o.hintPolicy ? "hint" : "random",
+                                  policyName(o.policy),
                                   "--max-seconds",
                                   std::to_string(c.maxSeconds)};
     if (c.checkInvariants) a.emplace_back("--check-invariants");
@@ -289,12 +289,138 @@ bool chooseRandomMove(MatchGameLayer& layer, uint64_t* randomState, SimMove* out
     return found;
 }
 
+namespace {
+
+// The result of a game that has finished.
+void resultOf(const SimGame& game, int run, GameResult* out) {
+    out->run = run;
+    out->seed = game.seed();
+    out->won = game.won();
+    out->movesUsed = game.movesUsed();
+    out->score = game.level()->score;
+    // A lost game earns no star, whatever its score passed on the way.
+    out->stars = out->won ? game.level()->getStar() : 0;
+    out->gameSeconds = game.gameSeconds();
+    const Level& level = *game.level();
+    out->goalsLeft = 0;
+    for (int i = 0; i < level.info.targetCount; ++i)
+        out->goalsLeft += std::max(0, level.targets[i].remaining);
+    for (int i = 0; i < 3; ++i) out->starScores[i] = level.info.scores[i];
+}
+
+int goalUnitsLeft(const SimGame& game) {
+    const Level& level = *game.level();
+    int left = 0;
+    for (int i = 0; i < level.info.targetCount; ++i) left += std::max(0, level.targets[i].remaining);
+    return left;
+}
+
+SimMove idleMove() {
+    SimMove move;
+    move.kind = SimMove::Kind::Wait;
+    move.seconds = kIdleWaitSeconds;
+    move.text = "wait:0.5";
+    return move;
+}
+
+// Plays one move as the bot does: a special goes off on its second tap.
+bool playMove(SimGame& game, const SimMove& move, std::string* error) {
+    bool ok = game.perform(move, error);
+    if (ok && move.kind == SimMove::Kind::Tap) ok = game.perform(move, error);
+    return ok;
+}
+
+// A new game of the same seed with `history` played again, waiting for input
+// after it. The game is deterministic: the same seed and moves give the same
+// board, so a replay stands for a copy of the game at that point.
+bool replay(SimGame& game, const CommonOptions& common, const std::vector<SimMove>& history,
+            std::string* error) {
+    if (!game.start(common, nullptr, error)) return false;
+    for (const SimMove& move : history) {
+        if (!game.waitForInput(error)) return false;
+        if (game.ended()) return true;
+        if (!playMove(game, move, error)) return false;
+    }
+    return game.waitForInput(error);
+}
+
+// The candidates the look-ahead tries: the best-scored moves of the game's own
+// move search, at most this many.
+constexpr int kLookaheadCandidates = 6;
+
+// The look-ahead policy's game: before each turn every candidate is played on a
+// replay of the game so far and judged when the board has settled: a won game
+// first, then the fewest goal units left, then the highest score; the move
+// search's order breaks ties. Only one game is alive at a time (they share the C
+// library's generator and the element pools).
+bool playLookaheadGame(const CommonOptions& common, int run, GameResult* out, std::string* error) {
+    std::vector<SimMove> history;
+    for (;;) {
+        std::vector<SimMove> candidates;
+        {
+            SimGame game;
+            if (!replay(game, common, history, error)) return false;
+            if (game.ended()) {
+                if (!game.finish(error)) return false;
+                resultOf(game, run, out);
+                return true;
+            }
+            MatchGameLayer& layer = *game.layer();
+            SimMove move;
+            if (tutorialMove(layer, &move)) {
+                history.push_back(move);  // a tutorial turn has one move
+                continue;
+            }
+            if (layer.board) {
+                layer.board->getSwapPossibilities(g_scoreList, g_rankList);
+                const int count = kBoardRows * kBoardCols * kMovesPerCell;
+                for (int i = 0; i < count && static_cast<int>(candidates.size()) < kLookaheadCandidates; ++i)
+                    if (g_scoreList[g_rankList[i]] >= 1) candidates.push_back(moveOf(g_rankList[i]));
+            }
+        }
+        if (candidates.size() <= 1) {
+            history.push_back(candidates.empty() ? idleMove() : candidates[0]);
+            continue;
+        }
+        size_t best = 0;
+        bool bestWon = false;
+        int bestLeft = 0, bestScore = 0;
+        for (size_t c = 0; c < candidates.size(); ++c) {
+            SimGame game;
+            history.push_back(candidates[c]);
+            const bool ok = replay(game, common, history, error);
+            history.pop_back();
+            if (!ok) return false;
+            const bool won = game.ended() && game.won();
+            const int left = goalUnitsLeft(game);
+            const int score = game.level()->score;
+            const bool better =
+                c == 0 || (won && !bestWon) ||
+                (won == bestWon && (left < bestLeft || (left == bestLeft && score > bestScore)));
+            if (better) {
+                best = c;
+                bestWon = won;
+                bestLeft = left;
+                bestScore = score;
+            }
+        }
+        history.push_back(candidates[best]);
+    }
+}
+
+}  // namespace
+
 bool playBotGame(const BotOptions& options, int run, GameResult* out, std::string* error) {
     CommonOptions common = options.common;
     common.seed = options.common.seed + static_cast<unsigned>(run);
-    SimGame game;
     const std::string prefix = "run " + std::to_string(run) + " (seed " + std::to_string(common.seed) + "): ";
     std::string why;
+    if (options.policy == BotPolicy::Lookahead) {
+        if (playLookaheadGame(common, run, out, &why)) return true;
+        *error = prefix + why;
+        return false;
+    }
+    SimGame game;
     if (!game.start(common, nullptr, &why)) {
         *error = why;
         return false;
@@ -307,14 +433,8 @@ bool playBotGame(const BotOptions& options, int run, GameResult* out, std::strin
         }
         if (game.ended()) break;
         SimMove move;
-        if (!chooseMove(*game.layer(), options.hintPolicy, random, &move)) {
-            move.kind = SimMove::Kind::Wait;
-            move.seconds = kIdleWaitSeconds;
-            move.text = "wait:0.5";
-        }
-        bool ok = game.perform(move, &why);
-        if (ok && move.kind == SimMove::Kind::Tap) ok = game.perform(move, &why);  // a special needs two
-        if (!ok) {
+        if (!chooseMove(*game.layer(), options.policy == BotPolicy::Hint, random, &move)) move = idleMove();
+        if (!playMove(game, move, &why)) {
             *error = prefix + why;
             return false;
         }
@@ -323,15 +443,11 @@ bool playBotGame(const BotOptions& options, int run, GameResult* out, std::strin
         *error = prefix + why;
         return false;
     }
-    out->run = run;
-    out->seed = common.seed;
-    out->won = game.won();
-    out->movesUsed = game.movesUsed();
-    out->score = game.level()->score;
-    out->stars = game.level()->getStar();
-    out->gameSeconds = game.gameSeconds();
+    resultOf(game, run, out);
     return true;
 }
+
+void summarise(BotSummary* summary) { summariseGames(summary); }
 
 std::string gameLine(const GameResult& game) {
     rapidjson::StringBuffer buf;
@@ -339,6 +455,12 @@ std::string gameLine(const GameResult& game) {
     w.SetMaxDecimalPlaces(4);
     w.StartObject();
     writeResultFields(w, game);
+    w.Key("goalsLeft");
+    w.Int(game.goalsLeft);
+    w.Key("starScores");
+    w.StartArray();
+    for (int v : game.starScores) w.Int(v);
+    w.EndArray();
     w.EndObject();
     return buf.GetString();
 }
@@ -367,6 +489,10 @@ bool parseGameLine(const std::string& line, GameResult* out, std::string* error)
     out->score = d["score"].GetInt();
     out->stars = d["stars"].GetInt();
     out->gameSeconds = d["gameSeconds"].GetDouble();
+    if (num("goalsLeft")) out->goalsLeft = d["goalsLeft"].GetInt();
+    if (d.HasMember("starScores") && d["starScores"].IsArray() && d["starScores"].Size() == 3)
+        for (rapidjson::SizeType i = 0; i < 3; ++i)
+            if (d["starScores"][i].IsInt()) out->starScores[i] = d["starScores"][i].GetInt();
     return true;
 }
 
@@ -423,7 +549,7 @@ bool runBot(const BotOptions& options, const std::string& self, BotSummary* out,
     getrusage(RUSAGE_SELF, &mine);
     getrusage(RUSAGE_CHILDREN, &children);
     out->peakResidentMB = static_cast<double>(std::max(mine.ru_maxrss, children.ru_maxrss)) / 1024.0;  // KB
-    summarise(out);
+    summariseGames(out);
     return ok;
 }
 

@@ -1,4 +1,4 @@
-// The playing bot: plays games of a level to their end with one of two policies
+// The playing bot: plays games of a level to their end with one of three policies
 // and sums them up; with several jobs the games run in worker processes (the C
 // library's generator is per process), each game seeded with seed + its index,
 // so the results do not depend on how many processes share the work.
@@ -6,8 +6,11 @@
 // Policies: `random` picks uniformly among the moves the game's own move search
 // scores as breaking something (a swipe from a cell in one of four directions, or
 // a tap on a special, played as two taps); `hint` plays the move the game's hint
-// would show (the tutorial's move on a tutorial turn). The bot's own choices come
-// from a generator of its own, so they leave the game's random sequence alone.
+// would show (the tutorial's move on a tutorial turn); `lookahead` plays each of
+// the six best-scored moves on a replay of the game so far and keeps the one that
+// wins, else leaves the fewest goal units, else scores most (docs/bot-report.md).
+// The bot's own choices come from a generator of its own, so they leave the
+// game's random sequence alone.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +33,10 @@ struct GameResult {
     int score = 0;
     int stars = 0;
     double gameSeconds = 0.0;
+    // For the report (in the workers' lines, not in the bot's --json): the units
+    // of the goals still to collect at the end, and the level's star scores.
+    int goalsLeft = 0;
+    int starScores[3] = {0, 0, 0};
 };
 
 struct BotSummary {
@@ -67,6 +74,10 @@ struct BotSummary {
 [[nodiscard]] bool runBotWorker(const BotOptions& options, std::ostream& out, std::string* error);
 
 void writeSummary(const BotSummary& summary, bool json, std::ostream& out);
+
+// Sorts summary->games by run and sums them up (runs, wins, stars, means); the
+// counts must start at zero.
+void summarise(BotSummary* summary);
 
 // Parses one line a worker wrote; false when it is not a game result.
 [[nodiscard]] bool parseGameLine(const std::string& line, GameResult* out, std::string* error);

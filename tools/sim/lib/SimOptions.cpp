@@ -27,8 +27,11 @@ const char* const kMainHelp =
     "\n"
     "  play LEVEL [options]        play one game from a list of moves\n"
     "  bot LEVEL --runs N [opts]   play N games with a bot and print a summary\n"
+    "  report LEVELS... --runs N --out DIR   play every level with every policy and\n"
+    "                              write report.json, report.csv and report.html\n"
     "\n"
-    "LEVEL is a level file at any path, or a number of the shipped level catalogue.\n"
+    "LEVEL is a level file at any path (also as --level-file PATH), or a number of the\n"
+    "shipped level catalogue.\n"
     "Exit code: 0 done, 1 the game could not be played (stepping timed out, an\n"
     "invariant broke, the level did not load), 2 bad arguments, 128 + the signal\n"
     "when SIGTERM or SIGINT stopped it (a second signal ends it at once).\n";
@@ -85,11 +88,43 @@ const char* const kBotHelp =
     "  --seed S              seed of the first game (default 1)\n"
     "  --policy random       a move chosen uniformly among the moves that break something\n"
     "  --policy hint         the move the game's own hint shows (default random)\n"
+    "  --policy lookahead    plays each of the best-scored moves on a replay of the game\n"
+    "                        and keeps the one that leaves the fewest goal units, then\n"
+    "                        the highest score (slower: a replay a candidate and turn)\n"
     "  --jobs J              worker processes (default 1); results do not depend on it\n"
     "  --json                the summary as JSON, with one entry per game\n"
     "  --check-invariants    check the board after every frame; stop at the first fault\n"
     "  --max-seconds S       a game that runs longer (game time) is an error (default 600)\n"
     "  --start-items, --on-fail, --assets   as for play\n";
+
+const char* const kReportHelp =
+    "usage: glimmerby-sim report LEVELS... --runs N --out DIR [--policies LIST] [--jobs J]\n"
+    "                            [--seed S] [--start-items LIST] [--on-fail quit|continue]\n"
+    "                            [--check-invariants] [--max-seconds S] [--assets DIR]\n"
+    "\n"
+    "Plays N games of every level with every policy (game i seeded with S + i, as the bot\n"
+    "seeds it) and writes into DIR: report.json (everything), report.csv (one row a\n"
+    "level and policy) and report.html, a page that needs nothing else to be read, with\n"
+    "per level the pass rate and its 95 % interval (Wilson), the moves used, the goals\n"
+    "left in lost games, score percentiles, the stars (a lost game has none), suggested\n"
+    "star scores, and the difficulty curve over all the levels. A progress bar with the\n"
+    "time left goes to stderr when it is a terminal.\n"
+    "\n"
+    "LEVELS are catalogues (levels.txt: each level it lists, from the files beside it),\n"
+    "level files at any path, or numbers of the shipped catalogue.\n"
+    "\n"
+    "  --runs N              games per level and policy (required, 1 or more)\n"
+    "  --out DIR             the report's folder (required; made when missing)\n"
+    "  --policies LIST       comma-separated, in the order shown (default random,hint);\n"
+    "                        random, hint and lookahead, as for bot --policy\n"
+    "  --jobs J              worker processes (default 1); results do not depend on it\n"
+    "  --seed, --start-items, --on-fail, --check-invariants, --max-seconds, --assets\n"
+    "                        as for bot\n"
+    "  --games FILE          sum up games played elsewhere instead of playing them (the\n"
+    "                        cluster driver's merged lines; docs/bot-report.md)\n"
+    "\n"
+    "Suggested star scores: the 5th, 50th and 85th percentiles of the winning games'\n"
+    "scores (nearly every win earns a star, half earn two, about one in seven three).\n";
 
 bool parseUnsigned(const std::string& s, unsigned long max, unsigned long* out) {
     if (s.empty() || s.size() > 10) return false;
@@ -180,6 +215,19 @@ int parseCommon(const std::string& arg, ArgReader& args, CommonOptions* c, std::
         c->checkInvariants = true;
         return 1;
     }
+    if (arg == "--level-file") {  // the same as LEVEL, for the same option as the game's
+        if (!args.value(arg, &v, error)) return -1;
+        if (!c->level.empty()) {
+            *error = "one level only, got \"" + c->level + "\" and \"" + v + "\"";
+            return -1;
+        }
+        if (v.empty()) {
+            *error = "--level-file: expected a level file, got an empty name";
+            return -1;
+        }
+        c->level = v;
+        return 1;
+    }
     if (arg != "--seed" && arg != "--max-seconds" && arg != "--start-items" && arg != "--on-fail" &&
         arg != "--assets")
         return 0;
@@ -231,6 +279,33 @@ bool takeLevel(const std::string& command, const std::string& arg, std::string* 
 
 // The level is given and is there: a number of the catalogue in the game's
 // resources, or a file.
+}  // namespace
+
+const char* policyName(BotPolicy policy) {
+    switch (policy) {
+        case BotPolicy::Hint:
+            return "hint";
+        case BotPolicy::Lookahead:
+            return "lookahead";
+        case BotPolicy::Random:
+            break;
+    }
+    return "random";
+}
+
+bool policyOf(const std::string& name, BotPolicy* out) {
+    for (BotPolicy p : {BotPolicy::Random, BotPolicy::Hint, BotPolicy::Lookahead})
+        if (name == policyName(p)) {
+            *out = p;
+            return true;
+        }
+    return false;
+}
+
+std::string assetRoot(const std::string& assets) { return assets.empty() ? GLIMMERBY_ASSET_DIR : assets; }
+
+namespace {
+
 bool haveLevel(const std::string& command, const CommonOptions& c, std::string* error) {
     const std::string& level = c.level;
     if (level.empty()) {
@@ -240,7 +315,7 @@ bool haveLevel(const std::string& command, const CommonOptions& c, std::string* 
     const bool number = level.size() <= 6 && level.find_first_not_of("0123456789") == std::string::npos;
     std::error_code ec;
     if (number && !fs::exists(level, ec)) {
-        const fs::path root = c.assets.empty() ? fs::path(GLIMMERBY_ASSET_DIR) : fs::path(c.assets);
+        const fs::path root = assetRoot(c.assets);
         if (std::stoi(level) >= 1 && fs::is_regular_file(root / "match_data/level" / (level + ".txt"), ec))
             return true;
         *error = command + ": there is no level " + level + " in the catalogue of " + root.string();
@@ -305,6 +380,29 @@ bool parsePlay(ArgReader& args, Options* out, std::string* error) {
     return true;
 }
 
+// --runs and --jobs, which bot and report share; 1 when taken, 0 when not one of
+// them, -1 on error.
+int parseRunsAndJobs(const std::string& arg, ArgReader& args, int* runs, int* jobs, std::string* error) {
+    if (arg != "--runs" && arg != "--jobs") return 0;
+    std::string v;
+    unsigned long n = 0;
+    if (!args.value(arg, &v, error)) return -1;
+    if (arg == "--runs") {
+        if (!parseUnsigned(v, 100000000UL, &n) || n < 1) {
+            *error = "--runs: expected a whole number of games, 1 or more, got \"" + v + "\"";
+            return -1;
+        }
+        *runs = static_cast<int>(n);
+    } else {
+        if (!parseUnsigned(v, 1024, &n) || n < 1) {
+            *error = "--jobs: expected a number of processes 1..1024, got \"" + v + "\"";
+            return -1;
+        }
+        *jobs = static_cast<int>(n);
+    }
+    return 1;
+}
+
 bool parseBot(ArgReader& args, Options* out, std::string* error) {
     BotOptions& b = out->bot;
     bool haveRuns = false;
@@ -318,30 +416,19 @@ bool parseBot(ArgReader& args, Options* out, std::string* error) {
         const int common = parseCommon(arg, args, &b.common, error);
         if (common < 0) return false;
         if (common > 0) continue;
+        const int counts = parseRunsAndJobs(arg, args, &b.runs, &b.jobs, error);
+        if (counts < 0) return false;
+        if (counts > 0) {
+            haveRuns = haveRuns || arg == "--runs";
+            continue;
+        }
         std::string v;
-        unsigned long n = 0;
-        if (arg == "--runs") {
+        if (arg == "--policy") {
             if (!args.value(arg, &v, error)) return false;
-            if (!parseUnsigned(v, 100000000UL, &n) || n < 1) {
-                *error = "--runs: expected a whole number of games, 1 or more, got \"" + v + "\"";
+            if (!policyOf(v, &b.policy)) {
+                *error = "--policy: expected random, hint or lookahead, got \"" + v + "\"";
                 return false;
             }
-            b.runs = static_cast<int>(n);
-            haveRuns = true;
-        } else if (arg == "--jobs") {
-            if (!args.value(arg, &v, error)) return false;
-            if (!parseUnsigned(v, 1024, &n) || n < 1) {
-                *error = "--jobs: expected a number of processes 1..1024, got \"" + v + "\"";
-                return false;
-            }
-            b.jobs = static_cast<int>(n);
-        } else if (arg == "--policy") {
-            if (!args.value(arg, &v, error)) return false;
-            if (v != "random" && v != "hint") {
-                *error = "--policy: expected random or hint, got \"" + v + "\"";
-                return false;
-            }
-            b.hintPolicy = v == "hint";
         } else if (arg == "--json") {
             b.json = true;
         } else if (arg == "--worker") {
@@ -369,6 +456,83 @@ bool parseBot(ArgReader& args, Options* out, std::string* error) {
     return true;
 }
 
+bool parseReport(ArgReader& args, Options* out, std::string* error) {
+    ReportOptions& r = out->report;
+    bool haveRuns = false;
+    while (!args.done()) {
+        const std::string arg = args.next();
+        if (arg == "--help" || arg == "-h") {
+            out->command = Command::Help;
+            out->helpFor = Command::Report;
+            return true;
+        }
+        const int common = parseCommon(arg, args, &r.common, error);
+        if (common < 0) return false;
+        if (common > 0) continue;
+        const int counts = parseRunsAndJobs(arg, args, &r.runs, &r.jobs, error);
+        if (counts < 0) return false;
+        if (counts > 0) {
+            haveRuns = haveRuns || arg == "--runs";
+            continue;
+        }
+        std::string v;
+        if (arg == "--out") {
+            if (!args.value(arg, &r.out, error)) return false;
+            if (r.out.empty()) {
+                *error = "--out: expected a folder, got an empty name";
+                return false;
+            }
+        } else if (arg == "--games") {
+            if (!args.value(arg, &r.gamesFile, error)) return false;
+            if (const std::string why = whyNotAFileToRead(r.gamesFile); !why.empty()) {
+                *error = "--games: " + r.gamesFile + " " + why;
+                return false;
+            }
+        } else if (arg == "--policies") {
+            if (!args.value(arg, &v, error)) return false;
+            r.policies.clear();
+            std::stringstream list(v);
+            std::string name;
+            while (std::getline(list, name, ',')) {
+                BotPolicy known;
+                if (!policyOf(name, &known)) {
+                    *error = "--policies: expected names among random, hint, lookahead, got \"" + name + "\"";
+                    return false;
+                }
+                for (const std::string& seen : r.policies)
+                    if (seen == name) {
+                        *error = "--policies: " + name + " is listed twice";
+                        return false;
+                    }
+                r.policies.push_back(name);
+            }
+            if (r.policies.empty()) {
+                *error = "--policies: expected at least one policy";
+                return false;
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            *error = "report: unknown option " + arg + " (see glimmerby-sim report --help)";
+            return false;
+        } else {
+            r.inputs.push_back(arg);
+        }
+    }
+    if (r.inputs.empty()) {
+        *error = "report: no level given (see glimmerby-sim report --help)";
+        return false;
+    }
+    if (!haveRuns) {
+        *error = "report: --runs N is required (see glimmerby-sim report --help)";
+        return false;
+    }
+    if (r.out.empty()) {
+        *error = "report: --out DIR is required (see glimmerby-sim report --help)";
+        return false;
+    }
+    out->command = Command::Report;
+    return true;
+}
+
 }  // namespace
 
 const char* helpText(Command command) {
@@ -377,6 +541,8 @@ const char* helpText(Command command) {
             return kPlayHelp;
         case Command::Bot:
             return kBotHelp;
+        case Command::Report:
+            return kReportHelp;
         default:
             return kMainHelp;
     }
@@ -395,13 +561,15 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
             const std::string which = argv[2];
             if (which == "play") out->helpFor = Command::Play;
             if (which == "bot") out->helpFor = Command::Bot;
+            if (which == "report") out->helpFor = Command::Report;
         }
         return true;
     }
     ArgReader args(argc, argv, 2);
     if (command == "play") return parsePlay(args, out, error);
     if (command == "bot") return parseBot(args, out, error);
-    *error = "unknown command \"" + command + "\" (play or bot; see glimmerby-sim --help)";
+    if (command == "report") return parseReport(args, out, error);
+    *error = "unknown command \"" + command + "\" (play, bot or report; see glimmerby-sim --help)";
     return false;
 }
 

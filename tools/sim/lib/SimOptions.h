@@ -10,7 +10,7 @@
 namespace sim {
 
 // What a run of the program was asked to do.
-enum class Command { None, Help, Play, Bot };
+enum class Command { None, Help, Play, Bot, Report };
 
 // Options both commands share.
 struct CommonOptions {
@@ -30,10 +30,16 @@ struct PlayOptions {
     std::string trace;       // file name, "-" for stdout, empty for none
 };
 
+// How the bot picks its moves (SimBot.h has the rules).
+enum class BotPolicy { Random, Hint, Lookahead };
+// "random", "hint", "lookahead"; and back (false for an unknown name).
+const char* policyName(BotPolicy policy);
+[[nodiscard]] bool policyOf(const std::string& name, BotPolicy* out);
+
 struct BotOptions {
     CommonOptions common;
     int runs = 0;
-    bool hintPolicy = false;  // random otherwise
+    BotPolicy policy = BotPolicy::Random;
     int jobs = 1;
     bool json = false;
     // Internal: this process is one of the runner's workers and plays runs
@@ -43,15 +49,32 @@ struct BotOptions {
     int workerCount = 0;
 };
 
+struct ReportOptions {
+    CommonOptions common;             // common.level unused: the levels come from inputs
+    std::vector<std::string> inputs;  // catalogues, level files, level numbers
+    std::vector<std::string> policies = {"random", "hint"};
+    int runs = 0;
+    int jobs = 1;
+    std::string out;  // folder of report.json, report.csv, report.html
+    // --games FILE: the games were played elsewhere (the cluster driver,
+    // tools/sim/dask_report.py): one JSON line a game, a worker's line with its
+    // "level" and "policy"; the report sums them up instead of playing.
+    std::string gamesFile;
+};
+
 struct Options {
     Command command = Command::None;
     Command helpFor = Command::None;  // with Command::Help: the command asked about
     PlayOptions play;
     BotOptions bot;
+    ReportOptions report;
 };
 
 // Parses argv[1..]; false with the reason in *error (one line, no program name).
 [[nodiscard]] bool parseOptions(int argc, const char* const* argv, Options* out, std::string* error);
+
+// The folder of the game's resources: `assets`, or the built-in one when empty.
+std::string assetRoot(const std::string& assets);
 
 // The help text of the program (Command::None) or of one command.
 const char* helpText(Command command);
