@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's packages. As root it runs apt-get;
 # otherwise it prints the exact command to run and fails.
-#   scripts/bootstrap.sh [--sdl] [--sound]
+#   scripts/bootstrap.sh [--sdl] [--sound] [--web]
 #     --sdl    adds what the desktop window needs
+#     --web    adds what the browser build (scripts/web.sh) and its test in
+#              headless Chromium (scripts/web-test.sh) need
 #     --sound  adds the tools that remake the sounds (scripts/assets.sh --sounds);
 #              the game and its tests need none of them: the sounds are committed
 set -euo pipefail
@@ -19,12 +21,17 @@ for arg in "$@"; do
       # xauth for the smoke run of a real window without a display.
       packages+=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
                  libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri xvfb xauth) ;;
+    --web)
+      # Emscripten (its optimiser runs under node with Debian's acorn), stb's
+      # picture and font headers, the browser for the page's test, ccache for
+      # Emscripten's compiles.
+      packages+=(emscripten node-acorn libstb-dev chromium ccache) ;;
     --sound)
       # Notes rendered through the General MIDI sound font, effects shaped and
       # measured with sox (and its MP3 reader), MP3 and Ogg Vorbis encoders.
       packages+=(python3 fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame vorbis-tools) ;;
     *)
-      echo "bootstrap: unknown option $arg (use --sdl or --sound)" >&2
+      echo "bootstrap: unknown option $arg (use --sdl, --sound or --web)" >&2
       exit 2 ;;
   esac
 done
