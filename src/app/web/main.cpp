@@ -4,7 +4,8 @@
 // run as on the desktop, stepped by requestAnimationFrame.
 //
 // The page (web/index.html) may ask for a first screen in its address:
-// "?level=3" opens level 3 over the map, "?open=title" / "?open=map" those screens.
+// "?level=3" opens level 3 over the map, "?open=title" / "?open=map" those screens, "?seed=N" fixes the
+// game's random seed (the same board every time).
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -18,7 +19,17 @@
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "engine/backend/web/WebApplication.h"
+#include "level/GameTrace.h"
 #include "level/LevelManager.h"
+
+// The page's side (web/library.js).
+extern "C" {
+char* glimmerby_page_query(const char* name);
+void glimmerby_page_mount_settings(const char* folder);
+void glimmerby_page_store_settings();
+void glimmerby_page_first_frame();
+void glimmerby_page_failed(const char* why);
+}
 
 namespace {
 
@@ -27,14 +38,29 @@ constexpr const char* kSettingsPath = "/settings/settings.json";
 
 std::unique_ptr<engine::WebApplication> gApplication;
 
-// The page's query value for `name` ("" when absent); only short plain values.
+// What the page's test reads of the play: swaps the play field judged and the
+// moves left at the last turn's start.
+class PageTrace : public GameTrace {
+public:
+    void onCreate(int, int, const CandyKind&, CreatedBy) override {}
+    void onDestroy(int, int, const CandyKind&, ExplosionReason) override {}
+    void onCombine(CandyFunction) override {}
+    void onTurn(int turn, int movesLeft) override {
+        turns = turn;
+        this->movesLeft = movesLeft;
+    }
+    void onShuffle() override {}
+    void onSwapJudged(int) override { ++swapsJudged; }
+
+    int swapsJudged = 0;
+    int turns = 0;
+    int movesLeft = -1;
+};
+PageTrace gTrace;
+
+// The page's query value for `name` ("" when absent).
 std::string queryValue(const char* name) {
-    char* value = reinterpret_cast<char*>(EM_ASM_INT(
-        {
-            const v = new URLSearchParams(window.location.search).get(UTF8ToString($0));
-            return v == = null ? 0 : allocateUTF8(v.slice(0, 32));
-        },
-        name));
+    char* value = glimmerby_page_query(name);
     if (!value) return {};
     std::string out(value);
     std::free(value);
@@ -43,11 +69,7 @@ std::string queryValue(const char* name) {
 
 void fail(const std::string& why) {
     std::fprintf(stderr, "glimmerby: %s\n", why.c_str());
-    EM_ASM(
-        {
-            if (Module.onGameFailed) Module.onGameFailed(UTF8ToString($0));
-        },
-        why.c_str());
+    glimmerby_page_failed(why.c_str());
 }
 
 // Writes the settings file (atomically, in the page's memory file system) and
@@ -59,25 +81,7 @@ void persistSettings() {
         engine::logError("the settings could not be saved to %s", settings->getPath().c_str());
         return;
     }
-    EM_ASM({
-        if (Module.settingsSyncing) {
-            Module.settingsSyncAgain = true;
-            return;
-        }
-        const sync = () = > {
-            Module.settingsSyncing = true;
-            FS.syncfs(
-                false, (err) = > {
-                    Module.settingsSyncing = false;
-                    if (err) console.warn('glimmerby: the settings were not stored in IndexedDB: ' + err);
-                    if (Module.settingsSyncAgain) {
-                        Module.settingsSyncAgain = false;
-                        sync();
-                    }
-                });
-        };
-        sync();
-    });
+    glimmerby_page_store_settings();
 }
 
 }  // namespace
@@ -101,14 +105,14 @@ EMSCRIPTEN_KEEPALIVE void glimmerby_web_start(int settingsLoaded) {
         persistSettings();
     };
     def.onEnterForeground = app::enterForeground;
-    def.onFirstFrame = [] {
-        EM_ASM({
-            if (Module.onFirstFrame) Module.onFirstFrame();
-        });
-    };
+    def.onFirstFrame = [] { glimmerby_page_first_frame(); };
     gApplication = engine::WebApplication::create(def);
     if (!gApplication) return fail("this browser gives no WebGL: the game cannot be drawn");
-    if (!app::startGame(app::StartupDef{}, &error)) return fail(error);
+    GameTrace::setSink(&gTrace);
+    app::StartupDef startup;
+    const std::string seed = queryValue("seed");  // a fixed board for the page's test
+    if (!seed.empty()) startup.seed = unsigned(std::strtoul(seed.c_str(), nullptr, 10));
+    if (!app::startGame(startup, &error)) return fail(error);
 
     app::FirstSceneDef first;
     first.level = std::atoi(queryValue("level").c_str());
@@ -128,36 +132,17 @@ EMSCRIPTEN_KEEPALIVE void glimmerby_web_start(int settingsLoaded) {
 // Called by the page every few seconds and when it is hidden or closed.
 EMSCRIPTEN_KEEPALIVE void glimmerby_web_persist() { persistSettings(); }
 
-// Steps the director so far (the page's test reads it).
+// What the page's test reads: steps of the director so far, swaps judged, the
+// moves left at the last turn's start (-1 before the first).
 EMSCRIPTEN_KEEPALIVE long glimmerby_web_steps() { return gApplication ? gApplication->steps() : 0; }
+EMSCRIPTEN_KEEPALIVE int glimmerby_web_swaps() { return gTrace.swapsJudged; }
+EMSCRIPTEN_KEEPALIVE int glimmerby_web_moves_left() { return gTrace.movesLeft; }
 
 }  // extern "C"
 
 int main() {
     // The settings folder is IndexedDB's; its contents are copied in before the
     // game starts so that the store reads the saved file.
-    EM_ASM(
-        {
-            let mounted = false;
-            try {
-                FS.mkdir(UTF8ToString($0));
-                FS.mount(IDBFS, {}, UTF8ToString($0));
-                mounted = true;
-            } catch (e) {
-                console.warn('glimmerby: IndexedDB cannot be mounted: ' + e);
-            }
-            if (!mounted) {
-                Module._glimmerby_web_start(0);
-                return;
-            }
-            FS.syncfs(
-                true, (err) = > {
-                    if (err)
-                        console.warn('glimmerby: the saved settings could not be read from IndexedDB: ' +
-                                     err);
-                    Module._glimmerby_web_start(err ? 0 : 1);
-                });
-        },
-        kSettingsFolder);
+    glimmerby_page_mount_settings(kSettingsFolder);
     return 0;
 }
