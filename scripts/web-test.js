@@ -162,6 +162,22 @@ async function main() {
     check('the swap is played: a turn starts with a move spent', movesAfter >= 0 && (movesBefore < 0 || movesAfter === movesBefore - 1), `moves left ${movesBefore < 0 ? 'unset (no turn yet)' : movesBefore} before, ${movesAfter} after`);
     const frameMs = await s.evaluate(`new Promise((resolve) => { const t = []; const f = (now) => { t.push(now); if (t.length < 121) requestAnimationFrame(f); else resolve((t[120] - t[0]) / 120); }; requestAnimationFrame(f); })`, true);
     await waitSteps(stepsBefore + 120, 10000);
+    const audio = await s.evaluate('(() => { const a = Module.glimmerbyAudio; return a ? { state: a.ctx.state, effects: a.effectsPlayed || 0, music: !!(a.music && a.music.source) } : null; })()');
+    check('the swap\'s sounds play through Web Audio', !!audio && audio.state === 'running' && audio.effects >= 1, JSON.stringify(audio));
+    // The settings reach IndexedDB: the life the level spent is in the stored file.
+    const stored = await s.evaluate(`new Promise((resolve) => {
+      Module._glimmerby_web_persist();
+      setTimeout(() => {
+        const open = indexedDB.open('/settings');
+        open.onerror = () => resolve('no database');
+        open.onsuccess = () => {
+          const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/settings/settings.json');
+          get.onerror = () => resolve('no file');
+          get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : 'no file');
+        };
+      }, 1000);
+    })`, true);
+    check('the settings are stored in IndexedDB', /"energy":\{"type":"int","value":4\}/.test(stored), stored.slice(0, 160));
     const shot = Buffer.from((await s.send('Page.captureScreenshot', { format: 'png' })).data, 'base64');
     fs.writeFileSync(shotPath, shot);
     const stats = pictureStats(shot);

@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/EventDispatcher.h"
+#include "engine/FontRasterizer.h"
 #include "engine/Log.h"
 #include "engine/backend/sdl/GlesRenderer.h"
+#include "engine/backend/web/StbFontRasterizer.h"
+#include "engine/backend/web/WebAudio.h"
 
 namespace engine {
 
@@ -188,6 +192,11 @@ bool WebApplication::init(const WebApplicationDef& def) {
     syncCanvasSize();
     Director::getInstance()->setRenderer(renderer_.get());
 
+    fonts_ = StbFontRasterizer::create();
+    if (fonts_) FontRasterizer::set(fonts_);  // else labels keep measuring without pixels (logged)
+    audio_ = WebAudio::create();
+    if (audio_) Audio::set(audio_);  // else the headless recorder stays: silent
+
     emscripten_set_touchstart_callback(canvas, this, EM_TRUE, onTouch);
     emscripten_set_touchmove_callback(canvas, this, EM_TRUE, onTouch);
     emscripten_set_touchend_callback(canvas, this, EM_TRUE, onTouch);
@@ -207,6 +216,10 @@ WebApplication::~WebApplication() {
     Director* director = Director::getInstance();
     if (renderer_ && director->getRenderer() == renderer_.get()) director->setRenderer(nullptr);
     renderer_.reset();
+    if (audio_ && Audio::get() == audio_) Audio::set(nullptr);
+    audio_.reset();
+    if (fonts_ && FontRasterizer::get() == fonts_.get()) FontRasterizer::set(nullptr);
+    fonts_.reset();
     if (context_ > 0) emscripten_webgl_destroy_context(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(context_));
 }
 

@@ -7,6 +7,8 @@
 // keeps the canvas at 16:9. One finger plays: the first touch down is the one
 // followed until it lifts, further fingers are ignored. The mouse plays as a
 // touch while its left button is held. Escape (and Backspace) is the back key.
+// Text is drawn by stb_truetype (StbFontRasterizer), sound played by Web Audio
+// (WebAudio).
 #pragma once
 
 #include <functional>
@@ -16,6 +18,8 @@
 namespace engine {
 
 class GlesRenderer;
+class StbFontRasterizer;
+class WebAudio;
 
 struct WebApplicationDef {
     std::string canvas = "#canvas";  // CSS selector of the canvas to draw on
@@ -64,6 +68,8 @@ private:
     WebApplicationDef def_;
     int context_ = 0;
     std::unique_ptr<GlesRenderer> renderer_;
+    std::shared_ptr<StbFontRasterizer> fonts_;
+    std::shared_ptr<WebAudio> audio_;
     double cssWidth_ = 1280.0;
     double cssHeight_ = 720.0;
     int pixelWidth_ = 1280;
