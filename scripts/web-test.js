@@ -160,7 +160,18 @@ async function main() {
     check('the swipe is taken as a swap', swaps >= 1, `${swaps} swaps judged`);
     // The play field starts a turn once a swap has been played, with the moves then left.
     check('the swap is played: a turn starts with a move spent', movesAfter >= 0 && (movesBefore < 0 || movesAfter === movesBefore - 1), `moves left ${movesBefore < 0 ? 'unset (no turn yet)' : movesBefore} before, ${movesAfter} after`);
-    const frameMs = await s.evaluate(`new Promise((resolve) => { const t = []; const f = (now) => { t.push(now); if (t.length < 121) requestAnimationFrame(f); else resolve((t[120] - t[0]) / 120); }; requestAnimationFrame(f); })`, true);
+    // 120 frames of the level in play: the browser's frame interval and the game's own time in each
+    // (its steps and drawing, through WebGL to SwiftShader here).
+    const frames = await s.evaluate(`new Promise((resolve) => {
+      const t = [], cpu = [];
+      const f = (now) => { t.push(now); cpu.push(Module._glimmerby_web_frame_ms());
+        if (t.length < 121) requestAnimationFrame(f); else resolve({ t, cpu: cpu.slice(1) }); };
+      requestAnimationFrame(f);
+    })`, true);
+    const frameMs = (frames.t[120] - frames.t[0]) / 120;
+    const cpuSorted = frames.cpu.slice().sort((x, y) => x - y);
+    const cpuMean = frames.cpu.reduce((x, y) => x + y, 0) / frames.cpu.length;
+    const cpuP95 = cpuSorted[Math.floor(cpuSorted.length * 0.95)];
     await waitSteps(stepsBefore + 120, 10000);
     const audio = await s.evaluate('(() => { const a = Module.glimmerbyAudio; return a ? { state: a.ctx.state, effects: a.effectsPlayed || 0, music: !!(a.music && a.music.source) } : null; })()');
     check('the swap\'s sounds play through Web Audio', !!audio && audio.state === 'running' && audio.effects >= 1, JSON.stringify(audio));
@@ -183,9 +194,9 @@ async function main() {
     const stats = pictureStats(shot);
     check('the screenshot shows a drawn board, not a blank canvas', stats.colours >= 200, `${stats.width}x${stats.height}, ${stats.colours} colours in a sample`);
     check('the console shows no error', errors.length === 0, errors.slice(0, 5).join(' | '));
-    const result = { firstFrameMs: firstFrame, frameMs, steps: await s.evaluate('Module._glimmerby_web_steps()'), log: logLines };
+    const result = { firstFrameMs: firstFrame, frameMs, gameFrameMeanMs: cpuMean, gameFrameP95Ms: cpuP95, steps: await s.evaluate('Module._glimmerby_web_steps()'), log: logLines };
     if (resultPath) fs.writeFileSync(resultPath, JSON.stringify(result, null, 2));
-    console.log(`frame time in play: ${frameMs.toFixed(2)} ms a requestAnimationFrame (120 frames)`);
+    console.log(`frame time in play (120 frames): ${frameMs.toFixed(2)} ms between frames; the game's steps and drawing ${cpuMean.toFixed(2)} ms a frame on average, ${cpuP95.toFixed(2)} ms at the 95th percentile`);
   } catch (e) {
     check('the browser session runs', false, e.message);
   } finally {

@@ -132,9 +132,13 @@ EMSCRIPTEN_KEEPALIVE void glimmerby_web_start(int settingsLoaded) {
 // Called by the page every few seconds and when it is hidden or closed.
 EMSCRIPTEN_KEEPALIVE void glimmerby_web_persist() { persistSettings(); }
 
-// What the page's test reads: steps of the director so far, swaps judged, the
+// What the page's test reads: steps of the director so far, the time of the
+// last frame's steps and drawing, swaps judged, the
 // moves left at the last turn's start (-1 before the first).
 EMSCRIPTEN_KEEPALIVE long glimmerby_web_steps() { return gApplication ? gApplication->steps() : 0; }
+EMSCRIPTEN_KEEPALIVE double glimmerby_web_frame_ms() {
+    return gApplication ? gApplication->lastFrameMs() : 0.0;
+}
 EMSCRIPTEN_KEEPALIVE int glimmerby_web_swaps() { return gTrace.swapsJudged; }
 EMSCRIPTEN_KEEPALIVE int glimmerby_web_moves_left() { return gTrace.movesLeft; }
 

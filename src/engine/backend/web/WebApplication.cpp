@@ -266,12 +266,14 @@ bool WebApplication::animationFrame(double nowMs) {
     } else {
         due_ -= steps * step;
     }
+    const double began = emscripten_get_now();
     for (int i = 0; i < steps && !director->isEnded(); ++i) {
         director->setRenderer(i + 1 == steps ? renderer_.get() : nullptr);
         director->mainLoop();
         ++steps_;
     }
     director->setRenderer(renderer_.get());
+    frameMs_ = emscripten_get_now() - began;
     if (!firstFrameDone_) {
         firstFrameDone_ = true;
         if (def_.onFirstFrame) def_.onFirstFrame();

@@ -51,6 +51,9 @@ public:
 
     GlesRenderer* getRenderer() const { return renderer_.get(); }
     long steps() const { return steps_; }
+    // Milliseconds the last animation frame spent stepping and drawing (the
+    // browser's own compositing not included).
+    double lastFrameMs() const { return frameMs_; }
 
     // Touch and key entry points, in canvas CSS pixels (public for the C callbacks).
     void pointerDown(int id, double cssX, double cssY);
@@ -77,6 +80,7 @@ private:
     double lastMs_ = -1.0;
     double due_ = 0.0;
     long steps_ = 0;
+    double frameMs_ = 0.0;
     bool hidden_ = false;
     bool firstFrameDone_ = false;
     int activeTouch_ = -1;  // the pointer followed, or -1
