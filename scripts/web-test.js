@@ -193,6 +193,24 @@ async function main() {
     fs.writeFileSync(shotPath, shot);
     const stats = pictureStats(shot);
     check('the screenshot shows a drawn board, not a blank canvas', stats.colours >= 200, `${stats.width}x${stats.height}, ${stats.colours} colours in a sample`);
+    // The mouse plays as a finger: a drag between two cells of the top row is judged as a swap.
+    await waitSteps((await s.evaluate('Module._glimmerby_web_steps()')) + 180, 15000);
+    const swapsBeforeMouse = await s.evaluate('Module._glimmerby_web_swaps()');
+    const mouse = (type, x, y) => s.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mouseReleased' ? 0 : 1, clickCount: 1 });
+    await mouse('mousePressed', 447, 135);
+    for (let k = 1; k <= 6; ++k) { await sleep(16); await mouse('mouseMoved', 447 + 75 * k / 6, 135); }
+    await mouse('mouseReleased', 522, 135);
+    let swapsAfterMouse = swapsBeforeMouse;
+    for (let i = 0; i < 30 && swapsAfterMouse === swapsBeforeMouse; ++i) { await sleep(100); swapsAfterMouse = await s.evaluate('Module._glimmerby_web_swaps()'); }
+    check('a mouse drag is taken as a swap', swapsAfterMouse === swapsBeforeMouse + 1, `${swapsBeforeMouse} swaps judged before, ${swapsAfterMouse} after`);
+    // Escape is the back key: in a level it pauses play.
+    await waitSteps((await s.evaluate('Module._glimmerby_web_steps()')) + 180, 15000);
+    const pausedBefore = await s.evaluate('Module._glimmerby_web_paused()');
+    const key = (type) => s.send('Input.dispatchKeyEvent', { type, key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27, nativeVirtualKeyCode: 27 });
+    await key('keyDown'); await key('keyUp');
+    let pausedAfter = pausedBefore;
+    for (let i = 0; i < 30 && pausedAfter === pausedBefore; ++i) { await sleep(100); pausedAfter = await s.evaluate('Module._glimmerby_web_paused()'); }
+    check('Escape pauses the level', pausedBefore === 0 && pausedAfter === 1, `paused ${pausedBefore} before, ${pausedAfter} after`);
     check('the console shows no error', errors.length === 0, errors.slice(0, 5).join(' | '));
     const result = { firstFrameMs: firstFrame, frameMs, gameFrameMeanMs: cpuMean, gameFrameP95Ms: cpuP95, steps: await s.evaluate('Module._glimmerby_web_steps()'), log: logLines };
     if (resultPath) fs.writeFileSync(resultPath, JSON.stringify(result, null, 2));

@@ -19,6 +19,7 @@
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "engine/backend/web/WebApplication.h"
+#include "level/GameState.h"
 #include "level/GameTrace.h"
 #include "level/LevelManager.h"
 
@@ -133,12 +134,13 @@ EMSCRIPTEN_KEEPALIVE void glimmerby_web_start(int settingsLoaded) {
 EMSCRIPTEN_KEEPALIVE void glimmerby_web_persist() { persistSettings(); }
 
 // What the page's test reads: steps of the director so far, the time of the
-// last frame's steps and drawing, swaps judged, the
+// last frame's steps and drawing, whether play is halted, swaps judged, the
 // moves left at the last turn's start (-1 before the first).
 EMSCRIPTEN_KEEPALIVE long glimmerby_web_steps() { return gApplication ? gApplication->steps() : 0; }
 EMSCRIPTEN_KEEPALIVE double glimmerby_web_frame_ms() {
     return gApplication ? gApplication->lastFrameMs() : 0.0;
 }
+EMSCRIPTEN_KEEPALIVE int glimmerby_web_paused() { return GameState::_isPaused ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int glimmerby_web_swaps() { return gTrace.swapsJudged; }
 EMSCRIPTEN_KEEPALIVE int glimmerby_web_moves_left() { return gTrace.movesLeft; }
 
