@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's packages. As root it runs apt-get;
 # otherwise it prints the exact command to run and fails.
-#   scripts/bootstrap.sh [--sdl] [--sound] [--fuzz] [--tsan] [--report-tools] [--cluster]
+#   scripts/bootstrap.sh [--sdl] [--sound] [--fuzz] [--tsan] [--report-tools] [--cluster] [--web]
 #     --sdl    adds what the desktop window needs
 #     --report-tools  adds headless Chromium, which draws the picture of the bot's
 #              HTML report for the README (scripts/report-picture.sh); no test needs it
 #     --cluster adds Dask distributed, for the bot's report over a cluster
 #              (tools/sim/dask_report.py); its test skips without it
+#     --web    adds what the browser build (scripts/web.sh) and its test in
+#              headless Chromium (scripts/web-test.sh) need
 #     --sound  adds the tools that remake the sounds (scripts/assets.sh --sounds);
 #              the game and its tests need none of them: the sounds are committed
 #     --fuzz   clang with libFuzzer and its sanitizers (scripts/fuzz.sh)
@@ -25,6 +27,11 @@ for arg in "$@"; do
       # xauth for the smoke run of a real window without a display.
       packages+=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
                  libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri xvfb xauth) ;;
+    --web)
+      # Emscripten (its optimiser runs under node with Debian's acorn), stb's
+      # picture and font headers, the browser for the page's test, ccache for
+      # Emscripten's compiles.
+      packages+=(emscripten node-acorn libstb-dev chromium ccache) ;;
     --sound)
       # Notes rendered through the General MIDI sound font, effects shaped and
       # measured with sox (and its MP3 reader), MP3 and Ogg Vorbis encoders.
@@ -39,7 +46,7 @@ for arg in "$@"; do
     --cluster)
       packages+=(python3 python3-distributed python3-dask) ;;
     *)
-      echo "bootstrap: unknown option $arg (use --sdl, --sound, --fuzz, --tsan, --report-tools or --cluster)" >&2
+      echo "bootstrap: unknown option $arg (use --sdl, --sound, --fuzz, --tsan, --report-tools, --cluster or --web)" >&2
       exit 2 ;;
   esac
 done

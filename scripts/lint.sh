@@ -11,7 +11,9 @@ echo "lint: ${#files[@]} files formatted"
 # clang-tidy reads the compile commands of the regular test build.
 db=build/test
 [[ -f $db/compile_commands.json ]] || { echo "lint: run scripts/test.sh first" >&2; exit 1; }
-mapfile -t sources < <(git ls-files 'src/*.cpp' | grep -v '/backend/sdl/')
+# The desktop backend and the browser's (and its entry point) compile against headers
+# the native test build does not have.
+mapfile -t sources < <(git ls-files 'src/*.cpp' | grep -v -e '/backend/sdl/' -e '/backend/web/' -e '^src/app/web/')
 printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$db" --quiet \
     --extra-arg=-Wno-overloaded-virtual --extra-arg=-Wno-ambiguous-reversed-operator \
     --extra-arg=-Wno-unknown-warning-option 2>/dev/null
