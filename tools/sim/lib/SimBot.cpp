@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 
+#include "SimDump.h"
 #include "SimGame.h"
 #include "SimJson.h"
 #include "board/Board.h"
@@ -167,6 +169,7 @@ std::vector<std::string> workerArgs(const BotOptions& o, const std::string& self
     for (int i = 0; i < 3; ++i)
         if (c.startItems[i]) items += (items.empty() ? "" : ",") + std::string(names[i]);
     if (!items.empty()) a.insert(a.end(), {"--start-items", items});
+    if (!o.record.empty()) a.insert(a.end(), {"--record", o.record});
     return a;
 }
 
@@ -295,7 +298,16 @@ bool playBotGame(const BotOptions& options, int run, GameResult* out, std::strin
     SimGame game;
     const std::string prefix = "run " + std::to_string(run) + " (seed " + std::to_string(common.seed) + "): ";
     std::string why;
-    if (!game.start(common, nullptr, &why)) {
+    std::ofstream trace;
+    const std::string recorded = options.record + "/" + std::to_string(common.seed);
+    if (!options.record.empty()) {
+        trace.open(recorded + ".trace.jsonl", std::ios::binary | std::ios::trunc);
+        if (!trace) {
+            *error = recorded + ".trace.jsonl: cannot write the trace";
+            return false;
+        }
+    }
+    if (!game.start(common, options.record.empty() ? nullptr : &trace, &why)) {
         *error = why;
         return false;
     }
@@ -322,6 +334,14 @@ bool playBotGame(const BotOptions& options, int run, GameResult* out, std::strin
     if (!game.finish(&why)) {
         *error = prefix + why;
         return false;
+    }
+    if (!options.record.empty()) {
+        std::ofstream dump(recorded + ".dump.json", std::ios::binary | std::ios::trunc);
+        writeDump(game, dump);
+        if (!dump || !trace.flush()) {
+            *error = recorded + ": cannot write the dump or the trace";
+            return false;
+        }
     }
     out->run = run;
     out->seed = common.seed;

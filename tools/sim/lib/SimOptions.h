@@ -36,6 +36,9 @@ struct BotOptions {
     bool hintPolicy = false;  // random otherwise
     int jobs = 1;
     bool json = false;
+    // Where each game's dump and event trace go (game i: seed S + i, files
+    // SEED.dump.json and SEED.trace.jsonl); empty: nowhere.
+    std::string record;
     // Internal: this process is one of the runner's workers and plays runs
     // [workerFirst, workerFirst + workerCount), one JSON line each on stdout.
     bool worker = false;
