@@ -203,18 +203,19 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* /*tar
     if (type != BoosterType::Spoon || !layer) return true;
     if (!target) {
         // Nothing to smash: the booster is over at once.
-        layer->boosterActive = false;
+        level->turn.boosterActive = false;
         if (done) done();
         return true;
     }
 
     MatchGameLayer* field = layer;
+    TurnState* turn = &level->turn;
     const engine::Vec2 at =
         field->getCellPos(this, static_cast<float>(target->row), static_cast<float>(target->col));
     // The booster stays at work (no second booster, no turn score) until the hammer is done.
     showEffectThen(field, kHammerEffect, nullptr, at, field->cellSize.width / kEffectCellWidth * kHammerScale,
-                   0, [field, done] {
-                       field->boosterActive = false;
+                   0, [turn, done] {
+                       turn->boosterActive = false;
                        if (done) done();
                    });
     target->destroyDelay(kSpoonDelay, CandyList::generateUid(), ExplosionReason::Booster, 0, false,
@@ -236,8 +237,8 @@ void Board::onFailedContinue() {
 // ---------------------------------------------------------------- tutorial moves
 
 void Board::checkTutorial(int& result, CandySprite* a, CandySprite* b) {
-    if (!level || !layer || layer->tutorialDroppedTurn == layer->turnCount) return;
-    const TutorialInfo* step = level->info.getTutorialInfo(layer->turnCount);
+    if (!level || !layer || level->turn.tutorialDroppedTurn == level->turn.turnCount) return;
+    const TutorialInfo* step = level->info.getTutorialInfo(level->turn.turnCount);
     if (!step || step->kind != kTutorialMoveKind || step->cells.empty() || pendingLists.empty()) return;
 
     const pro::List<pro::IntVec2>& shown = step->cells;

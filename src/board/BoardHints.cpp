@@ -257,7 +257,7 @@ bool Board::checkAndGetHints() {
 
 bool Board::checkTutorialHint() {
     if (!level || !layer) return false;
-    const TutorialInfo* step = level->info.getTutorialInfo(layer->turnCount);
+    const TutorialInfo* step = level->info.getTutorialInfo(level->turn.turnCount);
     if (!step || step->kind != kTutorialMoveKind || step->cells.empty()) return false;
 
     const pro::List<pro::IntVec2>& cellsOfStep = step->cells;
@@ -328,7 +328,7 @@ void Board::shakeCandiesFormer(const std::function<void()>& done) {
     pro::List<CandySprite*> list = collectShufflable(*this);
     if (list.count() < 2 || !layer) {
         // Nothing left to shuffle: the level is lost, unless a booster is at work.
-        if (list.count() < 2 && level && !(layer && layer->boosterActive)) level->failed = true;
+        if (list.count() < 2 && level && !(layer && level->turn.boosterActive)) level->failed = true;
         --busyCount;
         if (done) done();
         return;

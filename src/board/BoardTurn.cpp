@@ -267,7 +267,7 @@ void Board::onNewTurnStart() {
     if (BubbleCandySprite::_explodedCount < 1) growBubbles();
     BubbleCandySprite::_explodedCount = 0;
     for (BalloonCandySprite* e : getFamily<BalloonCandySprite>(*this, CandyType::Balloon)) e->climbUp();
-    if (level && level->hasBalloonGoal && layer && layer->turnCount % kRisingBalloonTurns == 0)
+    if (level && level->hasBalloonGoal && layer && level->turn.turnCount % kRisingBalloonTurns == 0)
         raiseBalloons();
     TelephoneCandySprite::onNewTurn(this);
     // Curtains remove themselves from the list when they open.

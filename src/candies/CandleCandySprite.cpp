@@ -129,12 +129,12 @@ void CandleCandySprite::flyToHitTarget(engine::Node* flame, Board* board, int ui
     MatchGameLayer* layer = board ? board->layer : nullptr;
     if (!flame || !layer) return;
     Cell* target = findTarget(board, flag);
-    ++layer->lockCount;
+    ++layer->turn().lockCount;
     pro::SoundManager::playEffectSound(kSoundLaunch);
     if (!target) {
         // Nothing on the board a flame could blast: it fades where it stands.
         flame->runAction(engine::Sequence::create(engine::FadeOut::create(kFadeTime),
-                                                  engine::CallFunc::create([layer] { --layer->lockCount; }),
+                                                  engine::CallFunc::create([layer] { --layer->turn().lockCount; }),
                                                   engine::RemoveSelf::create()));
         return;
     }
@@ -152,7 +152,7 @@ void CandleCandySprite::flyToHitTarget(engine::Node* flame, Board* board, int ui
                                CandyColor::None);
             if (target->exists()) target->destroyBottom(uid, ExplosionReason::Bomb, flag);
             (void)gCandleTargets.remove(pos);
-            --layer->lockCount;
+            --layer->turn().lockCount;
         }),
         engine::RemoveSelf::create()));
 }

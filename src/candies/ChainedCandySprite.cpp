@@ -183,17 +183,17 @@ void ChainedCandySprite::destroyChain(int lockId) {
 
 void ChainedCandySprite::destroyChain(float delay, int lockId) {
     MatchGameLayer* layer = layerOf(this);
-    if (layer) ++layer->lockCount;
+    if (layer) ++layer->turn().lockCount;
     runAction(engine::Sequence::create(engine::DelayTime::create(delay),
                                        engine::CallFunc::create([this, layer, lockId] {
                                            destroyChain(lockId);
-                                           if (layer) --layer->lockCount;
+                                           if (layer) --layer->turn().lockCount;
                                        })));
 }
 
 void ChainedCandySprite::openUp() {
     MatchGameLayer* layer = layerOf(this);
-    if (layer) ++layer->lockCount;
+    if (layer) ++layer->turn().lockCount;
     state = ElementState::Destroying;
     pro::SoundManager::playEffectSound(kSoundBreak);
     playAnim("explode", false, [this, layer] {
@@ -204,7 +204,7 @@ void ChainedCandySprite::openUp() {
         }
         CandySprite::destroy(CandyList::getLastUid(), ExplosionReason::Match, 0, false,
                              ExplosionReason::Match, CandyColor::None);
-        if (layer) --layer->lockCount;
+        if (layer) --layer->turn().lockCount;
     });
 }
 

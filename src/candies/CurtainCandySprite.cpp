@@ -63,13 +63,13 @@ void CurtainCandySprite::open() { swing("open", kSoundOpen, 1); }
 void CurtainCandySprite::swing(const char* anim, int sound, int endLevel) {
     pro::SoundManager::playEffectSound(sound);
     MatchGameLayer* layer = board ? board->layer : nullptr;
-    if (layer) ++layer->lockCount;
+    if (layer) ++layer->turn().lockCount;
     playAnim(anim, false, [this, layer, endLevel] {
         kind.level = endLevel;
         if (endLevel == 0)
             onAttach();
         else
             onDetach();
-        if (layer) --layer->lockCount;
+        if (layer) --layer->turn().lockCount;
     });
 }

@@ -28,7 +28,7 @@ bool flyCopy(CandySprite* from, const CandyKind& copyKind, CandySprite* to, cons
     copy->setRotation(from->getRotation());
     copy->setScale(from->getScaleX(), from->getScaleY());
     effects->addChild(copy, 0);
-    ++layer->lockCount;
+    ++layer->turn().lockCount;
 
     const float apex = std::max(start.y, end.y) + layer->cellSize.height;
     std::vector<engine::FiniteTimeAction*> together{
@@ -39,7 +39,7 @@ bool flyCopy(CandySprite* from, const CandyKind& copyKind, CandySprite* to, cons
     engine::RefPtr<CandySprite> target = to;
     copy->runAction(engine::Sequence::create(engine::Spawn::create(together),
                                              engine::CallFunc::create([copy, layer, b, target, arrived] {
-                                                 --layer->lockCount;
+                                                 --layer->turn().lockCount;
                                                  copy->destroyImmediately(true, true);
                                                  if (arrived && target->board == b && !target->destroying)
                                                      arrived(target.get());

@@ -180,7 +180,7 @@ void MouseCandySprite::move() {
     runDir = dir;
     if (MouseboxCandySprite* box = boxAt(board, toPos)) box->incoming = this;
     MatchGameLayer* layer = layerOf(this);
-    if (layer) ++layer->lockCount;
+    if (layer) ++layer->turn().lockCount;
 
     if (board)
         setPosition(board->getCellPos(static_cast<float>(fromPos.row), static_cast<float>(fromPos.col)));
@@ -201,7 +201,7 @@ void MouseCandySprite::move() {
     }
     runAction(engine::Sequence::create(run, engine::CallFunc::create([this, layer] {
                                            attachToBox();
-                                           if (layer) --layer->lockCount;
+                                           if (layer) --layer->turn().lockCount;
                                        })));
 }
 

@@ -72,6 +72,9 @@ void MatchGameLayer::deleteBoards() {
     board = nullptr;
 }
 
+TurnState& MatchGameLayer::turn() { return level->turn; }
+const TurnState& MatchGameLayer::turn() const { return level->turn; }
+
 bool MatchGameLayer::initWithLevel(Level* lv, PlaySceneInterface* playScene) {
     if (!Layer::init() || !lv) return false;
     level = lv;
@@ -84,10 +87,9 @@ bool MatchGameLayer::initWithLevel(Level* lv, PlaySceneInterface* playScene) {
     state = 0;
     startItemsDone = false;
     tickTimer = hintTimer = bonusTimer = 0.0f;
-    turnCount = 0;
+    turn() = TurnState{};  // a new game of the level
     turnPending = preTurnDone = false;
-    turnScore = comboCount = lockCount = 0;
-    boosterActive = boosterMode = false;
+    boosterMode = false;
     selected = lastTapped = nullptr;
 
     container_ = engine::Node::create();

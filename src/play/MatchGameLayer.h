@@ -9,7 +9,7 @@
 // manager does) or the scene around it (which owns the layer). Elements belong to
 // the element pools; while shown, the layer's child layers hold them too.
 //
-// Counters: `lockCount` holds the element animations that must end before touches
+// Counters: `turn().lockCount` (level/TurnState.h) holds the element animations that must end before touches
 // are taken and the game end is tested; whoever raises it lowers it when its
 // animation ends.
 //
@@ -56,6 +56,7 @@
 #include "engine/Types.h"
 #include "level/CandyKind.h"
 #include "level/CandyTypes.h"
+#include "level/TurnState.h"
 #include "support/Grid.h"
 #include "support/List.h"
 
@@ -246,17 +247,11 @@ public:
     float scale = 1.0f;     // element scale
     engine::Size scaledCellSize;
     engine::Vec2 origin;  // cell (0, 0) in the container
-    int turnCount = 0;
-    // The turn whose swap step was dropped because the board can no longer make
-    // its move (a start item took one of the candies it lines up): the step is not
-    // shown and moves are not held to it. -1 when none.
-    int tutorialDroppedTurn = -1;
+    // The turn state the board rules share with the field; the level owns it.
+    TurnState& turn();
+    const TurnState& turn() const;
     bool turnPending = false;
     bool preTurnDone = false;
-    int turnScore = 0;
-    int comboCount = 0;
-    int lockCount = 0;
-    bool boosterActive = false;
     bool boosterMode = false;
     float tickTimer = 0.0f;
     float hintTimer = 0.0f;

@@ -6,13 +6,13 @@
 
 bool MatchGameLayer::canUseBooster(BoosterType /*type*/) const {
     return !GameState::_isPaused && !GameState::_isEnded && state == 3 && board && board->busyCount == 0 &&
-           board->checkQuiet() && !boosterActive;
+           board->checkQuiet() && !turn().boosterActive;
 }
 
 bool MatchGameLayer::useBooster(BoosterType type, CandySprite* t1, CandySprite* t2,
                                 std::function<void()> done) {
     if (!canUseBooster(type) || !boosterMode) return false;
-    boosterActive = true;
+    turn().boosterActive = true;
     return board->useBooster(type, t1, t2, std::move(done));
 }
 

@@ -338,7 +338,7 @@ bool BoardFixture::settle(float maxSeconds) {
     for (int f = 0; f < maxFrames; ++f) {
         const bool acted = loopFrame();
         const bool idle = !acted && board->busyCount == 0 && board->flyingCount == 0 &&
-                          layer->lockCount == 0 && board->pendingLists.empty() && board->checkQuiet();
+                          layer->turn().lockCount == 0 && board->pendingLists.empty() && board->checkQuiet();
         idleFrames = idle ? idleFrames + 1 : 0;
         if (idleFrames == 2) return true;
     }

@@ -172,7 +172,7 @@ TEST_F(BoosterTest, TheSpoonDestroysItsTargetHalfASecondAfterTheHammerStarts) {
         << "only while the player picks a target";
     layer->boosterMode = true;
     EXPECT_TRUE(layer->useBooster(BoosterType::Spoon, target, nullptr, [&done] { ++done; }));
-    EXPECT_TRUE(layer->boosterActive);
+    EXPECT_TRUE(layer->turn().boosterActive);
     EXPECT_TRUE(board->hintCandies.empty());
     EXPECT_FALSE(board->hintsShown);
     EXPECT_FALSE(layer->useBooster(BoosterType::Spoon, candyAt(0, 0), nullptr, nullptr)) << "one at a time";
@@ -182,15 +182,15 @@ TEST_F(BoosterTest, TheSpoonDestroysItsTargetHalfASecondAfterTheHammerStarts) {
     EXPECT_EQ(target->pendingDestroys, 1);
     stepFrames(2);  // 0.52 s
     EXPECT_TRUE(target->destroying);
-    EXPECT_TRUE(layer->boosterActive) << "until the hammer is done";
+    EXPECT_TRUE(layer->turn().boosterActive) << "until the hammer is done";
     stepFrames(27);  // 0.97 s
-    EXPECT_TRUE(layer->boosterActive);
+    EXPECT_TRUE(layer->turn().boosterActive);
     EXPECT_EQ(done, 0);
     stepFrames(3);
-    EXPECT_FALSE(layer->boosterActive);
+    EXPECT_FALSE(layer->turn().boosterActive);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(candyAt(0, 0)->pendingDestroys, 0) << "the refused second use did nothing";
-    EXPECT_EQ(layer->turnScore, 0) << "a booster is not a move";
+    EXPECT_EQ(layer->turn().turnScore, 0) << "a booster is not a move";
 }
 
 TEST_F(BoosterTest, BoostersWithoutABoardEffectOnlyClearTheHint) {
@@ -284,7 +284,7 @@ TEST_F(TutorialMoveTest, TheShownSwapIsAcceptedEitherWayRoundAndAnyOtherRefused)
     }
 
     // Step 1 lists three cells: the group on them is accepted, the other refused.
-    layer->turnCount = 1;
+    layer->turn().turnCount = 1;
     EXPECT_GT(trySwap(1, 1, pro::Direction::Right), 0);
     EXPECT_FALSE(board->pendingLists.empty());
     dropGroups();
@@ -293,7 +293,7 @@ TEST_F(TutorialMoveTest, TheShownSwapIsAcceptedEitherWayRoundAndAnyOtherRefused)
     dropGroups();
 
     // A turn without a step leaves every move alone.
-    layer->turnCount = 2;
+    layer->turn().turnCount = 2;
     EXPECT_GT(trySwap(4, 2, pro::Direction::Up), 0);
     EXPECT_FALSE(board->pendingLists.empty());
     dropGroups();

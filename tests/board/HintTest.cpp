@@ -220,12 +220,12 @@ TEST_F(HintTest, ATutorialStepDictatesTheHint) {
 
     ASSERT_TRUE(board->checkAndGetHints()) << "the step's hint stands in for a move";
     EXPECT_EQ(hintCells(), "2,3 2,2") << "in the step's order";
-    layer->turnCount = 1;
+    layer->turn().turnCount = 1;
     ASSERT_TRUE(board->checkAndGetHints());
     EXPECT_EQ(hintCells(), "0,0 0,2") << "only the colour found most often";
     // A step that only shows cells, or no step at all: the move search decides.
     for (int turn : {2, 3}) {
-        layer->turnCount = turn;
+        layer->turn().turnCount = turn;
         EXPECT_FALSE(board->checkAndGetHints()) << turn;
         EXPECT_TRUE(board->hintCandies.empty());
     }
@@ -335,7 +335,7 @@ TEST_F(HintTest, FewerThanTwoShufflableCandiesFailTheLevelUnlessABoosterIsAtWork
         ASSERT_NE(ice, nullptr);
         ice->onAttach();  // the ice locks its cell, as when it is placed at set-up
         ASSERT_EQ(board->getCell(1, 2)->swapLocks, 1);
-        layer->boosterActive = boosterActive;
+        layer->turn().boosterActive = boosterActive;
         const std::string before = candyText();
         int done = 0;
         board->shakeCandies(false, [&done] { ++done; });

@@ -171,7 +171,7 @@ TEST_F(TurnTest, BalloonsRiseInTheLowestCellsEveryFourthTurn) {
             setCandies("1 2 3\n"
                        "2 3 1\n"
                        "3 1 2"));
-        layer->turnCount = turn;
+        layer->turn().turnCount = turn;
         board->onNewTurnStart();
         const bool rises = turn % 4 == 0;
         EXPECT_EQ(candyText(), rises ? "1 2 3\n2 3 1\nt5:3 t5:1 t5:2" : "1 2 3\n2 3 1\n3 1 2")
@@ -184,7 +184,7 @@ TEST_F(TurnTest, NoBalloonRisesWithoutABalloonGoalOrOnACandyThatIsNotAtRest) {
     ASSERT_TRUE(load(LevelSpec::filled(2, 2)));
     ASSERT_TRUE(setCandies("1 2\n3 4"));
     stockPool(CandyType::Balloon, 4);
-    layer->turnCount = 4;
+    layer->turn().turnCount = 4;
     board->onNewTurnStart();
     EXPECT_EQ(candyText(), "1 2\n3 4");
 
@@ -211,7 +211,7 @@ TEST_F(TurnTest, EveryCurtainSwingsAtTheTurnStart) {
     EXPECT_EQ(closed->kind.level, 1);
     EXPECT_EQ(board->getCell(1, 1)->curtainLocks, 1) << "the closed curtain covers its cells";
     EXPECT_EQ(board->getCell(1, 4)->curtainLocks, 0);
-    EXPECT_EQ(layer->lockCount, 0);
+    EXPECT_EQ(layer->turn().lockCount, 0);
 }
 
 // ---- is the board done with the goals

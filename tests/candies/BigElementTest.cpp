@@ -125,11 +125,11 @@ TEST_F(DoorTest, KeysGoToTheDoorWithTheFewestLocksThatStillWaits) {
     // Two keys of one wave: the first to the door needing one, the second to the other.
     breakKey(0, 3);
     EXPECT_EQ(small->pendingKeys, 1);
-    EXPECT_EQ(layer->lockCount, 1);
+    EXPECT_EQ(layer->turn().lockCount, 1);
     breakKey(1, 3);
     EXPECT_EQ(small->pendingKeys, 1);
     EXPECT_EQ(big->pendingKeys, 1);
-    EXPECT_EQ(layer->lockCount, 2);
+    EXPECT_EQ(layer->turn().lockCount, 2);
     ASSERT_TRUE(settleAll());
     // The small door opened and left with its parts, collected; the big one has two locks.
     EXPECT_TRUE(gone(0, 0, CandyType::Door));
@@ -177,7 +177,7 @@ TEST_F(DoorTest, ADoorTakesNoMoreKeysThanItHasLocksAndAKeyWithoutDoorJustBreaks)
     EXPECT_EQ(door->pendingKeys, 2);
     breakKey(2, 5);  // but not for a third: it breaks like a plain candy
     EXPECT_EQ(door->pendingKeys, 2);
-    EXPECT_EQ(layer->lockCount, 2);
+    EXPECT_EQ(layer->turn().lockCount, 2);
     EXPECT_TRUE(keys[2]->isDestroying());
     ASSERT_TRUE(settleAll());
     EXPECT_TRUE(gone(0, 0, CandyType::Door));

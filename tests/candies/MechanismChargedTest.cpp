@@ -74,7 +74,7 @@ protected:
         if (board && layer) {
             EXPECT_EQ(board->busyCount, 0);
             EXPECT_EQ(board->flyingCount, 0);
-            EXPECT_EQ(layer->lockCount, 0);
+            EXPECT_EQ(layer->turn().lockCount, 0);
         }
         gCandleTargets.clear();
         gPurpleTargets.clear();
@@ -95,7 +95,7 @@ protected:
     bool calm(float seconds = 5.0f) {
         return framesUntil(
                    [this] {
-                       return board->busyCount == 0 && board->flyingCount == 0 && layer->lockCount == 0;
+                       return board->busyCount == 0 && board->flyingCount == 0 && layer->turn().lockCount == 0;
                    },
                    static_cast<int>(seconds * 60)) >= 0;
     }
@@ -130,14 +130,14 @@ TEST_F(MechanismChargedTest, ACandleLightsAFlamePerHitAndItsBurstBlastsTheCellsT
         stepSeconds(0.5f);
         EXPECT_EQ(board->getCandy(2, 4), candle);
         EXPECT_EQ(candle->kind.level, lit);
-        EXPECT_EQ(layer->lockCount, 0) << "a lit flame stays on the candle";
+        EXPECT_EQ(layer->turn().lockCount, 0) << "a lit flame stays on the candle";
     }
     hit(candle, ExplosionReason::Bomb);
     int most = 0;
     ASSERT_GE(framesUntil(
                   [&] {
-                      most = std::max(most, layer->lockCount);
-                      return most > 0 && layer->lockCount == 0;
+                      most = std::max(most, layer->turn().lockCount);
+                      return most > 0 && layer->turn().lockCount == 0;
                   },
                   300),
               0);
@@ -162,8 +162,8 @@ TEST_F(MechanismChargedTest, ALawnmowerHitBurstsAnUnlitCandleWithAllThreeFlames)
     hit(candle, ExplosionReason::Lawnmower);
     int most = 0;
     ASSERT_GE(framesUntil([&] {
-                  most = std::max(most, layer->lockCount);
-                  return most > 0 && layer->lockCount == 0;
+                  most = std::max(most, layer->turn().lockCount);
+                  return most > 0 && layer->turn().lockCount == 0;
               }),
               0);
     EXPECT_EQ(most, 3);
@@ -266,8 +266,8 @@ TEST_F(MechanismChargedTest, AFlameWithNothingToBlastFadesWhereItStandsAndReleas
     engine::RefPtr<engine::Node> flame = engine::Node::create();
     layer->getLayer(MatchGameLayer::kZEffects)->addChild(flame.get());
     CandleCandySprite::flyToHitTarget(flame.get(), board, CandyList::generateUid(), false);
-    EXPECT_EQ(layer->lockCount, 1);
-    const int frames = framesUntil([&] { return layer->lockCount == 0; });
+    EXPECT_EQ(layer->turn().lockCount, 1);
+    const int frames = framesUntil([&] { return layer->turn().lockCount == 0; });
     EXPECT_TRUE(withinOneStep(frames, CandleCandySprite::kFadeTime)) << frames;
     step(1);
     EXPECT_EQ(flame->getParent(), nullptr);

@@ -33,7 +33,7 @@ protected:
     void TearDown() override {
         EXPECT_EQ(board->busyCount, 0);
         EXPECT_EQ(board->flyingCount, 0);
-        EXPECT_EQ(layer->lockCount, 0);
+        EXPECT_EQ(layer->turn().lockCount, 0);
         ElementBoardFixture::TearDown();
     }
     template <typename T>

@@ -190,7 +190,7 @@ TEST_F(OverlayTest, AChainGroupHeldByTwoPadlocksOpensOnlyAfterTheSecond) {
     hit(first);
     EXPECT_TRUE(first->destroying);
     EXPECT_EQ(chains[0]->state, ElementState::Destroying);  // no id left: it breaks
-    EXPECT_EQ(layer->lockCount, 2);                         // its break and the step to its fellow
+    EXPECT_EQ(layer->turn().lockCount, 2);                         // its break and the step to its fellow
     step(4);                                                // past 0.06 s
     EXPECT_EQ(chains[1]->locks.count(), 1);
     EXPECT_EQ(playing(chains[1]->linkH.get()), "explode");  // its left fellow is going
@@ -263,7 +263,7 @@ TEST_F(OverlayTest, ACurtainPlacedOpenClosesOnTheFirstTurnAndOpensOnTheSecond) {
     EXPECT_EQ(locksAt(2, 2), (Locks{0, 0, 0, 0}));
 
     curtain->onNewTurn();
-    EXPECT_EQ(layer->lockCount, 1);
+    EXPECT_EQ(layer->turn().lockCount, 1);
     EXPECT_EQ(locksAt(2, 2), (Locks{0, 0, 0, 0}));  // covered only once it has closed
     ASSERT_TRUE(settle());
     EXPECT_FALSE(curtain->isOpen());
@@ -275,7 +275,7 @@ TEST_F(OverlayTest, ACurtainPlacedOpenClosesOnTheFirstTurnAndOpensOnTheSecond) {
     expectCountersDown();
 
     curtain->onNewTurn();
-    EXPECT_EQ(layer->lockCount, 1);
+    EXPECT_EQ(layer->turn().lockCount, 1);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(curtain->isOpen());
     EXPECT_EQ(locksAt(3, 3), (Locks{0, 0, 0, 0}));

@@ -135,11 +135,11 @@ TEST_F(TrainTest, ABrokenTicketFliesToTheLocomotiveAndGivesItOneStep) {
     ASSERT_NE(ticket, nullptr);
     loco->tickets = 0;
     ticket->destroy(3, ExplosionReason::Line, 0, false, ExplosionReason::Match, CandyColor::None);
-    EXPECT_EQ(layer->lockCount, 1);
+    EXPECT_EQ(layer->turn().lockCount, 1);
     EXPECT_EQ(loco->tickets, 0);
     const int landed = framesUntil([&] { return loco->tickets == 1; });
     EXPECT_TRUE(testing_support::withinOneStep(landed, 0.8f)) << landed;
-    EXPECT_EQ(layer->lockCount, 0);
+    EXPECT_EQ(layer->turn().lockCount, 0);
     // The step it gave is driven like any other.
     putColor(1, 2, 6);
     EXPECT_TRUE(loco->startMoving());

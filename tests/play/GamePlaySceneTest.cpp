@@ -217,7 +217,7 @@ TEST_F(GamePlaySceneTest, ASpoonWaitsForItsTargetThroughTheBackKeyThenStrikesIt)
     events->touchBegan(1, at);
     events->touchEnded(1, at);
     EXPECT_EQ(GameData::getInstance()->getBoosterCount(kSpoon), 1);
-    EXPECT_TRUE(layer->boosterActive);
+    EXPECT_TRUE(layer->turn().boosterActive);
     ASSERT_TRUE(stepUntil([this] { return playScene->getActiveBooster() == BoosterType::None; }));
     EXPECT_EQ(playScene->getBoosterUseState(), 0);
     EXPECT_FALSE(layer->boosterMode);
@@ -249,7 +249,7 @@ TEST_F(GamePlaySceneTest, ATwoTargetBoosterTakesOnlyAMovableSecondTarget) {
     ASSERT_TRUE(second->isMovable());
     playScene->onSelectBoosterCandy(second);
     EXPECT_EQ(GameData::getInstance()->getBoosterCount(kSpoon), 0);
-    EXPECT_TRUE(layer->boosterActive);
+    EXPECT_TRUE(layer->turn().boosterActive);
 }
 
 TEST_F(GamePlaySceneTest, TheBackKeyPausesAndResumesAndTheSettingsButtonDoesNothingWhilePaused) {

@@ -150,7 +150,7 @@ TEST_F(PlayFlowTest, OpeningHoldsPlayUntilTheGoalsBannerHasClosedThenPlayBegins)
     EXPECT_GE(layer->state, 2);
     ASSERT_TRUE(waitForInput(2.0f));
     EXPECT_EQ(layer->state, 3);
-    EXPECT_EQ(layer->turnCount, 0);
+    EXPECT_EQ(layer->turn().turnCount, 0);
     EXPECT_EQ(level->remaining, 20);
 }
 
@@ -174,7 +174,7 @@ TEST_F(PlayFlowTest, HalfACellSwipeSwapsAtOnceAndTheRestOfTheTouchDoesNothing) {
     EXPECT_EQ(layer->selected, nullptr);
     EXPECT_TRUE(moving->row == 0 || moving->isDestroying()) << "the candy went up into the line of three";
     ASSERT_TRUE(waitForInput());
-    EXPECT_EQ(layer->turnCount, 1);
+    EXPECT_EQ(layer->turn().turnCount, 1);
     EXPECT_TRUE(testing_support::checkBoardInvariants(*board).empty());
 }
 
@@ -193,14 +193,14 @@ TEST_F(PlayFlowTest, ARefusedOrShortTouchIsNoMove) {
     EXPECT_FALSE(layer->turnPending);
     EXPECT_EQ(board->busyCount, 0);
     step(30);
-    EXPECT_EQ(layer->turnCount, 0);
+    EXPECT_EQ(layer->turn().turnCount, 0);
     EXPECT_EQ(level->remaining, 20);
     // An element animation holding the field: the good swipe is not taken.
-    ++layer->lockCount;
+    ++layer->turn().lockCount;
     screen->swipe(1, 1, pro::Direction::Up);
     EXPECT_FALSE(layer->turnPending);
     EXPECT_EQ(board->busyCount, 0);
-    --layer->lockCount;
+    --layer->turn().lockCount;
     // While the screen waits for a booster target, a touch names the candy and swaps nothing.
     layer->boosterMode = true;
     screen->swipe(1, 1, pro::Direction::Up);
@@ -251,7 +251,7 @@ TEST_F(PlayFlowTest, TheMoveCounterDropsWhenTheNextTurnStartsAfterTheBoardHasSet
     EXPECT_EQ(level->remaining, 19);
     EXPECT_TRUE(settledWhenSpent);
     EXPECT_GT(frames, 20) << "the swap, the explosion and the refill come first";
-    EXPECT_EQ(layer->turnCount, 1);
+    EXPECT_EQ(layer->turn().turnCount, 1);
     EXPECT_FALSE(layer->turnPending);
     EXPECT_TRUE(screen->builtinEffects.empty()) << "a small turn earns no praise";
 }
@@ -260,10 +260,10 @@ TEST_F(PlayFlowTest, ABigTurnIsPraisedWhenTheNextTurnStarts) {
     ASSERT_TRUE(start(unwinnable(20))) << loadError;
     ASSERT_TRUE(waitForInput());
     screen->swipe(1, 1, pro::Direction::Up);
-    layer->turnScore += 10000;  // as if the move had set off a big cascade
+    layer->turn().turnScore += 10000;  // as if the move had set off a big cascade
     ASSERT_TRUE(waitForInput());
     EXPECT_EQ(screen->builtinEffects, std::vector<std::string>{"luxurious"});
-    EXPECT_EQ(layer->turnScore, 0);
+    EXPECT_EQ(layer->turn().turnScore, 0);
 }
 
 TEST_F(PlayFlowTest, FiveMovesLeftShowsTheEffectOnce) {

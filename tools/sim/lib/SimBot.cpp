@@ -73,9 +73,9 @@ SimMove moveOf(int index) {
 
 // The tutorial's move on a tutorial turn of one or two cells.
 bool tutorialMove(const MatchGameLayer& layer, SimMove* out) {
-    const TutorialInfo* step = layer.level ? layer.level->info.getTutorialInfo(layer.turnCount) : nullptr;
+    const TutorialInfo* step = layer.level ? layer.level->info.getTutorialInfo(layer.turn().turnCount) : nullptr;
     if (!step || step->cells.empty() || step->cells.count() > 2) return false;
-    if (layer.tutorialDroppedTurn == layer.turnCount) return false;
+    if (layer.turn().tutorialDroppedTurn == layer.turn().turnCount) return false;
     const pro::IntVec2 a = step->cells[0];
     SimMove m;
     m.row = a.row;
