@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
 #include "board/ScoreTables.h"
@@ -21,7 +22,6 @@
 #include "engine/Actions.h"
 #include "level/GameTrace.h"
 #include "level/Level.h"
-#include "play/MatchGameLayer.h"
 #include "support/Math.h"
 #include "support/SoundManager.h"
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
 #include "board/MatchShape.h"
@@ -20,7 +21,6 @@
 #include "candies/SpawnManager.h"
 #include "engine/Actions.h"
 #include "level/CellInfo.h"
-#include "play/MatchGameLayer.h"
 
 // ---------------------------------------------------------------- helpers
 
@@ -279,8 +279,8 @@ void Board::swapCandiesInternal(CandySprite* a, CandySprite* b) {
 namespace {
 
 // Points from the candy's cell to the target cell (y grows upwards on screen).
-engine::Vec2 swapOffset(const MatchGameLayer* layer, const CandySprite* candy, const pro::IntVec2& target) {
-    const engine::Size size = layer ? layer->cellSize : gMatchDefCellSize;
+engine::Vec2 swapOffset(const BoardServices* layer, const CandySprite* candy, const pro::IntVec2& target) {
+    const engine::Size size = layer ? layer->getCellSize() : gMatchDefCellSize;
     return {size.width * static_cast<float>(target.col - candy->col),
             -size.height * static_cast<float>(target.row - candy->row)};
 }

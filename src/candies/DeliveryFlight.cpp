@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
-#include "play/MatchGameLayer.h"
 #include "support/MotionActions.h"
 #include "support/Util.h"
 
@@ -16,12 +16,12 @@ namespace delivery {
 bool flyCopy(CandySprite* from, const CandyKind& copyKind, CandySprite* to, const FlightDef& def,
              const std::function<void(CandySprite* to)>& arrived) {
     Board* b = from ? from->board : nullptr;
-    MatchGameLayer* layer = b ? b->layer : nullptr;
+    BoardServices* layer = b ? b->layer : nullptr;
     if (!layer || !to || !to->board || !from->getParent()) return false;
     CandySprite* copy = SpawnManager::getInstance()->spawnCandySprite(copyKind, b);
     if (!copy) return false;
     copy->detached = true;
-    engine::Node* effects = layer->getLayer(MatchGameLayer::kZEffects);
+    engine::Node* effects = layer->getLayer(BoardServices::kZEffects);
     const engine::Vec2 start = pro::Util::getLocalPosition(effects, pro::Util::getWorldPosition(from));
     const engine::Vec2 end = pro::Util::getLocalPosition(effects, pro::Util::getWorldPosition(to));
     copy->setPosition(start);
@@ -30,7 +30,7 @@ bool flyCopy(CandySprite* from, const CandyKind& copyKind, CandySprite* to, cons
     effects->addChild(copy, 0);
     ++layer->turn().lockCount;
 
-    const float apex = std::max(start.y, end.y) + layer->cellSize.height;
+    const float apex = std::max(start.y, end.y) + layer->getCellSize().height;
     std::vector<engine::FiniteTimeAction*> together{
         pro::ParabolicSpline1To::create(def.seconds, start, end, apex)};
     if (def.turn) together.push_back(engine::RotateTo::create(def.seconds, def.turnTo));

@@ -75,6 +75,16 @@ void MatchGameLayer::deleteBoards() {
 TurnState& MatchGameLayer::turn() { return level->turn; }
 const TurnState& MatchGameLayer::turn() const { return level->turn; }
 
+engine::Node* MatchGameLayer::getFlightLayer() { return scene ? scene->getFlightLayer() : nullptr; }
+engine::Node* MatchGameLayer::getTargetIconNode(int targetIndex) {
+    return scene ? scene->getTargetIconNode(targetIndex) : nullptr;
+}
+engine::Node* MatchGameLayer::getMovesNode() { return scene ? scene->getMovesNode() : nullptr; }
+engine::Node* MatchGameLayer::getCoinNode() { return scene ? scene->getCoinNode() : nullptr; }
+void MatchGameLayer::onAddBonusCoin(int coins) {
+    if (scene) scene->onAddBonusCoin(coins);
+}
+
 bool MatchGameLayer::initWithLevel(Level* lv, PlaySceneInterface* playScene) {
     if (!Layer::init() || !lv) return false;
     level = lv;

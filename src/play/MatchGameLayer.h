@@ -1,7 +1,7 @@
 // The play field of one level: a layer inside the play scene that owns the
-// level's boards and their candy sources, places every element on screen, and is
-// the boards' service for screen positions, new elements, score labels and
-// one-shot effects. It also turns touches into swaps and taps and runs the main
+// level's boards and their candy sources, places every element on screen, and
+// serves the boards what they ask of their surroundings (board/BoardServices.h:
+// screen positions, new elements, score labels, one-shot effects, the start items). It also turns touches into swaps and taps and runs the main
 // loop of play (explosions, refill, turn hooks, hints, game end, bonus phase).
 //
 // Ownership: the layer owns its boards and the candy sources of the enabled board
@@ -52,6 +52,7 @@
 #include <functional>
 #include <string>
 
+#include "board/BoardServices.h"
 #include "engine/Scene.h"
 #include "engine/Types.h"
 #include "level/CandyKind.h"
@@ -74,23 +75,9 @@ class PlaySceneInterface;
 class SpawnManager;
 struct TutorialInfo;
 
-class MatchGameLayer : public engine::Layer {
+class MatchGameLayer : public engine::Layer, public BoardServices {
 public:
-    // z values of the container's layers.
-    enum LayerZ : int {
-        kZCells = 0,
-        kZGrounds = 1,
-        kZBottoms = 2,
-        kZDecorations = 3,
-        kZBelowEffects = 4,
-        kZCandies = 5,
-        kZTops = 6,
-        kZCurtains = 7,
-        kZWalls = 8,
-        kZEffects = 9,
-        kZScores = 10,
-        kZStaticEffects = 11,
-    };
+    // The layers' z values are BoardServices::LayerZ.
     static constexpr int kLayerCount = 11;
     // Boards are stacked downwards this many rows apart.
     static constexpr int kBoardRowStride = 12;
@@ -136,9 +123,9 @@ public:
 
     // ---- positions (row and column may be fractional)
     // Container coordinates of a cell position of board b (boards 12 rows apart).
-    engine::Vec2 getCellPos(const Board* b, float row, float col) const;
+    engine::Vec2 getCellPos(const Board* b, float row, float col) const override;
     // The same in world coordinates.
-    engine::Vec2 getCellWorldPos(const Board* b, const pro::IntVec2& pos) const;
+    engine::Vec2 getCellWorldPos(const Board* b, const pro::IntVec2& pos) const override;
     // The cell under a container point, rows counted over all boards.
     pro::IntVec2 fromPointToPos(const engine::Vec2& p) const;
     // The same on the current board.
@@ -148,42 +135,42 @@ public:
     // places it at its cell (centred on its size where it spans cells), scales it to
     // `scale`, adds it to its layer and enters it on the board. Null when no element
     // of the kind can be made.
-    CandySprite* addNewCandy(int row, int col, const CandyKind& kind, Board* b);
-    CandySprite* addNewGroundCandy(int row, int col, const CandyKind& kind, Board* b);
+    CandySprite* addNewCandy(int row, int col, const CandyKind& kind, Board* b) override;
+    CandySprite* addNewGroundCandy(int row, int col, const CandyKind& kind, Board* b) override;
     // A carpet (or bubble) floor grows in from nothing over 0.5 s.
-    CandySprite* addNewBottomCandy(int row, int col, const CandyKind& kind, Board* b);
-    CandySprite* addNewTopCandy(int row, int col, const CandyKind& kind, Board* b);
-    CandySprite* addNewCurtainCandy(int row, int col, const CandyKind& kind, Board* b);
+    CandySprite* addNewBottomCandy(int row, int col, const CandyKind& kind, Board* b) override;
+    CandySprite* addNewTopCandy(int row, int col, const CandyKind& kind, Board* b) override;
+    CandySprite* addNewCurtainCandy(int row, int col, const CandyKind& kind, Board* b) override;
     // Places an existing element in the candy layer without touching board slots.
-    void addChildCandy(int row, int col, CandySprite* e, Board* b);
+    void addChildCandy(int row, int col, CandySprite* e, Board* b) override;
     // Puts an existing overlay at its row and column into the overlay layer.
-    void addTopCandy(CandySprite* e, Board* b);
+    void addTopCandy(CandySprite* e, Board* b) override;
 
     // ---- feedback
     // Adds the score to the level (the only way score reaches it) and shows a
     // rising label; nothing for score <= 0.
-    void showScoreLabel(int score, const engine::Vec2& pos, CandyColor color);
+    void showScoreLabel(int score, const engine::Vec2& pos, CandyColor color) override;
     // Loads a layout effect, plays `anim` once (the whole timeline when null or
     // unknown), removes it at the end; returns the node (null when the file cannot
     // be loaded). The node is scaled by scale x the layer's element scale.
     engine::Node* showEffect(const char* file, const std::function<void(engine::Node*)>& onCreate,
                              const char* anim, const engine::Vec2& pos, float rotation, float scale,
-                             const std::function<void(engine::Node*)>& onEnd, int z);
+                             const std::function<void(engine::Node*)>& onEnd, int z) override;
     engine::Node* showEffect(const char* file, const char* anim, const engine::Vec2& pos, float scale,
-                             const std::function<void(engine::Node*)>& onEnd, int z);
+                             const std::function<void(engine::Node*)>& onEnd, int z) override;
     engine::Node* showEffect(const char* file, const char* anim, const engine::Vec2& pos, float rotation,
-                             float scale, const std::function<void(engine::Node*)>& onEnd, int z);
+                             float scale, const std::function<void(engine::Node*)>& onEnd, int z) override;
     // Places an existing node in the effects layer (or below the candies) and runs
     // `action` on it when given.
     void showEffect(engine::Node* node, const engine::Vec2& pos, float rotation, float scale,
-                    engine::FiniteTimeAction* action, int z);
+                    engine::FiniteTimeAction* action, int z) override;
     void showBelowEffect(engine::Node* node, const engine::Vec2& pos, float rotation, float scale,
-                         engine::FiniteTimeAction* action, int z);
+                         engine::FiniteTimeAction* action, int z) override;
     // The kind's one-shot destruction effect, removed after `duration` seconds.
     void showParticle(const CandyKind& kind, const engine::Vec2& pos, float rotation, float scale,
-                      float duration, int z);
+                      float duration, int z) override;
     // A layout effect in the static-effect layer at (320, -320).
-    void showStaticEffect(const char* file, const char* anim, const std::function<void()>& onEnd);
+    void showStaticEffect(const char* file, const char* anim, const std::function<void()>& onEnd) override;
     // Praise for a big turn: 20000 "brilliant", 15000 "excellent", 10000 "luxurious".
     void showHighScoreEffect(int score);
 
@@ -224,10 +211,22 @@ public:
     // touch lands on that cell.
     engine::Vec2 getTouchPoint(int row, int col) const;
 
+    // ---- the rest of the board's services (BoardServices.h)
+    const engine::Size& getCellSize() const override { return cellSize; }
+    float getElementScale() const override { return scale; }
+    engine::Node* getFieldNode() override { return this; }
+    engine::Node* getFlightLayer() override;
+    engine::Node* getTargetIconNode(int targetIndex) override;
+    engine::Node* getMovesNode() override;
+    engine::Node* getCoinNode() override;
+    void onAddBonusCoin(int coins) override;
+    BoosterType getStartItemType(int slot) const override;
+    [[nodiscard]] bool spendBooster(BoosterType type) override;
+
     // ---- layers
     engine::Node* getContainer() const { return container_; }
     // The container's layer of that z (kZCells .. kZScores).
-    engine::Node* getLayer(int z) const;
+    engine::Node* getLayer(int z) const override;
     engine::Node* getStaticEffectLayer() const { return staticEffects_; }
     PlaySceneInterface* getPlayScene() const { return scene; }
     // The scaled cell size (cellSize x scale).
@@ -248,7 +247,7 @@ public:
     engine::Size scaledCellSize;
     engine::Vec2 origin;  // cell (0, 0) in the container
     // The turn state the board rules share with the field; the level owns it.
-    TurnState& turn();
+    TurnState& turn() override;
     const TurnState& turn() const;
     bool turnPending = false;
     bool preTurnDone = false;

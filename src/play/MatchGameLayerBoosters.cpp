@@ -2,6 +2,8 @@
 // check that the board may take a booster now and hand the work to the board.
 #include "board/Board.h"
 #include "level/GameState.h"
+#include "meta/BoosterManager.h"
+#include "meta/GameData.h"
 #include "play/MatchGameLayer.h"
 
 bool MatchGameLayer::canUseBooster(BoosterType /*type*/) const {
@@ -23,4 +25,15 @@ void MatchGameLayer::applyStartItem(BoosterType type, int count) {
 
 void MatchGameLayer::onFailedContinue() {
     if (board) board->onFailedContinue();
+}
+
+BoosterType MatchGameLayer::getStartItemType(int slot) const {
+    return BoosterManager::getInstance()->getStartItemType(slot);
+}
+
+bool MatchGameLayer::spendBooster(BoosterType type) {
+    GameData* data = GameData::getInstance();
+    if (data->getBoosterCount(type) < 1) return false;
+    data->decBoosterCount(type);
+    return true;
 }
