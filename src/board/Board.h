@@ -336,10 +336,3 @@ private:
     std::unique_ptr<MoveSearchCache, MoveSearchCacheDeleter> moveSearch_;
     bool built_ = false;
 };
-
-// Scratch arrays of the cascade search and the hint search: cell scores by index
-// row x 12 + col, and cell indices in search order.
-extern int g_scoreList[540];
-extern int g_rankList[540];
-// Extra score of the element on which a special candy is created, by ConvertType.
-extern const int gnScoresOfMakingSpecials[8];

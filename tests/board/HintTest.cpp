@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/Board.h"
+#include "board/ScoreTables.h"
 #include "board/BoardFixture.h"
 #include "board/BoardInvariants.h"
 #include "board/CandyList.h"

@@ -12,6 +12,7 @@
 #include "SimDump.h"
 #include "SimGame.h"
 #include "board/Board.h"
+#include "board/ScoreTables.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"

@@ -18,6 +18,7 @@
 #include "SimGame.h"
 #include "SimJson.h"
 #include "board/Board.h"
+#include "board/ScoreTables.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
 #include "engine/StopSignal.h"
