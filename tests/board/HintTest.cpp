@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "board/Board.h"
-#include "board/ScoreTables.h"
 #include "board/BoardFixture.h"
 #include "board/BoardInvariants.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
+#include "board/ScoreTables.h"
 #include "candies/CandySprite.h"
 #include "engine/FileUtils.h"
 #include "engine/Ref.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 constexpr int kMovesPerCell = 5;
 // Move k of a cell: 0 right, 1 down, 2 tap, 3 left, 4 up.
@@ -67,18 +67,18 @@ protected:
     }
 
     // A fresh play field; the previous one (of an earlier case) goes first.
-    bool loadFresh(const LevelSpec& spec) {
+    bool loadFresh(const LevelSketch& sketch) {
         if (layer) {
             layer->removeFromParentAndCleanup(true);
             engine::ReleasePool::getInstance()->clear();
             layer = nullptr;
             board = nullptr;
         }
-        return load(spec);
+        return load(sketch);
     }
 
     bool build(int rows, int cols, const std::vector<Cell3>& changes) {
-        if (!loadFresh(LevelSpec::filled(rows, cols))) return false;
+        if (!loadFresh(LevelSketch::filled(rows, cols))) return false;
         return setCandies(patternText(rows, cols, changes));
     }
 
@@ -210,8 +210,8 @@ TEST_F(HintTest, TheHintListsTheMovingCandyFirstThenTheGroup) {
 // A tutorial step dictates the hint, also on a board without any move: two
 // cells as listed, three or more only the candies of their main colour.
 TEST_F(HintTest, ATutorialStepDictatesTheHint) {
-    LevelSpec spec = LevelSpec::filled(5, 6);
-    std::string json = spec.json();
+    LevelSketch sketch = LevelSketch::filled(5, 6);
+    std::string json = sketch.json();
     json.insert(1,
                 "\n  \"tutorials\": [{\"num\": [1, 1, 2, 3, 2, 2], \"key\": \"Swap\"},"
                 " {\"num\": [1, 1, 0, 0, 0, 1, 0, 2], \"key\": \"Line\"},"
@@ -330,7 +330,7 @@ TEST_F(HintTest, FewerThanTwoShufflableCandiesFailTheLevelUnlessABoosterIsAtWork
     const std::string board2 = "1 B2 t9\nt11 R 2";
     for (bool boosterActive : {false, true}) {
         SCOPED_TRACE(boosterActive ? "booster at work" : "no booster");
-        ASSERT_TRUE(loadFresh(LevelSpec::filled(2, 3))) << loadError;
+        ASSERT_TRUE(loadFresh(LevelSketch::filled(2, 3))) << loadError;
         ASSERT_TRUE(setCandies(board2));
         CandySprite* ice = putTop(1, 2, CandyKind(CandyType::Frozen, CandyColor::None, 1));
         ASSERT_NE(ice, nullptr);

@@ -18,7 +18,7 @@
 namespace {
 
 using testing_support::GoalElementFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 constexpr int kTableGoal = 25;
 constexpr int kDoorGoal = 26;
@@ -34,10 +34,10 @@ protected:
     // An empty rows x cols board with the 2 x 2 elements of `bigs` (row, col, layout
     // code) placed by the board's own set-up, and one goal.
     bool loadWith(int rows, int cols, std::vector<std::array<int, 3>> bigs, int goal, int count) {
-        LevelSpec spec = LevelSpec::filled(rows, cols);
-        spec.board().layoutCodes = std::move(bigs);
-        if (goal) spec.targets.push_back({goal, count});
-        return load(spec) && settle();
+        LevelSketch sketch = LevelSketch::filled(rows, cols);
+        sketch.board().layoutCodes = std::move(bigs);
+        if (goal) sketch.targets.push_back({goal, count});
+        return load(sketch) && settle();
     }
     // True when no part of a 2 x 2 element of the type stands on the four cells from (row, col).
     bool gone(int row, int col, CandyType type) const {

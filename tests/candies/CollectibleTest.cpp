@@ -16,7 +16,7 @@
 namespace {
 
 using testing_support::GoalElementFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 constexpr int kBearBoxGoal = 9;
 constexpr int kBalloonGoal = 10;
@@ -110,9 +110,9 @@ TEST_F(CollectibleTest, ABalloonNeverClimbsPastAnotherBalloonOrABreakingElement)
 // Column 0 ends in a portal entrance at the bottom whose exit is the top of column
 // 1: the balloon at the exit climbs to the entrance, the candy there comes out.
 TEST_F(CollectibleTest, ABalloonClimbsThroughAPortal) {
-    LevelSpec spec = LevelSpec::filled(4, 2);
-    spec.board().mapCodes = {{3, 0, 1 | (1 << 8)}, {0, 1, 1 | (1 << 14)}};
-    ASSERT_TRUE(load(spec));
+    LevelSketch sketch = LevelSketch::filled(4, 2);
+    sketch.board().mapCodes = {{3, 0, 1 | (1 << 8)}, {0, 1, 1 | (1 << 14)}};
+    ASSERT_TRUE(load(sketch));
     ASSERT_TRUE(settle());
     CandySprite* balloon = put(0, 1, CandyKind(CandyType::Balloon, CandyColor::Color2));
     CandySprite* below = putColor(3, 0, 5);

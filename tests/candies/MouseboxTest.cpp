@@ -16,7 +16,7 @@
 namespace {
 
 using testing_support::ElementBoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 constexpr int kMouseboxId = 31;
 
@@ -27,11 +27,11 @@ struct BoxAt {
 class MouseboxTest : public ElementBoardFixture {
 protected:
     bool loadBoxes(const std::vector<BoxAt>& boxes) {
-        LevelSpec spec = LevelSpec::filled(3, 4);
+        LevelSketch sketch = LevelSketch::filled(3, 4);
         for (const BoxAt& b : boxes)
-            spec.board().layoutCodes.push_back({b.row, b.col, kMouseboxId | (b.value << 24)});
-        spec.targets = {{19, 2}};
-        if (!load(spec)) return false;
+            sketch.board().layoutCodes.push_back({b.row, b.col, kMouseboxId | (b.value << 24)});
+        sketch.targets = {{19, 2}};
+        if (!load(sketch)) return false;
         return settle();
     }
     MouseboxCandySprite* box(int row, int col) const {

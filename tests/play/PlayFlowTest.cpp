@@ -25,8 +25,8 @@
 namespace {
 
 using testing_support::BoardFixture;
-using testing_support::BoardSpec;
-using testing_support::LevelSpec;
+using testing_support::BoardSketch;
+using testing_support::LevelSketch;
 
 constexpr int kFps = 60;
 
@@ -59,17 +59,17 @@ protected:
     }
 
     // A level that cannot be won by chance: its goal is a colour the refill never makes.
-    static LevelSpec unwinnable(int moves) {
-        LevelSpec spec = LevelSpec::single(kMap, kLayout);
-        spec.moves = moves;
-        spec.targets = {{{6, 50}}};
-        return spec;
+    static LevelSketch unwinnable(int moves) {
+        LevelSketch sketch = LevelSketch::single(kMap, kLayout);
+        sketch.moves = moves;
+        sketch.targets = {{{6, 50}}};
+        return sketch;
     }
 
     // Builds the field with the headless screen and starts the level's opening.
-    bool start(const LevelSpec& spec) {
+    bool start(const LevelSketch& sketch) {
         level = std::make_unique<Level>();
-        if (!level->initWithText(1, spec.json(), "fixture level")) {
+        if (!level->initWithText(1, sketch.json(), "fixture level")) {
             loadError = level->loadError;
             return false;
         }
@@ -110,18 +110,18 @@ protected:
     }
 
     // Two linked boards; the firework the goal asks for stands on the first or the second.
-    static LevelSpec twoBoards(bool fireworkOnFirst, int fireworks) {
-        LevelSpec spec;
-        BoardSpec first;
+    static LevelSketch twoBoards(bool fireworkOnFirst, int fireworks) {
+        LevelSketch sketch;
+        BoardSketch first;
         first.map = kMap;
         first.layout = kLayout;
         first.link = 1;
-        BoardSpec second = first;
+        BoardSketch second = first;
         second.link = 0;
         (fireworkOnFirst ? first : second).layoutCodes = {{{3, 3, 6}}};
-        spec.boards = {first, second};
-        spec.targets = {{{8, fireworks}}};
-        return spec;
+        sketch.boards = {first, second};
+        sketch.targets = {{{8, fireworks}}};
+        return sketch;
     }
 
     static engine::EventDispatcher* dispatcher() {
@@ -284,10 +284,10 @@ TEST_F(PlayFlowTest, FiveMovesLeftShowsTheEffectOnce) {
 // ---- winning
 
 TEST_F(PlayFlowTest, TheWinningMoveIsPaidForAndTheEndBannerLeadsIntoBonusTime) {
-    LevelSpec spec = LevelSpec::single(kMap, kLayout);
-    spec.moves = 10;
-    spec.targets = {{{1, 3}}};
-    ASSERT_TRUE(start(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::single(kMap, kLayout);
+    sketch.moves = 10;
+    sketch.targets = {{{1, 3}}};
+    ASSERT_TRUE(start(sketch)) << loadError;
     ASSERT_TRUE(waitForInput());
     screen->swipe(1, 1, pro::Direction::Up);
     ASSERT_TRUE(layer->turnPending);
@@ -335,13 +335,13 @@ TEST_F(PlayFlowTest, OutOfMovesAsksTheScreenAndAContinueGoesOn) {
 class BonusPhaseTest : public PlayFlowTest {
 protected:
     // A level without goals is won as soon as its board settles.
-    LevelSpec wonAtOnce(int moves) {
-        LevelSpec spec = LevelSpec::filled(7, 9);
-        spec.board().map[0] = "SSSSSSSSS";
-        for (auto& row : spec.board().layout) row = "000000000";
-        spec.targets.clear();
-        spec.moves = moves;
-        return spec;
+    LevelSketch wonAtOnce(int moves) {
+        LevelSketch sketch = LevelSketch::filled(7, 9);
+        sketch.board().map[0] = "SSSSSSSSS";
+        for (auto& row : sketch.board().layout) row = "000000000";
+        sketch.targets.clear();
+        sketch.moves = moves;
+        return sketch;
     }
     void untilBonusTime() {
         ASSERT_GE(stepUntil([this] { return layer->state == 4; }, 10.0f), 0);
@@ -431,8 +431,8 @@ TEST_F(BonusPhaseTest, MovesLeftBecomeStripedCandiesAndBombsOneATimeThenBonusTim
 // ---- two boards
 
 TEST_F(PlayFlowTest, TwoBoardsArePresentedLastToFirstAndTheSecondTakesOverWhenTheFirstHoldsNoGoal) {
-    const LevelSpec spec = twoBoards(false, 1);
-    ASSERT_TRUE(start(spec)) << loadError;
+    const LevelSketch sketch = twoBoards(false, 1);
+    ASSERT_TRUE(start(sketch)) << loadError;
     ASSERT_EQ(layer->boards.count(), 2);
     Board* one = layer->boards[0];
     Board* two = layer->boards[1];
@@ -463,8 +463,8 @@ TEST_F(PlayFlowTest, TwoBoardsArePresentedLastToFirstAndTheSecondTakesOverWhenTh
 }
 
 TEST_F(PlayFlowTest, ABoardThatStillHoldsAGoalElementIsKept) {
-    const LevelSpec spec = twoBoards(true, 2);
-    ASSERT_TRUE(start(spec)) << loadError;
+    const LevelSketch sketch = twoBoards(true, 2);
+    ASSERT_TRUE(start(sketch)) << loadError;
     ASSERT_TRUE(waitForInput());
     step(3 * kFps);
     EXPECT_EQ(layer->boardIndex, 0);
