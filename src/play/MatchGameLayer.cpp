@@ -94,7 +94,7 @@ bool MatchGameLayer::initWithLevel(Level* lv, PlaySceneInterface* playScene) {
     scale = 1.0f;
     scaledCellSize = cellSize * scale;
     origin = engine::Vec2::ZERO;
-    state = 0;
+    state = PlayState::SetUp;
     startItemsDone = false;
     tickTimer = hintTimer = bonusTimer = 0.0f;
     turn() = TurnState{};  // a new game of the level

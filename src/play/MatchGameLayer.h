@@ -1,8 +1,9 @@
 // The play field of one level: a layer inside the play scene that owns the
 // level's boards and their candy sources, places every element on screen, and
 // serves the boards what they ask of their surroundings (board/BoardServices.h:
-// screen positions, new elements, score labels, one-shot effects, the start items). It also turns touches into swaps and taps and runs the main
-// loop of play (explosions, refill, turn hooks, hints, game end, bonus phase).
+// screen positions, new elements, score labels, one-shot effects, the start items). It also turns touches
+// into swaps and taps and runs the main loop of play (explosions, refill, turn hooks, hints, game end, bonus
+// phase).
 //
 // Ownership: the layer owns its boards and the candy sources of the enabled board
 // and deletes them when it is destroyed. It does not own the level (the level
@@ -28,7 +29,7 @@
 //   // step the director (1/60 s a frame): the boards are presented, the start
 //   // goals banner closes after 2 s, the start items land, play state becomes 3.
 //
-// The game takes a move when isWaitingForInput() is true: play state 3, not
+// The game takes a move when isWaitingForInput() is true: state Playing, not
 // paused or ended, the board settled (busyCount 0, checkQuiet(), no lockCount,
 // no group waiting), no turn pending, and the level neither won nor out of moves
 // (the game-end test would end it in the next frame). A move is a touch through the event dispatcher at the
@@ -102,8 +103,8 @@ public:
     // board cannot be built.
     [[nodiscard]] bool initLevel();
     // The opening: presents the boards from the last to the first, hides all but
-    // the first, shows the start goals banner; when it has closed, play state 2
-    // and done() (the start items are placed by the loop, then state 3).
+    // the first, shows the start goals banner; when it has closed, state StartItems
+    // and done() (the start items are placed by the loop, then Playing).
     void startLevel(const std::function<void()>& done);
     // Moves the container from the last board's centre to the first's, pausing
     // 0.5 s on each (1.0 s on the last when there are several), then done().
@@ -240,7 +241,10 @@ public:
     Board* board = nullptr;    // the current board
     int boardIndex = 0;
     pro::List<CandySource*> sources;  // of the enabled board, owned
-    int state = 0;  // 0 set up, 1 presenting boards, 2 start items, 3 playing, 4 bonus phase
+    // Where the level is: being set up, its boards presented, the start items being
+    // placed, in play, or in the bonus phase after it was won (in this order).
+    enum class PlayState { SetUp, PresentingBoards, StartItems, Playing, BonusTime };
+    PlayState state = PlayState::SetUp;
     bool startItemsDone = false;
     engine::Size cellSize;  // points
     float scale = 1.0f;     // element scale
@@ -293,7 +297,7 @@ private:
     void startLoop();
     // Ends the level as lost for a board that cannot go on (see stuckReason).
     void endStuck(const std::string& why);
-    // The end banner has closed: play state 4 and bonus time begins.
+    // The end banner has closed: state BonusTime and bonus time begins.
     void startBonusTime();
     // The bonus step that turns the moves left into specials; false when no
     // plain candy is there to take one.

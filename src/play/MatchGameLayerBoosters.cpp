@@ -7,8 +7,8 @@
 #include "play/MatchGameLayer.h"
 
 bool MatchGameLayer::canUseBooster(BoosterType /*type*/) const {
-    return !GameState::_isPaused && !GameState::_isEnded && state == 3 && board && board->busyCount == 0 &&
-           board->checkQuiet() && !turn().boosterActive;
+    return !GameState::_isPaused && !GameState::_isEnded && state == PlayState::Playing && board &&
+           board->busyCount == 0 && board->checkQuiet() && !turn().boosterActive;
 }
 
 bool MatchGameLayer::useBooster(BoosterType type, CandySprite* t1, CandySprite* t2,

@@ -96,7 +96,7 @@ void MatchGameLayer::startLoop() {
 
 void MatchGameLayer::startLevel(const std::function<void()>& done) {
     started_ = true;
-    state = 1;
+    state = PlayState::PresentingBoards;
     boardIndex = 0;
     board = boards.empty() ? nullptr : boards[0];
     if (board) enableBoard(board, true);
@@ -105,7 +105,7 @@ void MatchGameLayer::startLevel(const std::function<void()>& done) {
         for (int i = boards.count() - 1; i >= 0; --i)
             if (boards[i] != board) showBoard(boards[i], false);
         auto closed = [this, done] {
-            state = 2;
+            state = PlayState::StartItems;
             if (done) done();
         };
         if (scene)
@@ -167,12 +167,12 @@ bool MatchGameLayer::changeBoard() {
 void MatchGameLayer::update(float dt) {
     if (GameState::_isPaused) return;
     if (!stuckReason.empty()) return;  // the level has ended: nothing more moves
-    if (state != 3 && state != 4) {
-        if (state == 2 && !startItemsDone) {
+    if (state != PlayState::Playing && state != PlayState::BonusTime) {
+        if (state == PlayState::StartItems && !startItemsDone) {
             startItemsDone = true;
             auto firstTurn = [this] {
                 onFirstTurnStart();
-                state = 3;
+                state = PlayState::Playing;
             };
             if (board)
                 board->applyStartItems(firstTurn);
@@ -183,8 +183,8 @@ void MatchGameLayer::update(float dt) {
     }
     for (CandySource* s : sources) s->update(dt);
     if (GameState::_isEnded) {
-        // Only a won level goes on after the end: its bonus phase (state 4).
-        if (state == 4 && board && board->busyCount == 0 && !board->explodeCandies() &&
+        // Only a won level goes on after the end: its bonus phase (BonusTime).
+        if (state == PlayState::BonusTime && board && board->busyCount == 0 && !board->explodeCandies() &&
             !board->dropCandies() && board->checkQuiet())
             stepBonusTime(dt);
         return;
@@ -250,8 +250,8 @@ void MatchGameLayer::endStuck(const std::string& why) {
 bool MatchGameLayer::isWaitingForInput() const {
     // A level out of moves or with its goals met ends in the next settled frame.
     const bool over = level->isSuccess() || level->remaining <= 0 || level->failed;
-    return state == 3 && !GameState::_isPaused && !GameState::_isEnded && !turnPending && !over &&
-           turn().lockCount <= 0 && board && board->busyCount == 0 && board->checkQuiet() &&
+    return state == PlayState::Playing && !GameState::_isPaused && !GameState::_isEnded && !turnPending &&
+           !over && turn().lockCount <= 0 && board && board->busyCount == 0 && board->checkQuiet() &&
            board->pendingLists.empty();
 }
 
@@ -310,7 +310,8 @@ bool MatchGameLayer::tutorialMovePossible(const TutorialInfo& step) const {
 // ---- game end
 
 bool MatchGameLayer::checkGameEnd() {
-    if (turn().lockCount >= 1 || !board || board->busyCount != 0 || !board->checkQuiet() || board->flyingCount >= 1)
+    if (turn().lockCount >= 1 || !board || board->busyCount != 0 || !board->checkQuiet() ||
+        board->flyingCount >= 1)
         return false;
     if (!level->isSuccess()) {
         if (level->remaining > 0 && !level->failed) return false;
@@ -323,7 +324,7 @@ bool MatchGameLayer::checkGameEnd() {
     pro::SoundManager::playEffectSound(78);
     auto closed = [this] {
         GameState::_isPaused = false;
-        state = 4;
+        state = PlayState::BonusTime;
         startBonusTime();
     };
     if (scene)

@@ -245,7 +245,7 @@ bool BoardFixture::loadText(const std::string& json) {
         return false;
     }
     layer->enableBoard(board, true);
-    layer->state = 3;
+    layer->state = MatchGameLayer::PlayState::Playing;
     return true;
 }
 

@@ -162,7 +162,7 @@ TEST_F(BoosterTest, AGrantedPieceNeverTakesACandyAColourGoalStillNeeds) {
 TEST_F(BoosterTest, TheSpoonDestroysItsTargetHalfASecondAfterTheHammerStarts) {
     ASSERT_TRUE(load(LevelSketch::filled(3, 3))) << loadError;
     ASSERT_TRUE(setCandies("1 2 3\n3 1 2\n2 3 1"));
-    layer->state = 3;
+    layer->state = MatchGameLayer::PlayState::Playing;
     CandySprite* target = candyAt(1, 1);
     board->hintCandies.add(target);
     board->hintsShown = true;

@@ -141,15 +141,15 @@ protected:
 
 TEST_F(PlayFlowTest, OpeningHoldsPlayUntilTheGoalsBannerHasClosedThenPlayBegins) {
     ASSERT_TRUE(start(unwinnable(20))) << loadError;
-    EXPECT_EQ(layer->state, 1);
+    EXPECT_EQ(layer->state, MatchGameLayer::PlayState::PresentingBoards);
     EXPECT_TRUE(GameState::_isPaused);
     // One board: 0.5 s on show, then the banner slides in (0.15 s), stays 2 s and slides out (0.15 s).
     const int opened = stepUntil([] { return !GameState::_isPaused; });
     EXPECT_NEAR(opened, (0.5f + 0.15f + 2.0f + 0.15f) * kFps, 2);
     EXPECT_EQ(screen->startGoalsShown, 1);
-    EXPECT_GE(layer->state, 2);
+    EXPECT_GE(layer->state, MatchGameLayer::PlayState::StartItems);
     ASSERT_TRUE(waitForInput(2.0f));
-    EXPECT_EQ(layer->state, 3);
+    EXPECT_EQ(layer->state, MatchGameLayer::PlayState::Playing);
     EXPECT_EQ(layer->turn().turnCount, 0);
     EXPECT_EQ(level->remaining, 20);
 }
@@ -298,7 +298,7 @@ TEST_F(PlayFlowTest, TheWinningMoveIsPaidForAndTheEndBannerLeadsIntoBonusTime) {
     EXPECT_EQ(screen->endGoalsShown, 1);
     EXPECT_TRUE(GameState::_isPaused);
     // The end banner: 0.15 s in, 1 s up, 0.15 s out.
-    const int closed = stepUntil([this] { return layer->state == 4; });
+    const int closed = stepUntil([this] { return layer->state == MatchGameLayer::PlayState::BonusTime; });
     EXPECT_NEAR(closed, 1.3f * kFps, 2);
     EXPECT_TRUE(GameState::_isBonusTime);
     EXPECT_FALSE(GameState::_isPaused);
@@ -344,7 +344,8 @@ protected:
         return sketch;
     }
     void untilBonusTime() {
-        ASSERT_GE(stepUntil([this] { return layer->state == 4; }, 10.0f), 0);
+        ASSERT_GE(stepUntil([this] { return layer->state == MatchGameLayer::PlayState::BonusTime; }, 10.0f),
+                  0);
         ASSERT_TRUE(GameState::_isBonusTime);
     }
     std::vector<CandySprite*> specials() const {
@@ -448,7 +449,7 @@ TEST_F(PlayFlowTest, TwoBoardsArePresentedLastToFirstAndTheSecondTakesOverWhenTh
     EXPECT_EQ(layer->board, one);
 
     // The first board holds no firework: play changes to the second board at once.
-    ASSERT_GE(stepUntil([this] { return layer->state == 3; }), 0);
+    ASSERT_GE(stepUntil([this] { return layer->state == MatchGameLayer::PlayState::Playing; }), 0);
     EXPECT_FALSE(two->getCell(0, 0)->isEnabled()) << "only the current board is shown when play begins";
     const int changed = stepUntil([this, two] { return layer->board == two; }, 10.0f);
     ASSERT_GE(changed, 0);
