@@ -18,8 +18,8 @@
 #include "SimGame.h"
 #include "SimJson.h"
 #include "board/Board.h"
-#include "board/ScoreTables.h"
 #include "board/Cell.h"
+#include "board/ScoreTables.h"
 #include "candies/CandySprite.h"
 #include "engine/StopSignal.h"
 #include "level/Level.h"
@@ -74,7 +74,8 @@ SimMove moveOf(int index) {
 
 // The tutorial's move on a tutorial turn of one or two cells.
 bool tutorialMove(const MatchGameLayer& layer, SimMove* out) {
-    const TutorialInfo* step = layer.level ? layer.level->info.getTutorialInfo(layer.turn().turnCount) : nullptr;
+    const TutorialInfo* step =
+        layer.level ? layer.level->info.getTutorialInfo(layer.turn().turnCount) : nullptr;
     if (!step || step->cells.empty() || step->cells.count() > 2) return false;
     if (layer.turn().tutorialDroppedTurn == layer.turn().turnCount) return false;
     const pro::IntVec2 a = step->cells[0];
