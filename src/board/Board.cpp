@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "board/BoardServices.h"
 #include "board/BorderSprite.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
@@ -23,7 +24,6 @@
 #include "engine/Timeline.h"
 #include "level/Level.h"
 #include "level/LevelInfo.h"
-#include "play/MatchGameLayer.h"
 #include "support/Util.h"
 
 namespace {
@@ -160,10 +160,10 @@ void Board::linkPortalsAndBorders() {
 }
 
 void Board::addBackgroundPieces() {
-    const float s = layer->cellSize.width;
-    engine::Node* plates = layer->getLayer(MatchGameLayer::kZCells);
-    engine::Node* decorations = layer->getLayer(MatchGameLayer::kZDecorations);
-    engine::Node* walls = layer->getLayer(MatchGameLayer::kZWalls);
+    const float s = layer->getCellSize().width;
+    engine::Node* plates = layer->getLayer(BoardServices::kZCells);
+    engine::Node* decorations = layer->getLayer(BoardServices::kZDecorations);
+    engine::Node* walls = layer->getLayer(BoardServices::kZWalls);
     // Every piece is named after its resource so that it can be found again.
     auto place = [](engine::Node* node, const std::string& name, const engine::Vec2& pos, float scale,
                     float rotation, engine::Node* parent, int z) {
@@ -177,7 +177,8 @@ void Board::addBackgroundPieces() {
     auto cellSized = [this](engine::Node* node) {
         const engine::Size& size = node->getContentSize();
         if (size.width > 0 && size.height > 0)
-            node->setScale(layer->cellSize.width / size.width, layer->cellSize.height / size.height);
+            node->setScale(layer->getCellSize().width / size.width,
+                           layer->getCellSize().height / size.height);
     };
 
     for (int r = 0; r < kBoardRows; ++r)
@@ -247,8 +248,8 @@ void Board::addBackgroundPieces() {
 // upper wall, 1 the own left wall.
 void Board::addWallPieces(int r, int c) {
     Cell* cell = cells[r][c];
-    const float s = layer->cellSize.width;
-    engine::Node* wallLayer = layer->getLayer(MatchGameLayer::kZWalls);
+    const float s = layer->getCellSize().width;
+    engine::Node* wallLayer = layer->getLayer(BoardServices::kZWalls);
     const int own = cell->info.exists ? cell->info.walls : 0;
     const Cell* left = getCell(r, c - 1);
     const Cell* up = getCell(r - 1, c);

@@ -6,7 +6,9 @@
 // boards. A board owns its cells and its queue of groups waiting to explode; it
 // does not own its elements, which belong to the scene graph while shown and go
 // back to the element pools when the board is deleted. The board never owns the
-// play layer either.
+// play layer either. What the board and its elements ask of the play layer is
+// board/BoardServices.h; the state of the turn they share is the level's
+// (level/TurnState.h).
 //
 // The class is one header with a section per topic; each topic has its own source:
 //   grid and cells       Board.cpp        (cells, layers, queries, board set-up)
@@ -37,7 +39,7 @@ class CandyList;
 class CandySprite;
 class Cell;
 class Level;
-class MatchGameLayer;
+class BoardServices;
 
 class Board : public BoardInfo {
 public:
@@ -124,7 +126,7 @@ public:
     bool checkQuiet() const;
 
     Level* level = nullptr;
-    MatchGameLayer* layer = nullptr;                       // set by the play layer
+    BoardServices* layer = nullptr;                        // set by the play layer
     Board* nextBoard = nullptr;                            // played after this one when `link` is 1
     Cell* cells[kBoardRows][kBoardCols] = {};              // owned; one per position
     CandySprite* candies[kBoardRows][kBoardCols] = {};     // candy layer (types 1..43)
@@ -334,10 +336,3 @@ private:
     std::unique_ptr<MoveSearchCache, MoveSearchCacheDeleter> moveSearch_;
     bool built_ = false;
 };
-
-// Scratch arrays of the cascade search and the hint search: cell scores by index
-// row x 12 + col, and cell indices in search order.
-extern int g_scoreList[540];
-extern int g_rankList[540];
-// Extra score of the element on which a special candy is created, by ConvertType.
-extern const int gnScoresOfMakingSpecials[8];

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
@@ -20,9 +21,6 @@
 #include "engine/Ref.h"
 #include "level/Level.h"
 #include "level/TutorialInfo.h"
-#include "meta/BoosterManager.h"
-#include "meta/GameData.h"
-#include "play/MatchGameLayer.h"
 #include "support/Math.h"
 
 namespace {
@@ -70,7 +68,7 @@ bool isBoardItem(BoosterType type) {
 
 // Runs the callback once when an effect ends, or at once when the effect could
 // not be shown (so that nobody waits for an effect that never plays).
-void showEffectThen(MatchGameLayer* layer, const char* file, const char* anim, const engine::Vec2& pos,
+void showEffectThen(BoardServices* layer, const char* file, const char* anim, const engine::Vec2& pos,
                     float scale, int z, const std::function<void()>& onEnd) {
     engine::Node* node = layer->showEffect(
         file, anim, pos, scale,
@@ -103,7 +101,7 @@ namespace {
 // is not replaced, and `onEnd` runs at once.
 void replaceBySpecial(Board* board, CandySprite* candy, ConvertType type,
                       const std::function<void()>& onEnd) {
-    MatchGameLayer* layer = board->layer;
+    BoardServices* layer = board->layer;
     const pro::IntVec2 pos{candy->row, candy->col};
     if (!layer || board->getCandy(pos) != candy || candy->isDestroying()) {
         if (onEnd) onEnd();
@@ -113,16 +111,16 @@ void replaceBySpecial(Board* board, CandySprite* candy, ConvertType type,
         layer->getCellPos(board, static_cast<float>(pos.row), static_cast<float>(pos.col));
     candy->destroyImmediately(true, true);
     board->convertCandy(pos, type, 0, false);
-    showEffectThen(layer, kSpawnEffect, kSpawnAnimation, at, layer->cellSize.width / kEffectCellWidth, 0,
+    showEffectThen(layer, kSpawnEffect, kSpawnAnimation, at, layer->getCellSize().width / kEffectCellWidth, 0,
                    onEnd);
 }
 
 // Runs `action` after `seconds` on the play layer, keeping the candy alive meanwhile.
-void afterDelay(MatchGameLayer* layer, float seconds, CandySprite* candy,
+void afterDelay(BoardServices* layer, float seconds, CandySprite* candy,
                 const std::function<void()>& action) {
     engine::RefPtr<CandySprite> keep(candy);
-    layer->runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
-                                              engine::CallFunc::create([keep, action] { action(); })));
+    layer->getFieldNode()->runAction(engine::Sequence::create(
+        engine::DelayTime::create(seconds), engine::CallFunc::create([keep, action] { action(); })));
 }
 
 }  // namespace
@@ -132,12 +130,13 @@ void afterDelay(MatchGameLayer* layer, float seconds, CandySprite* candy,
 bool Board::applyStartItems(const std::function<void()>& done) {
     BoosterType items[kStartItemSlots] = {};
     int itemCount = 0;
-    GameData* data = GameData::getInstance();
+    // The items chosen before the level, each taken from the player's stock (an
+    // item whose stock is gone is not placed).
     for (int i = 0; i < kStartItemSlots; ++i) {
-        const BoosterType type = BoosterManager::getInstance()->getStartItemType(i);
-        if (!level || !level->startItems[i] || data->getBoosterCount(type) < 1) continue;
+        if (!level || !layer || !level->startItems[i]) continue;
+        const BoosterType type = layer->getStartItemType(i);
+        if (!layer->spendBooster(type)) continue;
         items[itemCount++] = type;
-        data->decBoosterCount(type);
     }
     if (level) level->clearItemFlags();
 
@@ -203,18 +202,19 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* /*tar
     if (type != BoosterType::Spoon || !layer) return true;
     if (!target) {
         // Nothing to smash: the booster is over at once.
-        layer->boosterActive = false;
+        level->turn.boosterActive = false;
         if (done) done();
         return true;
     }
 
-    MatchGameLayer* field = layer;
+    BoardServices* field = layer;
+    TurnState* turn = &level->turn;
     const engine::Vec2 at =
         field->getCellPos(this, static_cast<float>(target->row), static_cast<float>(target->col));
     // The booster stays at work (no second booster, no turn score) until the hammer is done.
-    showEffectThen(field, kHammerEffect, nullptr, at, field->cellSize.width / kEffectCellWidth * kHammerScale,
-                   0, [field, done] {
-                       field->boosterActive = false;
+    showEffectThen(field, kHammerEffect, nullptr, at,
+                   field->getCellSize().width / kEffectCellWidth * kHammerScale, 0, [turn, done] {
+                       turn->boosterActive = false;
                        if (done) done();
                    });
     target->destroyDelay(kSpoonDelay, CandyList::generateUid(), ExplosionReason::Booster, 0, false,
@@ -236,8 +236,8 @@ void Board::onFailedContinue() {
 // ---------------------------------------------------------------- tutorial moves
 
 void Board::checkTutorial(int& result, CandySprite* a, CandySprite* b) {
-    if (!level || !layer || layer->tutorialDroppedTurn == layer->turnCount) return;
-    const TutorialInfo* step = level->info.getTutorialInfo(layer->turnCount);
+    if (!level || !layer || level->turn.tutorialDroppedTurn == level->turn.turnCount) return;
+    const TutorialInfo* step = level->info.getTutorialInfo(level->turn.turnCount);
     if (!step || step->kind != kTutorialMoveKind || step->cells.empty() || pendingLists.empty()) return;
 
     const pro::List<pro::IntVec2>& shown = step->cells;

@@ -5,7 +5,7 @@
 #include "board/Board.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
-#include "play/MatchGameLayer.h"
+#include "level/Level.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ std::vector<std::string> findBoardFaults(const Board& board) {
     });
     if (board.busyCount < 0) faults.push_back("busyCount is " + std::to_string(board.busyCount));
     if (board.flyingCount < 0) faults.push_back("flyingCount is " + std::to_string(board.flyingCount));
-    if (board.layer && board.layer->lockCount < 0)
-        faults.push_back("lockCount is " + std::to_string(board.layer->lockCount));
+    if (board.level && board.level->turn.lockCount < 0)
+        faults.push_back("lockCount is " + std::to_string(board.level->turn.lockCount));
     return faults;
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
 #include "board/ScoreTables.h"
@@ -21,7 +22,6 @@
 #include "engine/Actions.h"
 #include "level/GameTrace.h"
 #include "level/Level.h"
-#include "play/MatchGameLayer.h"
 #include "support/Math.h"
 #include "support/SoundManager.h"
 
@@ -158,7 +158,7 @@ int Board::getExplosionPossibilities(int* scores, int* ranks) {
 
 void Board::explodeCandyList(CandyList& group) {
     int combo = 1;
-    if (layer) combo = ++layer->comboCount;
+    if (layer) combo = ++level->turn.comboCount;
     pro::SoundManager::playEffectSound(kComboSoundBase + std::min(combo, kComboSoundSteps));
     const int base = kBaseScore + kScorePerCombo * combo;
 
@@ -178,7 +178,7 @@ void Board::explodeCandyList(CandyList& group) {
     for (CandySprite* member : group.candies) {
         const int score = base + (member && member == special ? bonus : 0);
         explodeCandy(member, group.uid, group.reason, convert, special, score, group.bottomGrass);
-        if (layer && !layer->boosterActive) layer->turnScore += score;
+        if (layer && !level->turn.boosterActive) level->turn.turnScore += score;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cassert>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
 #include "board/ScoreTables.h"
@@ -19,7 +20,6 @@
 #include "level/GameTrace.h"
 #include "level/Level.h"
 #include "level/TutorialInfo.h"
-#include "play/MatchGameLayer.h"
 #include "support/Math.h"
 #include "support/SoundManager.h"
 
@@ -257,7 +257,7 @@ bool Board::checkAndGetHints() {
 
 bool Board::checkTutorialHint() {
     if (!level || !layer) return false;
-    const TutorialInfo* step = level->info.getTutorialInfo(layer->turnCount);
+    const TutorialInfo* step = level->info.getTutorialInfo(level->turn.turnCount);
     if (!step || step->kind != kTutorialMoveKind || step->cells.empty()) return false;
 
     const pro::List<pro::IntVec2>& cellsOfStep = step->cells;
@@ -293,8 +293,9 @@ void Board::showHints() {
     }
     // The next call may pulse again once this pulse is over.
     if (layer)
-        layer->runAction(engine::Sequence::create(engine::DelayTime::create(kPulseSeconds),
-                                                  engine::CallFunc::create([this] { hintsShown = false; })));
+        layer->getFieldNode()->runAction(
+            engine::Sequence::create(engine::DelayTime::create(kPulseSeconds),
+                                     engine::CallFunc::create([this] { hintsShown = false; })));
     else
         hintsShown = false;
 }
@@ -328,7 +329,7 @@ void Board::shakeCandiesFormer(const std::function<void()>& done) {
     pro::List<CandySprite*> list = collectShufflable(*this);
     if (list.count() < 2 || !layer) {
         // Nothing left to shuffle: the level is lost, unless a booster is at work.
-        if (list.count() < 2 && level && !(layer && layer->boosterActive)) level->failed = true;
+        if (list.count() < 2 && level && !(layer && level->turn.boosterActive)) level->failed = true;
         --busyCount;
         if (done) done();
         return;
@@ -337,7 +338,7 @@ void Board::shakeCandiesFormer(const std::function<void()>& done) {
     for (CandySprite* e : list)
         e->runAction(engine::Sequence::create(engine::DelayTime::create(rowDelay(*this, e->row)),
                                               engine::ScaleTo::create(kShakeScaleSeconds, 0.0f)));
-    layer->runAction(
+    layer->getFieldNode()->runAction(
         engine::Sequence::create(engine::DelayTime::create(kShakeStageSeconds),
                                  engine::CallFunc::create([this, done] { shakeCandiesLatter(done); })));
 }
@@ -354,7 +355,7 @@ void Board::shakeCandiesLatter(const std::function<void()>& done) {
         }
     }
     sortBottomFirst(list);
-    const float elementScale = layer ? layer->scale : 1.0f;
+    const float elementScale = layer ? layer->getElementScale() : 1.0f;
     for (CandySprite* e : list) {
         const engine::Vec2 at =
             layer ? layer->getCellPos(this, static_cast<float>(e->row), static_cast<float>(e->col))
@@ -371,6 +372,6 @@ void Board::shakeCandiesLatter(const std::function<void()>& done) {
         finish();
         return;
     }
-    layer->runAction(engine::Sequence::create(engine::DelayTime::create(kShakeStageSeconds),
-                                              engine::CallFunc::create(finish)));
+    layer->getFieldNode()->runAction(engine::Sequence::create(engine::DelayTime::create(kShakeStageSeconds),
+                                                              engine::CallFunc::create(finish)));
 }

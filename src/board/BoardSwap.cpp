@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
 #include "board/MatchShape.h"
@@ -20,7 +21,6 @@
 #include "candies/SpawnManager.h"
 #include "engine/Actions.h"
 #include "level/CellInfo.h"
-#include "play/MatchGameLayer.h"
 
 // ---------------------------------------------------------------- helpers
 
@@ -33,30 +33,19 @@ constexpr float kRefusedReach = 0.3f;
 constexpr float kSquash = 0.82f;
 constexpr float kStretch = 1.2195122f;
 
-int typeOf(const CandySprite* candy) { return static_cast<int>(candy->kind.type); }
+CandyType typeOf(const CandySprite* candy) { return candy->kind.type; }
 
 // Only candies at rest (or just created) take part in a match.
 bool isResting(const CandySprite* candy) {
     return candy->state == ElementState::Appearing || candy->state == ElementState::Idle;
 }
 
-// Tables, doors and umbrellas span several cells and never trade places.
-bool isBigType(int type) { return type >= 41 && type <= 43; }
-
-// Minibomb, striped candies, bomb and rainbow.
-bool isSpecialType(int type) { return type >= 8 && type <= 12; }
-
-constexpr int kRainbowType = 12;
-constexpr int kFireworkType = 13;
-
 // Swapped together these two are resolved as one combined blast: anything
 // coloured (plain candies, keys, balloons, fireworks ...) with a rainbow, or two
 // specials.
-bool isSpecialPair(int moved, int partner) {
-    const bool colouredMoved = (moved >= 1 && moved <= 7) || moved == kFireworkType;
-    const bool colouredPartner = (partner >= 1 && partner <= 7) || partner == kFireworkType;
-    if (colouredMoved && partner == kRainbowType) return true;
-    if (moved == kRainbowType && (colouredPartner || partner == kRainbowType)) return true;
+bool isSpecialPair(CandyType moved, CandyType partner) {
+    if (isColoredType(moved) && partner == CandyType::Rainbow) return true;
+    if (moved == CandyType::Rainbow && (isColoredType(partner) || partner == CandyType::Rainbow)) return true;
     return isSpecialType(moved) && isSpecialType(partner);
 }
 
@@ -279,8 +268,8 @@ void Board::swapCandiesInternal(CandySprite* a, CandySprite* b) {
 namespace {
 
 // Points from the candy's cell to the target cell (y grows upwards on screen).
-engine::Vec2 swapOffset(const MatchGameLayer* layer, const CandySprite* candy, const pro::IntVec2& target) {
-    const engine::Size size = layer ? layer->cellSize : gMatchDefCellSize;
+engine::Vec2 swapOffset(const BoardServices* layer, const CandySprite* candy, const pro::IntVec2& target) {
+    const engine::Size size = layer ? layer->getCellSize() : gMatchDefCellSize;
     return {size.width * static_cast<float>(target.col - candy->col),
             -size.height * static_cast<float>(target.row - candy->row)};
 }
@@ -305,7 +294,7 @@ void Board::playSwapAnimation(CandySprite* candy, const pro::IntVec2& target,
     // Two specials: the moved one slides onto its partner, which stays where it is
     // (unless the partner is the rainbow, which then comes to meet the other).
     const bool slideOnto = other && isSpecialType(typeOf(candy)) && isSpecialType(typeOf(other)) &&
-                           (typeOf(candy) == kRainbowType || typeOf(other) != kRainbowType);
+                           (typeOf(candy) == CandyType::Rainbow || typeOf(other) != CandyType::Rainbow);
     if (isOnGrid(from)) swapCandiesInternal(from, target);
     ++busyCount;
     candy->runAction(engine::Sequence::create(engine::MoveBy::create(kSwapSeconds, offset), finish));

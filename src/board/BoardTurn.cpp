@@ -15,6 +15,7 @@
 #include <string>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
 #include "candies/AlternatorCandySprite.h"
@@ -32,7 +33,6 @@
 #include "engine/ActionsInterval.h"
 #include "level/Level.h"
 #include "level/LevelTarget.h"
-#include "play/MatchGameLayer.h"
 #include "support/Math.h"
 
 namespace {
@@ -244,7 +244,7 @@ void Board::applyColorChangers() {
                         const std::string file =
                             "match/effects/changer_effect_" + std::to_string(color) + ".csb";
                         layer->showEffect(file.c_str(), nullptr, made->getPosition(),
-                                          layer->cellSize.width / 90.0f, nullptr, 0);
+                                          layer->getCellSize().width / 90.0f, nullptr, 0);
                     }
                 }
                 --busyCount;
@@ -267,7 +267,7 @@ void Board::onNewTurnStart() {
     if (BubbleCandySprite::_explodedCount < 1) growBubbles();
     BubbleCandySprite::_explodedCount = 0;
     for (BalloonCandySprite* e : getFamily<BalloonCandySprite>(*this, CandyType::Balloon)) e->climbUp();
-    if (level && level->hasBalloonGoal && layer && layer->turnCount % kRisingBalloonTurns == 0)
+    if (level && level->hasBalloonGoal && layer && level->turn.turnCount % kRisingBalloonTurns == 0)
         raiseBalloons();
     TelephoneCandySprite::onNewTurn(this);
     // Curtains remove themselves from the list when they open.

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "candies/SpawnManager.h"
 #include "engine/Actions.h"
-#include "play/MatchGameLayer.h"
 
 namespace {
 
@@ -257,6 +257,6 @@ void CandyPath::makeAction(std::vector<engine::FiniteTimeAction*>& actions, cons
 
 void CandyPath::makeAction(std::vector<engine::FiniteTimeAction*>& actions, const Board* board,
                            float unit) const {
-    const engine::Size cell = board && board->layer ? board->layer->cellSize : gMatchDefCellSize;
+    const engine::Size cell = board && board->layer ? board->layer->getCellSize() : gMatchDefCellSize;
     makeAction(actions, cell, unit);
 }

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
 #include "level/GameTrace.h"
 #include "level/Level.h"
-#include "play/MatchGameLayer.h"
 
 bool CandySource::initWithCell(Cell* c, Board* b, Level* l) {
     cell = c;

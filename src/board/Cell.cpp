@@ -1,10 +1,10 @@
 #include "board/Cell.h"
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "candies/CandySprite.h"
 #include "engine/Actions.h"
 #include "engine/Node.h"
-#include "play/MatchGameLayer.h"
 
 namespace {
 

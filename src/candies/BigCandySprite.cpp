@@ -3,10 +3,10 @@
 #include <string>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "candies/CollectibleSupport.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
-#include "play/MatchGameLayer.h"
 #include "support/SoundManager.h"
 #include "support/Util.h"
 
@@ -43,7 +43,7 @@ void BigCandySprite::forwardToMaster(int uid, ExplosionReason reason, bool flag,
 }
 
 CandySprite* BigCandySprite::placeOnBoard(Board* b, int r, int c, const CandyKind& k) {
-    MatchGameLayer* layer = b ? b->layer : nullptr;
+    BoardServices* layer = b ? b->layer : nullptr;
     if (!layer) return nullptr;
     CandySprite* anchor = layer->addNewCandy(r, c, k, b);
     auto* big = dynamic_cast<BigCandySprite*>(anchor);
@@ -112,18 +112,18 @@ void TableCandySprite::dropDish(int n) {
     if (!body) return;
     if (engine::Node* dish = pro::Util::getChildByName(body, "dish" + std::to_string(n)))
         dish->setVisible(false);
-    MatchGameLayer* layer = collectible::playLayer(this);
+    BoardServices* layer = collectible::playLayer(this);
     engine::Node* drop = pro::Util::getChildByName(body, "dish" + std::to_string(n) + "_drop");
     if (!layer || !drop) return;
-    engine::Node* effects = layer->getLayer(MatchGameLayer::kZEffects);
+    engine::Node* effects = layer->getLayer(BoardServices::kZEffects);
     const engine::Vec2 at = pro::Util::getLocalPosition(effects, pro::Util::getWorldPosition(drop));
     const float rotation = drop->getRotation();
     engine::RefPtr<engine::Node> keep = drop;
     drop->removeFromParentAndCleanup(false);
     drop->setVisible(true);
-    const float fall = 10.0f * layer->cellSize.height;
+    const float fall = 10.0f * layer->getCellSize().height;
     // The layer scales by its element scale; artwork is drawn for a 100-unit cell.
-    layer->showEffect(drop, at, rotation, layer->cellSize.width / 100.0f / layer->scale,
+    layer->showEffect(drop, at, rotation, layer->getCellSize().width / 100.0f / layer->getElementScale(),
                       engine::Sequence::create(
                           engine::Spawn::create(
                               engine::EaseSineIn::create(engine::MoveBy::create(kDishFall, {0.0f, -fall})),

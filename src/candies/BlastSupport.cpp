@@ -4,13 +4,13 @@
 #include <string>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
 #include "engine/Sprite.h"
-#include "play/MatchGameLayer.h"
 #include "support/Util.h"
 
 namespace blast {
@@ -70,7 +70,7 @@ void pushAndReturn(CandySprite* candy, const engine::Vec2& offset, float wait) {
 
 void shockWave(Board* board, int row, int col, int r2, float k, float t0) {
     if (!board || !board->layer) return;
-    const engine::Size& cell = board->layer->cellSize;
+    const engine::Size& cell = board->layer->getCellSize();
     const float diagonal = std::sqrt(cell.width * cell.width + cell.height * cell.height);
     for (int i = -kBoardRows; i <= kBoardRows; ++i) {
         for (int j = -kBoardCols; j <= kBoardCols; ++j) {

@@ -11,7 +11,7 @@
 class Board;
 class Cell;
 class CandySprite;
-class MatchGameLayer;
+class BoardServices;
 
 namespace blast {
 

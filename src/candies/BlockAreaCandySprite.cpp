@@ -3,12 +3,12 @@
 #include <string>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/SpawnManager.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "play/MatchGameLayer.h"
-#include "play/TargetIcons.h"
+#include "level/TargetIcons.h"
 #include "support/Util.h"
 
 namespace {
@@ -86,7 +86,7 @@ void BlockAreaCandySprite::accept(const CandyKind& k) {
 }
 
 void BlockAreaCandySprite::burst() {
-    if (MatchGameLayer* layer = board ? board->layer : nullptr)
+    if (BoardServices* layer = board ? board->layer : nullptr)
         layer->showEffect(kBurstEffect, nullptr, getPosition(), gMatchDefCellSize.width / kBurstArtCell,
                           nullptr, 0);
     onDetach();

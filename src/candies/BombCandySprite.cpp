@@ -9,12 +9,12 @@
 #include "candies/BombCandySprite.h"
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/BlastSupport.h"
 #include "candies/SpawnManager.h"
 #include "candies/StripedCandySprite.h"
 #include "engine/Actions.h"
-#include "play/MatchGameLayer.h"
 #include "support/Math.h"
 #include "support/SoundManager.h"
 
@@ -110,7 +110,7 @@ float runBombLines(int row, int col, Board* board, int uid, ExplosionReason reas
                                                        grassFlag);
         }
     };
-    board->layer->runAction(engine::Sequence::create(
+    board->layer->getFieldNode()->runAction(engine::Sequence::create(
         engine::DelayTime::create(kBombLineFirst), engine::CallFunc::create([=] { lines(firstRows); }),
         engine::DelayTime::create(kBombLineSecond), engine::CallFunc::create([=] {
             lines(!firstRows);

@@ -1,9 +1,9 @@
 #include "candies/BottomCandySprite.h"
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "candies/GroundCandySprite.h"
 #include "candies/SpawnManager.h"
-#include "play/MatchGameLayer.h"
 #include "support/SoundManager.h"
 
 namespace {
@@ -25,7 +25,7 @@ void TileCandySprite::destroy(int uid, ExplosionReason reason, int score, bool f
     }
     // The collected layer: a copy that owns no board slot and leaves at once, so
     // that it counts for a tile goal and flies like any destroyed element.
-    MatchGameLayer* layer = board ? board->layer : nullptr;
+    BoardServices* layer = board ? board->layer : nullptr;
     if (layer) {
         if (CandySprite* copy = SpawnManager::getInstance()->spawnCandySprite(kind, board)) {
             layer->addChildCandy(row, col, copy, board);
@@ -69,7 +69,7 @@ void IceCookieCandySprite::destroy(int uid, ExplosionReason reason, int score, b
                                    ExplosionReason reason2, CandyColor color) {
     if (destroying) return;
     pro::SoundManager::playEffectSound(kSoundIce);
-    MatchGameLayer* layer = board ? board->layer : nullptr;
+    BoardServices* layer = board ? board->layer : nullptr;
     if (kind.level < 2) {
         if (GroundCandySprite* envelope = cover) {
             cover = nullptr;

@@ -104,7 +104,7 @@ float CandleCandySprite::destroyByFunction(int uid, ExplosionReason reason, bool
 }
 
 void CandleCandySprite::burst(Board* b, int uid, bool flag) {
-    MatchGameLayer* layer = b ? b->layer : nullptr;
+    BoardServices* layer = b ? b->layer : nullptr;
     if (!layer) return;
     for (int i = 0; i < 3; ++i) {
         engine::Node* flame = pro::Util::loadCsb(kFireFile, "fire", false, nullptr);
@@ -117,7 +117,7 @@ void CandleCandySprite::burst(Board* b, int uid, bool flag) {
         } else {
             flame->setPosition(getPosition());
         }
-        layer->getLayer(MatchGameLayer::kZEffects)->addChild(flame, 0);
+        layer->getLayer(BoardServices::kZEffects)->addChild(flame, 0);
         flyToHitTarget(flame, b, uid, flag);
     }
     gCandleTargets.clear();
@@ -126,16 +126,16 @@ void CandleCandySprite::burst(Board* b, int uid, bool flag) {
 // ---- the flight
 
 void CandleCandySprite::flyToHitTarget(engine::Node* flame, Board* board, int uid, bool flag) {
-    MatchGameLayer* layer = board ? board->layer : nullptr;
+    BoardServices* layer = board ? board->layer : nullptr;
     if (!flame || !layer) return;
     Cell* target = findTarget(board, flag);
-    ++layer->lockCount;
+    ++layer->turn().lockCount;
     pro::SoundManager::playEffectSound(kSoundLaunch);
     if (!target) {
         // Nothing on the board a flame could blast: it fades where it stands.
-        flame->runAction(engine::Sequence::create(engine::FadeOut::create(kFadeTime),
-                                                  engine::CallFunc::create([layer] { --layer->lockCount; }),
-                                                  engine::RemoveSelf::create()));
+        flame->runAction(engine::Sequence::create(
+            engine::FadeOut::create(kFadeTime),
+            engine::CallFunc::create([layer] { --layer->turn().lockCount; }), engine::RemoveSelf::create()));
         return;
     }
     const pro::IntVec2 pos = target->getPos();
@@ -152,14 +152,14 @@ void CandleCandySprite::flyToHitTarget(engine::Node* flame, Board* board, int ui
                                CandyColor::None);
             if (target->exists()) target->destroyBottom(uid, ExplosionReason::Bomb, flag);
             (void)gCandleTargets.remove(pos);
-            --layer->lockCount;
+            --layer->turn().lockCount;
         }),
         engine::RemoveSelf::create()));
 }
 
 pro::BezierToEx* CandleCandySprite::makeFlyAnimation(engine::Node* node, const engine::Vec2& target,
                                                      Board* board) {
-    const float w = board && board->layer ? board->layer->cellSize.width : gMatchDefCellSize.width;
+    const float w = board && board->layer ? board->layer->getCellSize().width : gMatchDefCellSize.width;
     const engine::Vec2 p = node->getPosition();
     const float d = std::hypot(target.x - p.x, target.y - p.y);
     const float rotation = node->getRotation();

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/BlockAreaCandySprite.h"
 #include "candies/CandySprite.h"
@@ -24,8 +25,6 @@
 #include "engine/Timeline.h"
 #include "level/GameTrace.h"
 #include "level/Level.h"
-#include "play/MatchGameLayer.h"
-#include "play/PlaySceneInterface.h"
 #include "support/MotionActions.h"
 #include "support/SoundManager.h"
 #include "support/Util.h"
@@ -290,11 +289,10 @@ void CandySprite::onDestroy(bool lost, bool acquired) {
 }
 
 bool CandySprite::flyToTarget(int targetIndex, BlockAreaCandySprite* area) {
-    MatchGameLayer* layer = board ? board->layer : nullptr;
-    PlaySceneInterface* scene = layer ? layer->getPlayScene() : nullptr;
-    if (!scene) return false;
-    engine::Node* flightLayer = scene->getFlightLayer();
-    engine::Node* dest = targetIndex >= 0 ? scene->getTargetIconNode(targetIndex) : scene->getMovesNode();
+    BoardServices* layer = board ? board->layer : nullptr;
+    if (!layer) return false;
+    engine::Node* flightLayer = layer->getFlightLayer();
+    engine::Node* dest = targetIndex >= 0 ? layer->getTargetIconNode(targetIndex) : layer->getMovesNode();
     if (area) dest = area->getGoalNode();
     if (!flightLayer || !dest) return false;
     // The area is held until the element has landed in it.
@@ -303,8 +301,8 @@ bool CandySprite::flyToTarget(int targetIndex, BlockAreaCandySprite* area) {
 
     Board* b = board;
     Level* lv = b->level;
-    const engine::Size cell = layer->cellSize;
-    const float s = layer->scale;
+    const engine::Size cell = layer->getCellSize();
+    const float s = layer->getElementScale();
     const pro::IntVec2 size = getCandySize();
     const engine::Vec2 worldStart = pro::Util::getWorldPosition(this);
     const engine::Size destSize = pro::Util::getRealSize(dest);
@@ -367,10 +365,9 @@ bool CandySprite::flyToTarget(int targetIndex, BlockAreaCandySprite* area) {
 // ---- bonus coins
 
 void CandySprite::showBonusCoinEffect() {
-    MatchGameLayer* layer = board ? board->layer : nullptr;
-    PlaySceneInterface* scene = layer ? layer->getPlayScene() : nullptr;
-    engine::Node* effects = scene ? scene->getFlightLayer() : nullptr;
-    engine::Node* coinNode = scene ? scene->getCoinNode() : nullptr;
+    BoardServices* layer = board ? board->layer : nullptr;
+    engine::Node* effects = layer ? layer->getFlightLayer() : nullptr;
+    engine::Node* coinNode = layer ? layer->getCoinNode() : nullptr;
     if (!effects || !coinNode) return;
     const CandyKind coinKind{toCandyType(kCandyTypeCount), CandyColor::None, 0, 0};
     engine::Node* coin = pro::Util::loadCsb(SpawnManager::getOneShowEffectFile(coinKind), "", true, nullptr);
@@ -400,6 +397,6 @@ void CandySprite::showBonusCoinEffect() {
     if (kind.type == CandyType::Bomb) coins = 3;
     coin->runAction(
         engine::Sequence::create(engine::DelayTime::create(0.75f), engine::BezierTo::create(0.75f, curve),
-                                 engine::CallFunc::create([scene, coins] { scene->onAddBonusCoin(coins); }),
+                                 engine::CallFunc::create([layer, coins] { layer->onAddBonusCoin(coins); }),
                                  engine::RemoveSelf::create()));
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/BorderSprite.h"
 #include "board/Cell.h"
 #include "candies/SpawnManager.h"
@@ -25,7 +26,6 @@
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "level/Level.h"
-#include "play/MatchGameLayer.h"
 #include "support/Util.h"
 
 namespace {
@@ -126,10 +126,12 @@ bool CandySprite::initWithKind(const CandyKind& k, Board* b) {
 }
 
 engine::Size CandySprite::getBoardCellSize() const {
-    return board && board->layer ? board->layer->cellSize : gMatchDefCellSize;
+    return board && board->layer ? board->layer->getCellSize() : gMatchDefCellSize;
 }
 
-float CandySprite::getLayerScale() const { return board && board->layer ? board->layer->scale : 1.0f; }
+float CandySprite::getLayerScale() const {
+    return board && board->layer ? board->layer->getElementScale() : 1.0f;
+}
 
 void CandySprite::updateImage() {
     const int t = toInt(kind.type);

@@ -5,13 +5,13 @@
 #include "candies/ChainedCandySprite.h"
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
 #include "engine/Actions.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
-#include "play/MatchGameLayer.h"
 #include "support/SoundManager.h"
 #include "support/Util.h"
 
@@ -44,7 +44,7 @@ bool holdsPadlock(const Board* board, int row, int col) {
     return candy && candy->kind.type == CandyType::Padlock;
 }
 
-MatchGameLayer* layerOf(const CandySprite* e) { return e->board ? e->board->layer : nullptr; }
+BoardServices* layerOf(const CandySprite* e) { return e->board ? e->board->layer : nullptr; }
 
 }  // namespace
 
@@ -125,11 +125,11 @@ void ChainedCandySprite::showLink(engine::RefPtr<engine::Node>& link, bool shown
     }
     if (!link) {
         engine::Node* parent = getParent();
-        MatchGameLayer* layer = layerOf(this);
+        BoardServices* layer = layerOf(this);
         if (!parent || !layer) return;
         engine::Node* node = engine::LayoutLoader::createNodeOrPlaceholder(file);
         node->setPosition(board->getCellPos(static_cast<float>(row) + dRow, static_cast<float>(col) + dCol));
-        node->setScale(layer->cellSize.width / kLinkArtCell);
+        node->setScale(layer->getCellSize().width / kLinkArtCell);
         parent->addChild(node, kLinkZ);
         link = node;
     }
@@ -182,18 +182,18 @@ void ChainedCandySprite::destroyChain(int lockId) {
 }
 
 void ChainedCandySprite::destroyChain(float delay, int lockId) {
-    MatchGameLayer* layer = layerOf(this);
-    if (layer) ++layer->lockCount;
+    BoardServices* layer = layerOf(this);
+    if (layer) ++layer->turn().lockCount;
     runAction(engine::Sequence::create(engine::DelayTime::create(delay),
                                        engine::CallFunc::create([this, layer, lockId] {
                                            destroyChain(lockId);
-                                           if (layer) --layer->lockCount;
+                                           if (layer) --layer->turn().lockCount;
                                        })));
 }
 
 void ChainedCandySprite::openUp() {
-    MatchGameLayer* layer = layerOf(this);
-    if (layer) ++layer->lockCount;
+    BoardServices* layer = layerOf(this);
+    if (layer) ++layer->turn().lockCount;
     state = ElementState::Destroying;
     pro::SoundManager::playEffectSound(kSoundBreak);
     playAnim("explode", false, [this, layer] {
@@ -204,7 +204,7 @@ void ChainedCandySprite::openUp() {
         }
         CandySprite::destroy(CandyList::getLastUid(), ExplosionReason::Match, 0, false,
                              ExplosionReason::Match, CandyColor::None);
-        if (layer) --layer->lockCount;
+        if (layer) --layer->turn().lockCount;
     });
 }
 

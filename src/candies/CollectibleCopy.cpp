@@ -1,16 +1,16 @@
 #include "candies/CollectibleCopy.h"
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
-#include "play/MatchGameLayer.h"
 
 namespace collectible {
 
 CandySprite* emitCopyAt(CandySprite* from, const CandyKind& kind, const engine::Vec2& pos, float rotation,
                         void (*setUp)(CandySprite*)) {
     Board* b = from ? from->board : nullptr;
-    MatchGameLayer* layer = b ? b->layer : nullptr;
+    BoardServices* layer = b ? b->layer : nullptr;
     if (!layer) return nullptr;
     CandySprite* copy = SpawnManager::getInstance()->spawnCandySprite(kind, b);
     if (!copy) return nullptr;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "candies/CandySprite.h"
 #include "level/CandyTypes.h"
-#include "play/MatchGameLayer.h"
 #include "support/Util.h"
 
 namespace collectible {
@@ -24,11 +24,11 @@ inline float animSeconds(const CandySprite* e, const std::string& name) {
 }
 
 // The element's play layer, null off board.
-inline MatchGameLayer* playLayer(const CandySprite* e) { return e->board ? e->board->layer : nullptr; }
+inline BoardServices* playLayer(const CandySprite* e) { return e->board ? e->board->layer : nullptr; }
 
 // The kind's one-shot destruction effect at the element.
 inline void showParticle(const CandySprite* e) {
-    if (MatchGameLayer* layer = playLayer(e)) layer->showParticle(e->kind, e->getPosition(), 0, 1, 1, 0);
+    if (BoardServices* layer = playLayer(e)) layer->showParticle(e->kind, e->getPosition(), 0, 1, 1, 0);
 }
 
 }  // namespace collectible

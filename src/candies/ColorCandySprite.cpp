@@ -1,12 +1,12 @@
 #include "candies/ColorCandySprite.h"
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "candies/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/LayoutLoader.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Timeline.h"
-#include "play/MatchGameLayer.h"
 #include "support/SoundManager.h"
 #include "support/Util.h"
 
@@ -29,7 +29,7 @@ float ColorCandySprite::destroyByFunction(int uid, ExplosionReason reason, bool 
                                           ExplosionReason /*reason2*/, CandyColor /*color*/) {
     pro::SoundManager::playEffectSound(kSoundBreak);
     if (feedLawnmower(uid, countsForGoal)) return 0.0f;
-    MatchGameLayer* layer = board ? board->layer : nullptr;
+    BoardServices* layer = board ? board->layer : nullptr;
     if (reason == ExplosionReason::Rainbow) {
         if (layer) {
             // A ring of the candy's colour under it, with sparks that fade out in that colour.
@@ -64,7 +64,7 @@ float ColorCandySprite::destroyByFunction(int uid, ExplosionReason reason, bool 
 }
 
 void ColorCandySprite::showBurst() {
-    if (MatchGameLayer* layer = board ? board->layer : nullptr)
+    if (BoardServices* layer = board ? board->layer : nullptr)
         layer->showParticle(kind, getPosition(), 0.0f, 1.0f, 1.0f, 0);
     runAction(engine::Sequence::create(engine::ScaleBy::create(0.026f, 1.05f),
                                        engine::ScaleBy::create(0.104f, 0.15f)));

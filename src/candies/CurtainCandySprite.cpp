@@ -1,9 +1,9 @@
 #include "candies/CurtainCandySprite.h"
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "engine/Timeline.h"
-#include "play/MatchGameLayer.h"
 #include "support/SoundManager.h"
 
 namespace {
@@ -62,14 +62,14 @@ void CurtainCandySprite::open() { swing("open", kSoundOpen, 1); }
 
 void CurtainCandySprite::swing(const char* anim, int sound, int endLevel) {
     pro::SoundManager::playEffectSound(sound);
-    MatchGameLayer* layer = board ? board->layer : nullptr;
-    if (layer) ++layer->lockCount;
+    BoardServices* layer = board ? board->layer : nullptr;
+    if (layer) ++layer->turn().lockCount;
     playAnim(anim, false, [this, layer, endLevel] {
         kind.level = endLevel;
         if (endLevel == 0)
             onAttach();
         else
             onDetach();
-        if (layer) --layer->lockCount;
+        if (layer) --layer->turn().lockCount;
     });
 }

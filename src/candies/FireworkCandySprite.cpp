@@ -1,8 +1,8 @@
 #include "candies/FireworkCandySprite.h"
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "candies/StripedCandySprite.h"
-#include "play/MatchGameLayer.h"
 #include "support/SoundManager.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "candies/FrozenCandySprite.h"
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
-#include "play/MatchGameLayer.h"
 #include "support/SoundManager.h"
 
 namespace {
@@ -23,7 +23,7 @@ void FrozenCandySprite::destroy(int uid, ExplosionReason reason, int score, bool
                                 ExplosionReason reason2, CandyColor color) {
     if (destroying) return;
     if (Cell* cell = getCell()) --cell->swapLocks;
-    MatchGameLayer* layer = board ? board->layer : nullptr;
+    BoardServices* layer = board ? board->layer : nullptr;
     if (kind.level < 2) {
         pro::SoundManager::playEffectSound(kSoundIceBreak);
         if (layer) layer->showParticle(kind, getPosition(), 0.0f, 1.0f, 1.0f, 0);

@@ -50,7 +50,7 @@ void HarpCandySprite::playMusic() {
 }
 
 void HarpCandySprite::releaseMusicToken() {
-    MatchGameLayer* layer = mechanism::layerOf(this);
+    BoardServices* layer = mechanism::layerOf(this);
     if (!layer || !board->level) return;
     const CandyKind token(CandyType::Music, CandyColor::None, 0, 0);
     if (board->level->getAcceptableTarget(token, true) == -1) return;

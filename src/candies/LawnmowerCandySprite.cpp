@@ -141,7 +141,7 @@ void LawnmowerCandySprite::destroyClean() {
         }
     }
 
-    const engine::Size cell = b->layer ? b->layer->cellSize : gMatchDefCellSize;
+    const engine::Size cell = b->layer ? b->layer->getCellSize() : gMatchDefCellSize;
     const engine::Vec2 by(cell.width * static_cast<float>(stopCol - col),
                           -cell.height * static_cast<float>(stopRow - row));
     runAction(engine::Sequence::create(engine::MoveBy::create(static_cast<float>(steps) * kStepTime, by),

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "candies/CandySprite.h"
 #include "level/CandyTypes.h"
-#include "play/MatchGameLayer.h"
 #include "support/Util.h"
 
 namespace mechanism {
@@ -25,11 +25,11 @@ inline float animLength(const CandySprite* e, const std::string& name) {
 }
 
 // The element's play layer, null off board.
-inline MatchGameLayer* layerOf(const CandySprite* e) { return e->board ? e->board->layer : nullptr; }
+inline BoardServices* layerOf(const CandySprite* e) { return e->board ? e->board->layer : nullptr; }
 
 // The kind's one-shot destruction effect at the element, as every hit shows it.
 inline void showHitParticle(const CandySprite* e) {
-    if (MatchGameLayer* layer = layerOf(e)) layer->showParticle(e->kind, e->getPosition(), 0, 1, 1, 0);
+    if (BoardServices* layer = layerOf(e)) layer->showParticle(e->kind, e->getPosition(), 0, 1, 1, 0);
 }
 
 // Plays `first` once, then `then` looping.

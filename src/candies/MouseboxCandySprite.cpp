@@ -3,12 +3,12 @@
 #include <string>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "candies/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/ActionsInstant.h"
 #include "engine/ActionsInterval.h"
 #include "engine/Timeline.h"
-#include "play/MatchGameLayer.h"
 #include "support/Math.h"
 #include "support/SoundManager.h"
 #include "support/Util.h"
@@ -24,10 +24,10 @@ constexpr int kMouseInside = 10;    // a level value above this has a mouse in t
 
 const char* const kMouseParts[] = {"mouse_tail", "mouse_body", "winder"};
 
-MatchGameLayer* layerOf(const CandySprite* e) { return e->board ? e->board->layer : nullptr; }
+BoardServices* layerOf(const CandySprite* e) { return e->board ? e->board->layer : nullptr; }
 
 void showParticle(const CandySprite* e) {
-    if (MatchGameLayer* layer = layerOf(e)) layer->showParticle(e->kind, e->getPosition(), 0, 1, 1, 0);
+    if (BoardServices* layer = layerOf(e)) layer->showParticle(e->kind, e->getPosition(), 0, 1, 1, 0);
 }
 
 MouseboxCandySprite* boxAt(const Board* b, const pro::IntVec2& p) {
@@ -179,8 +179,8 @@ void MouseCandySprite::move() {
     toPos = fromPos + pro::directionStep(dir);
     runDir = dir;
     if (MouseboxCandySprite* box = boxAt(board, toPos)) box->incoming = this;
-    MatchGameLayer* layer = layerOf(this);
-    if (layer) ++layer->lockCount;
+    BoardServices* layer = layerOf(this);
+    if (layer) ++layer->turn().lockCount;
 
     if (board)
         setPosition(board->getCellPos(static_cast<float>(fromPos.row), static_cast<float>(fromPos.col)));
@@ -201,7 +201,7 @@ void MouseCandySprite::move() {
     }
     runAction(engine::Sequence::create(run, engine::CallFunc::create([this, layer] {
                                            attachToBox();
-                                           if (layer) --layer->lockCount;
+                                           if (layer) --layer->turn().lockCount;
                                        })));
 }
 

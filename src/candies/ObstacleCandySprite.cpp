@@ -1,11 +1,11 @@
 #include "candies/ObstacleCandySprite.h"
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "candies/CollectibleSupport.h"
 #include "engine/Actions.h"
 #include "engine/ClippingNode.h"
 #include "engine/Timeline.h"
-#include "play/MatchGameLayer.h"
 #include "support/SoundManager.h"
 #include "support/Util.h"
 
@@ -107,7 +107,7 @@ float MirrorCandySprite::destroyByFunction(int, ExplosionReason reason, bool, bo
 }
 
 void MirrorCandySprite::onAfterDestroy() {
-    MatchGameLayer* layer = collectible::playLayer(this);
+    BoardServices* layer = collectible::playLayer(this);
     const int c = toInt(copyColor);
     if (!layer || c < 1 || c > 7 || board->getCandy(row, col)) return;
     CandySprite* candy = layer->addNewCandy(row, col, CandyKind(CandyType::Color, copyColor, 0), board);

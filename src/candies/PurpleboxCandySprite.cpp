@@ -78,7 +78,7 @@ void PurpleboxCandySprite::emit() {
 
 void PurpleboxCandySprite::throwCandy(int i, const pro::IntVec2& target) {
     Board* b = board;
-    MatchGameLayer* layer = b->layer;
+    BoardServices* layer = b->layer;
     const auto landed = [b, target] {
         gPurpleTargets.remove(target);
         --b->busyCount;
@@ -100,13 +100,13 @@ void PurpleboxCandySprite::throwCandy(int i, const pro::IntVec2& target) {
         if (have.width > 0 && have.height > 0)
             candy->setScale(want.width / have.width, want.height / have.height);
     }
-    layer->getLayer(MatchGameLayer::kZEffects)->addChild(candy, 0);
+    layer->getLayer(BoardServices::kZEffects)->addChild(candy, 0);
     const engine::Vec2 end =
         layer->getCellPos(b, static_cast<float>(target.row), static_cast<float>(target.col));
-    const float apex = std::max(start.y, end.y) + layer->cellSize.height;
+    const float apex = std::max(start.y, end.y) + layer->getCellSize().height;
     candy->runAction(engine::Sequence::create(
         engine::Spawn::create(pro::ParabolicSpline1To::create(kFlightTime, start, end, apex),
-                              engine::ScaleTo::create(kFlightTime, layer->scale),
+                              engine::ScaleTo::create(kFlightTime, layer->getElementScale()),
                               engine::RotateTo::create(kTurnTime, 0.0f)),
         engine::CallFunc::create([candy, b, layer, target, landed] {
             if (CandySprite* old = b->getCandy(target)) old->destroyImmediately(true, true);

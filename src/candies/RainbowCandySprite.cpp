@@ -12,12 +12,12 @@
 #include <string>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/BlastSupport.h"
 #include "candies/ColorFamilyCandySprite.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
-#include "play/MatchGameLayer.h"
 #include "support/Math.h"
 #include "support/SoundManager.h"
 #include "support/Util.h"
@@ -89,7 +89,7 @@ ConvertType conversionOf(CandyFunction function) {
 
 // Shows a layout effect and runs `then` when it has played; at once when the
 // effect cannot be shown, so that the chain never stalls.
-void showEffectThen(MatchGameLayer* layer, const char* file, const engine::Vec2& pos, float scale,
+void showEffectThen(BoardServices* layer, const char* file, const engine::Vec2& pos, float scale,
                     const std::function<void()>& then) {
     const float rotation = static_cast<float>(pro::Math::random(360));
     engine::Node* effect = layer->showEffect(
@@ -135,7 +135,7 @@ engine::FiniteTimeAction* shrinkAway(const std::shared_ptr<Beam>& beam, const st
 }
 
 void hitUnderOverlay(const std::shared_ptr<Beam>& beam) {
-    MatchGameLayer* layer = beam->board->layer;
+    BoardServices* layer = beam->board->layer;
     showEffectThen(layer, kHitEffect, beam->to, blast::effectScale() * kHitScale, [beam] {
         beam->node->removeFromParentAndCleanup(true);
         if (stillThere(*beam))
@@ -145,7 +145,7 @@ void hitUnderOverlay(const std::shared_ptr<Beam>& beam) {
 }
 
 void hitPlain(const std::shared_ptr<Beam>& beam) {
-    MatchGameLayer* layer = beam->board->layer;
+    BoardServices* layer = beam->board->layer;
     layer->showEffect(kPlainHitEffect, nullptr, beam->to, static_cast<float>(pro::Math::random(360)),
                       blast::effectScale() * kHitScale, nullptr, 0);
     beam->target->playAnim("heat", true, nullptr);
@@ -171,7 +171,7 @@ void setConvertedOff(const Beam& beam, Conversion& conversion) {
 }
 
 void hitAndConvert(const std::shared_ptr<Beam>& beam) {
-    MatchGameLayer* layer = beam->board->layer;
+    BoardServices* layer = beam->board->layer;
     auto conversion = std::make_shared<Conversion>();
     showEffectThen(layer, kHitEffect, beam->to, blast::effectScale() * kHitScale, [beam, conversion] {
         if (!stillThere(*beam)) return;
@@ -212,7 +212,7 @@ void hitTarget(const std::shared_ptr<Beam>& beam) {
 // Sends beam `index` of `count`: it leaves index x 0.12 s from now, reaches its
 // target 0.62 s later and ends there by the target's rule.
 void sendBeam(const std::shared_ptr<Beam>& beam, int index) {
-    MatchGameLayer* layer = beam->board->layer;
+    BoardServices* layer = beam->board->layer;
     const std::string file =
         "match/effects/explode_rainbow_line" + std::to_string(1 + pro::Math::random(kBeamVariants)) + ".csb";
     engine::Node* node = pro::Util::loadCsb(file, "", true, nullptr);

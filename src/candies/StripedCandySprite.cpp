@@ -9,12 +9,12 @@
 #include <string>
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/BlastSupport.h"
 #include "candies/BombCandySprite.h"
 #include "candies/SpawnManager.h"
 #include "engine/Sprite.h"
-#include "play/MatchGameLayer.h"
 #include "support/Math.h"
 #include "support/SoundManager.h"
 #include "support/Util.h"
@@ -81,7 +81,7 @@ int walkArm(const Line& line, const Arm& arm, int row, int col, Board* board, in
 // Shows an arm's rocket; an arm that was stopped plays only as far as the stop
 // and leaves the blocked effect where it ended.
 void showArm(const Arm& arm, int stoppedAfter, int row, int col, Board* board, ExplosionReason reason) {
-    MatchGameLayer* layer = board->layer;
+    BoardServices* layer = board->layer;
     std::string anim;
     std::function<void(engine::Node*)> done;
     if (stoppedAfter > 0) {
@@ -107,7 +107,7 @@ void showArm(const Arm& arm, int stoppedAfter, int row, int col, Board* board, E
 float runLine(const Line& line, int row, int col, Board* board, int uid, ExplosionReason reason,
               bool grassFlag) {
     if (!board || !board->layer) return line.base;
-    MatchGameLayer* layer = board->layer;
+    BoardServices* layer = board->layer;
     const engine::Vec2 centre = layer->getCellPos(board, static_cast<float>(row), static_cast<float>(col));
     if (engine::Node* effect =
             SpawnManager::getInstance()->spawnEffect(EffectType::LineCenter, nullptr, nullptr))
@@ -161,7 +161,7 @@ float HorizontalCandySprite::destroyHorizontally(int row, int col, Board* board,
                                                  ExplosionReason reason, bool /*countsForGoal*/,
                                                  bool grassFlag) {
     if (!board || !board->layer) return kLineDelay;
-    const float bump = kBumpShare * board->layer->cellSize.height;
+    const float bump = kBumpShare * board->layer->getCellSize().height;
     // The left arm walks to column 0, the right one through the board's last used column.
     const Line line{kLineDelay,
                     pro::kHorizontalSides,
@@ -191,7 +191,7 @@ void VerticalCandySprite::updateImage() {
 float VerticalCandySprite::destroyVertically(int row, int col, Board* board, int uid, ExplosionReason reason,
                                              bool /*countsForGoal*/, bool grassFlag) {
     if (!board || !board->layer) return kLineDelay;
-    const float bump = kBumpShare * board->layer->cellSize.width;
+    const float bump = kBumpShare * board->layer->getCellSize().width;
     // The upper arm walks to row 0, the lower one through the board's last used row.
     const Line line{kLineDelay,
                     pro::kVerticalSides,

@@ -1,8 +1,8 @@
 #include "candies/TiedCandySprite.h"
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
-#include "play/MatchGameLayer.h"
 #include "support/SoundManager.h"
 
 namespace {
@@ -33,7 +33,7 @@ void TiedCandySprite::destroy(int uid, ExplosionReason reason, int score, bool f
         --cell->fallLocks;
         --cell->swapLocks;
     }
-    if (MatchGameLayer* layer = board ? board->layer : nullptr)
+    if (BoardServices* layer = board ? board->layer : nullptr)
         layer->showParticle(kind, getPosition(), 0.0f, 1.0f, 1.0f, 0);
     if (kind.level < 2) {
         CandySprite::destroy(uid, reason, score, flag, reason2, color);

@@ -6,6 +6,7 @@
 #include "candies/TrainCandySprite.h"
 
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/CollectibleCandySprite.h"
 #include "engine/Actions.h"
@@ -14,7 +15,6 @@
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "level/BoardInfo.h"
-#include "play/MatchGameLayer.h"
 #include "support/SoundManager.h"
 #include "support/Util.h"
 
@@ -157,7 +157,7 @@ WagonCandySprite* wagonAt(const Board* b, const pro::IntVec2& p) {
     return e && e->kind.type == CandyType::Wagon ? dynamic_cast<WagonCandySprite*>(e) : nullptr;
 }
 
-float layerScaleOf(const Board* b) { return b && b->layer ? b->layer->scale : 1.0f; }
+float layerScaleOf(const Board* b) { return b && b->layer ? b->layer->getElementScale() : 1.0f; }
 
 }  // namespace
 

@@ -90,7 +90,7 @@ float UmbrellaCandySprite::destroyByFunction(int uid, ExplosionReason reason, bo
     playAnim("shake", false, nullptr);
     const float shake = collectible::animSeconds(this, "shake");
     Board* b = board;
-    MatchGameLayer* layer = b ? b->layer : nullptr;
+    BoardServices* layer = b ? b->layer : nullptr;
     if (!layer) return shake;
     // The blast waits for the shake on the layer: the umbrella may already be back
     // in its pool when the shake ends.
@@ -98,19 +98,20 @@ float UmbrellaCandySprite::destroyByFunction(int uid, ExplosionReason reason, bo
     const int r = row;
     const int cl = col;
     const engine::Vec2 at = getPosition();
-    layer->runAction(engine::Sequence::create(
+    layer->getFieldNode()->runAction(engine::Sequence::create(
         engine::DelayTime::create(shake),
         engine::CallFunc::create([b, r, cl, at, uid, flag] { blast(b, r, cl, at, uid, flag); })));
     return shake;
 }
 
 void UmbrellaCandySprite::blast(Board* b, int row, int col, const engine::Vec2& at, int uid, bool flag) {
-    MatchGameLayer* layer = b->layer;
+    BoardServices* layer = b->layer;
     if (layer) {
-        layer->showEffect(kBlastFile, nullptr, at, layer->cellSize.width / 90.0f / layer->scale, nullptr, 2);
+        layer->showEffect(kBlastFile, nullptr, at,
+                          layer->getCellSize().width / 90.0f / layer->getElementScale(), nullptr, 2);
         // The sound and the end of the wait belong to the layer: the umbrella itself
         // may be back in its pool before they come.
-        layer->runAction(
+        layer->getFieldNode()->runAction(
             engine::Sequence::create(engine::DelayTime::create(kBlastDelay), engine::CallFunc::create([b] {
                                          pro::SoundManager::playEffectSound(kSoundBlast);
                                          --b->busyCount;

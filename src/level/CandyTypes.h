@@ -259,6 +259,8 @@ constexpr CandyColor toCandyColor(int32_t v) { return static_cast<CandyColor>(v)
 constexpr bool isCandyLayerType(CandyType t) { return toInt(t) >= 1 && toInt(t) <= 43; }
 // The special candies that matches create (8..12).
 constexpr bool isSpecialType(CandyType t) { return toInt(t) >= 8 && toInt(t) <= 12; }
+// The elements that span several cells (table, door, umbrella; 41..43).
+constexpr bool isBigType(CandyType t) { return toInt(t) >= 41 && toInt(t) <= 43; }
 // Types whose colour picks their picture or rule and is drawn when a file leaves it 0.
 constexpr bool isColoredType(CandyType t) {
     return (toInt(t) >= 1 && toInt(t) <= 7) || t == CandyType::Firework;

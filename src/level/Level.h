@@ -20,6 +20,7 @@
 #include "level/LevelInfo.h"
 #include "level/LevelManager.h"
 #include "level/LevelTarget.h"
+#include "level/TurnState.h"
 #include "support/List.h"
 
 class Level : public pro::ILevel {
@@ -96,6 +97,8 @@ public:
     bool failed = false;
     int remaining = 0;  // moves, or seconds on a timed level
     int score = 0;
+    // The turn in play: read and written by the board rules, read by the play field.
+    TurnState turn;
     LevelTarget targets[LevelInfo::kMaxTargets];
     TargetChanged onTargetChanged;
     ScoreChanged onScoreChanged;

@@ -206,7 +206,7 @@ void HeadlessPlayScene::showLevelEndGoals(const std::function<void()>& closed) {
 }
 
 void HeadlessPlayScene::showTutorial(const TutorialInfo& tutorial, Board* board) {
-    tutorialTurns.push_back(field_ ? field_->turnCount : 0);
+    tutorialTurns.push_back(field_ ? field_->turn().turnCount : 0);
     tutorialOnScreen = true;
     showPopup(TutorialDialog::create(&tutorial, board));
 }

@@ -72,6 +72,19 @@ void MatchGameLayer::deleteBoards() {
     board = nullptr;
 }
 
+TurnState& MatchGameLayer::turn() { return level->turn; }
+const TurnState& MatchGameLayer::turn() const { return level->turn; }
+
+engine::Node* MatchGameLayer::getFlightLayer() { return scene ? scene->getFlightLayer() : nullptr; }
+engine::Node* MatchGameLayer::getTargetIconNode(int targetIndex) {
+    return scene ? scene->getTargetIconNode(targetIndex) : nullptr;
+}
+engine::Node* MatchGameLayer::getMovesNode() { return scene ? scene->getMovesNode() : nullptr; }
+engine::Node* MatchGameLayer::getCoinNode() { return scene ? scene->getCoinNode() : nullptr; }
+void MatchGameLayer::onAddBonusCoin(int coins) {
+    if (scene) scene->onAddBonusCoin(coins);
+}
+
 bool MatchGameLayer::initWithLevel(Level* lv, PlaySceneInterface* playScene) {
     if (!Layer::init() || !lv) return false;
     level = lv;
@@ -81,13 +94,12 @@ bool MatchGameLayer::initWithLevel(Level* lv, PlaySceneInterface* playScene) {
     scale = 1.0f;
     scaledCellSize = cellSize * scale;
     origin = engine::Vec2::ZERO;
-    state = 0;
+    state = PlayState::SetUp;
     startItemsDone = false;
     tickTimer = hintTimer = bonusTimer = 0.0f;
-    turnCount = 0;
+    turn() = TurnState{};  // a new game of the level
     turnPending = preTurnDone = false;
-    turnScore = comboCount = lockCount = 0;
-    boosterActive = boosterMode = false;
+    boosterMode = false;
     selected = lastTapped = nullptr;
 
     container_ = engine::Node::create();

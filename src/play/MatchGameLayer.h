@@ -1,15 +1,16 @@
 // The play field of one level: a layer inside the play scene that owns the
-// level's boards and their candy sources, places every element on screen, and is
-// the boards' service for screen positions, new elements, score labels and
-// one-shot effects. It also turns touches into swaps and taps and runs the main
-// loop of play (explosions, refill, turn hooks, hints, game end, bonus phase).
+// level's boards and their candy sources, places every element on screen, and
+// serves the boards what they ask of their surroundings (board/BoardServices.h:
+// screen positions, new elements, score labels, one-shot effects, the start items). It also turns touches
+// into swaps and taps and runs the main loop of play (explosions, refill, turn hooks, hints, game end, bonus
+// phase).
 //
 // Ownership: the layer owns its boards and the candy sources of the enabled board
 // and deletes them when it is destroyed. It does not own the level (the level
 // manager does) or the scene around it (which owns the layer). Elements belong to
 // the element pools; while shown, the layer's child layers hold them too.
 //
-// Counters: `lockCount` holds the element animations that must end before touches
+// Counters: `turn().lockCount` (level/TurnState.h) holds the element animations that must end before touches
 // are taken and the game end is tested; whoever raises it lowers it when its
 // animation ends.
 //
@@ -28,7 +29,7 @@
 //   // step the director (1/60 s a frame): the boards are presented, the start
 //   // goals banner closes after 2 s, the start items land, play state becomes 3.
 //
-// The game takes a move when isWaitingForInput() is true: play state 3, not
+// The game takes a move when isWaitingForInput() is true: state Playing, not
 // paused or ended, the board settled (busyCount 0, checkQuiet(), no lockCount,
 // no group waiting), no turn pending, and the level neither won nor out of moves
 // (the game-end test would end it in the next frame). A move is a touch through the event dispatcher at the
@@ -52,10 +53,12 @@
 #include <functional>
 #include <string>
 
+#include "board/BoardServices.h"
 #include "engine/Scene.h"
 #include "engine/Types.h"
 #include "level/CandyKind.h"
 #include "level/CandyTypes.h"
+#include "level/TurnState.h"
 #include "support/Grid.h"
 #include "support/List.h"
 
@@ -73,23 +76,9 @@ class PlaySceneInterface;
 class SpawnManager;
 struct TutorialInfo;
 
-class MatchGameLayer : public engine::Layer {
+class MatchGameLayer : public engine::Layer, public BoardServices {
 public:
-    // z values of the container's layers.
-    enum LayerZ : int {
-        kZCells = 0,
-        kZGrounds = 1,
-        kZBottoms = 2,
-        kZDecorations = 3,
-        kZBelowEffects = 4,
-        kZCandies = 5,
-        kZTops = 6,
-        kZCurtains = 7,
-        kZWalls = 8,
-        kZEffects = 9,
-        kZScores = 10,
-        kZStaticEffects = 11,
-    };
+    // The layers' z values are BoardServices::LayerZ.
     static constexpr int kLayerCount = 11;
     // Boards are stacked downwards this many rows apart.
     static constexpr int kBoardRowStride = 12;
@@ -114,8 +103,8 @@ public:
     // board cannot be built.
     [[nodiscard]] bool initLevel();
     // The opening: presents the boards from the last to the first, hides all but
-    // the first, shows the start goals banner; when it has closed, play state 2
-    // and done() (the start items are placed by the loop, then state 3).
+    // the first, shows the start goals banner; when it has closed, state StartItems
+    // and done() (the start items are placed by the loop, then Playing).
     void startLevel(const std::function<void()>& done);
     // Moves the container from the last board's centre to the first's, pausing
     // 0.5 s on each (1.0 s on the last when there are several), then done().
@@ -135,9 +124,9 @@ public:
 
     // ---- positions (row and column may be fractional)
     // Container coordinates of a cell position of board b (boards 12 rows apart).
-    engine::Vec2 getCellPos(const Board* b, float row, float col) const;
+    engine::Vec2 getCellPos(const Board* b, float row, float col) const override;
     // The same in world coordinates.
-    engine::Vec2 getCellWorldPos(const Board* b, const pro::IntVec2& pos) const;
+    engine::Vec2 getCellWorldPos(const Board* b, const pro::IntVec2& pos) const override;
     // The cell under a container point, rows counted over all boards.
     pro::IntVec2 fromPointToPos(const engine::Vec2& p) const;
     // The same on the current board.
@@ -147,42 +136,42 @@ public:
     // places it at its cell (centred on its size where it spans cells), scales it to
     // `scale`, adds it to its layer and enters it on the board. Null when no element
     // of the kind can be made.
-    CandySprite* addNewCandy(int row, int col, const CandyKind& kind, Board* b);
-    CandySprite* addNewGroundCandy(int row, int col, const CandyKind& kind, Board* b);
+    CandySprite* addNewCandy(int row, int col, const CandyKind& kind, Board* b) override;
+    CandySprite* addNewGroundCandy(int row, int col, const CandyKind& kind, Board* b) override;
     // A carpet (or bubble) floor grows in from nothing over 0.5 s.
-    CandySprite* addNewBottomCandy(int row, int col, const CandyKind& kind, Board* b);
-    CandySprite* addNewTopCandy(int row, int col, const CandyKind& kind, Board* b);
-    CandySprite* addNewCurtainCandy(int row, int col, const CandyKind& kind, Board* b);
+    CandySprite* addNewBottomCandy(int row, int col, const CandyKind& kind, Board* b) override;
+    CandySprite* addNewTopCandy(int row, int col, const CandyKind& kind, Board* b) override;
+    CandySprite* addNewCurtainCandy(int row, int col, const CandyKind& kind, Board* b) override;
     // Places an existing element in the candy layer without touching board slots.
-    void addChildCandy(int row, int col, CandySprite* e, Board* b);
+    void addChildCandy(int row, int col, CandySprite* e, Board* b) override;
     // Puts an existing overlay at its row and column into the overlay layer.
-    void addTopCandy(CandySprite* e, Board* b);
+    void addTopCandy(CandySprite* e, Board* b) override;
 
     // ---- feedback
     // Adds the score to the level (the only way score reaches it) and shows a
     // rising label; nothing for score <= 0.
-    void showScoreLabel(int score, const engine::Vec2& pos, CandyColor color);
+    void showScoreLabel(int score, const engine::Vec2& pos, CandyColor color) override;
     // Loads a layout effect, plays `anim` once (the whole timeline when null or
     // unknown), removes it at the end; returns the node (null when the file cannot
     // be loaded). The node is scaled by scale x the layer's element scale.
     engine::Node* showEffect(const char* file, const std::function<void(engine::Node*)>& onCreate,
                              const char* anim, const engine::Vec2& pos, float rotation, float scale,
-                             const std::function<void(engine::Node*)>& onEnd, int z);
+                             const std::function<void(engine::Node*)>& onEnd, int z) override;
     engine::Node* showEffect(const char* file, const char* anim, const engine::Vec2& pos, float scale,
-                             const std::function<void(engine::Node*)>& onEnd, int z);
+                             const std::function<void(engine::Node*)>& onEnd, int z) override;
     engine::Node* showEffect(const char* file, const char* anim, const engine::Vec2& pos, float rotation,
-                             float scale, const std::function<void(engine::Node*)>& onEnd, int z);
+                             float scale, const std::function<void(engine::Node*)>& onEnd, int z) override;
     // Places an existing node in the effects layer (or below the candies) and runs
     // `action` on it when given.
     void showEffect(engine::Node* node, const engine::Vec2& pos, float rotation, float scale,
-                    engine::FiniteTimeAction* action, int z);
+                    engine::FiniteTimeAction* action, int z) override;
     void showBelowEffect(engine::Node* node, const engine::Vec2& pos, float rotation, float scale,
-                         engine::FiniteTimeAction* action, int z);
+                         engine::FiniteTimeAction* action, int z) override;
     // The kind's one-shot destruction effect, removed after `duration` seconds.
     void showParticle(const CandyKind& kind, const engine::Vec2& pos, float rotation, float scale,
-                      float duration, int z);
+                      float duration, int z) override;
     // A layout effect in the static-effect layer at (320, -320).
-    void showStaticEffect(const char* file, const char* anim, const std::function<void()>& onEnd);
+    void showStaticEffect(const char* file, const char* anim, const std::function<void()>& onEnd) override;
     // Praise for a big turn: 20000 "brilliant", 15000 "excellent", 10000 "luxurious".
     void showHighScoreEffect(int score);
 
@@ -223,10 +212,22 @@ public:
     // touch lands on that cell.
     engine::Vec2 getTouchPoint(int row, int col) const;
 
+    // ---- the rest of the board's services (BoardServices.h)
+    const engine::Size& getCellSize() const override { return cellSize; }
+    float getElementScale() const override { return scale; }
+    engine::Node* getFieldNode() override { return this; }
+    engine::Node* getFlightLayer() override;
+    engine::Node* getTargetIconNode(int targetIndex) override;
+    engine::Node* getMovesNode() override;
+    engine::Node* getCoinNode() override;
+    void onAddBonusCoin(int coins) override;
+    BoosterType getStartItemType(int slot) const override;
+    [[nodiscard]] bool spendBooster(BoosterType type) override;
+
     // ---- layers
     engine::Node* getContainer() const { return container_; }
     // The container's layer of that z (kZCells .. kZScores).
-    engine::Node* getLayer(int z) const;
+    engine::Node* getLayer(int z) const override;
     engine::Node* getStaticEffectLayer() const { return staticEffects_; }
     PlaySceneInterface* getPlayScene() const { return scene; }
     // The scaled cell size (cellSize x scale).
@@ -240,23 +241,20 @@ public:
     Board* board = nullptr;    // the current board
     int boardIndex = 0;
     pro::List<CandySource*> sources;  // of the enabled board, owned
-    int state = 0;  // 0 set up, 1 presenting boards, 2 start items, 3 playing, 4 bonus phase
+    // Where the level is: being set up, its boards presented, the start items being
+    // placed, in play, or in the bonus phase after it was won (in this order).
+    enum class PlayState { SetUp, PresentingBoards, StartItems, Playing, BonusTime };
+    PlayState state = PlayState::SetUp;
     bool startItemsDone = false;
     engine::Size cellSize;  // points
     float scale = 1.0f;     // element scale
     engine::Size scaledCellSize;
     engine::Vec2 origin;  // cell (0, 0) in the container
-    int turnCount = 0;
-    // The turn whose swap step was dropped because the board can no longer make
-    // its move (a start item took one of the candies it lines up): the step is not
-    // shown and moves are not held to it. -1 when none.
-    int tutorialDroppedTurn = -1;
+    // The turn state the board rules share with the field; the level owns it.
+    TurnState& turn() override;
+    const TurnState& turn() const;
     bool turnPending = false;
     bool preTurnDone = false;
-    int turnScore = 0;
-    int comboCount = 0;
-    int lockCount = 0;
-    bool boosterActive = false;
     bool boosterMode = false;
     float tickTimer = 0.0f;
     float hintTimer = 0.0f;
@@ -299,7 +297,7 @@ private:
     void startLoop();
     // Ends the level as lost for a board that cannot go on (see stuckReason).
     void endStuck(const std::string& why);
-    // The end banner has closed: play state 4 and bonus time begins.
+    // The end banner has closed: state BonusTime and bonus time begins.
     void startBonusTime();
     // The bonus step that turns the moves left into specials; false when no
     // plain candy is there to take one.

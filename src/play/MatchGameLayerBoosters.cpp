@@ -2,17 +2,19 @@
 // check that the board may take a booster now and hand the work to the board.
 #include "board/Board.h"
 #include "level/GameState.h"
+#include "meta/BoosterManager.h"
+#include "meta/GameData.h"
 #include "play/MatchGameLayer.h"
 
 bool MatchGameLayer::canUseBooster(BoosterType /*type*/) const {
-    return !GameState::_isPaused && !GameState::_isEnded && state == 3 && board && board->busyCount == 0 &&
-           board->checkQuiet() && !boosterActive;
+    return !GameState::_isPaused && !GameState::_isEnded && state == PlayState::Playing && board &&
+           board->busyCount == 0 && board->checkQuiet() && !turn().boosterActive;
 }
 
 bool MatchGameLayer::useBooster(BoosterType type, CandySprite* t1, CandySprite* t2,
                                 std::function<void()> done) {
     if (!canUseBooster(type) || !boosterMode) return false;
-    boosterActive = true;
+    turn().boosterActive = true;
     return board->useBooster(type, t1, t2, std::move(done));
 }
 
@@ -23,4 +25,15 @@ void MatchGameLayer::applyStartItem(BoosterType type, int count) {
 
 void MatchGameLayer::onFailedContinue() {
     if (board) board->onFailedContinue();
+}
+
+BoosterType MatchGameLayer::getStartItemType(int slot) const {
+    return BoosterManager::getInstance()->getStartItemType(slot);
+}
+
+bool MatchGameLayer::spendBooster(BoosterType type) {
+    GameData* data = GameData::getInstance();
+    if (data->getBoosterCount(type) < 1) return false;
+    data->decBoosterCount(type);
+    return true;
 }

@@ -96,7 +96,7 @@ void MatchGameLayer::startLoop() {
 
 void MatchGameLayer::startLevel(const std::function<void()>& done) {
     started_ = true;
-    state = 1;
+    state = PlayState::PresentingBoards;
     boardIndex = 0;
     board = boards.empty() ? nullptr : boards[0];
     if (board) enableBoard(board, true);
@@ -105,7 +105,7 @@ void MatchGameLayer::startLevel(const std::function<void()>& done) {
         for (int i = boards.count() - 1; i >= 0; --i)
             if (boards[i] != board) showBoard(boards[i], false);
         auto closed = [this, done] {
-            state = 2;
+            state = PlayState::StartItems;
             if (done) done();
         };
         if (scene)
@@ -167,12 +167,12 @@ bool MatchGameLayer::changeBoard() {
 void MatchGameLayer::update(float dt) {
     if (GameState::_isPaused) return;
     if (!stuckReason.empty()) return;  // the level has ended: nothing more moves
-    if (state != 3 && state != 4) {
-        if (state == 2 && !startItemsDone) {
+    if (state != PlayState::Playing && state != PlayState::BonusTime) {
+        if (state == PlayState::StartItems && !startItemsDone) {
             startItemsDone = true;
             auto firstTurn = [this] {
                 onFirstTurnStart();
-                state = 3;
+                state = PlayState::Playing;
             };
             if (board)
                 board->applyStartItems(firstTurn);
@@ -183,8 +183,8 @@ void MatchGameLayer::update(float dt) {
     }
     for (CandySource* s : sources) s->update(dt);
     if (GameState::_isEnded) {
-        // Only a won level goes on after the end: its bonus phase (state 4).
-        if (state == 4 && board && board->busyCount == 0 && !board->explodeCandies() &&
+        // Only a won level goes on after the end: its bonus phase (BonusTime).
+        if (state == PlayState::BonusTime && board && board->busyCount == 0 && !board->explodeCandies() &&
             !board->dropCandies() && board->checkQuiet())
             stepBonusTime(dt);
         return;
@@ -211,7 +211,7 @@ void MatchGameLayer::update(float dt) {
                      " waves without settling: its colours make new lines faster than they clear");
         return;
     }
-    if (lockCount > 0 || !board->checkQuiet()) return;
+    if (turn().lockCount > 0 || !board->checkQuiet()) return;
     if (board->onQuiet() || checkGameEnd()) return;
     if (board->hasNoTarget() && changeBoard()) return;
     if (turnPending) {
@@ -250,8 +250,8 @@ void MatchGameLayer::endStuck(const std::string& why) {
 bool MatchGameLayer::isWaitingForInput() const {
     // A level out of moves or with its goals met ends in the next settled frame.
     const bool over = level->isSuccess() || level->remaining <= 0 || level->failed;
-    return state == 3 && !GameState::_isPaused && !GameState::_isEnded && !turnPending && !over &&
-           lockCount <= 0 && board && board->busyCount == 0 && board->checkQuiet() &&
+    return state == PlayState::Playing && !GameState::_isPaused && !GameState::_isEnded && !turnPending &&
+           !over && turn().lockCount <= 0 && board && board->busyCount == 0 && board->checkQuiet() &&
            board->pendingLists.empty();
 }
 
@@ -273,11 +273,11 @@ void MatchGameLayer::onFirstTurnStart() {
 }
 
 void MatchGameLayer::onNewTurnStart() {
-    showHighScoreEffect(turnScore);
-    turnScore = 0;
-    ++turnCount;
+    showHighScoreEffect(turn().turnScore);
+    turn().turnScore = 0;
+    ++turn().turnCount;
     level->onNewTurn();
-    GameTrace::turnStarted(turnCount, level->remaining);
+    GameTrace::turnStarted(turn().turnCount, level->remaining);
     if (level->info.moveLimited && level->remaining == 5 && scene) scene->showFiveLeftEffect();
     if (board) board->onNewTurnStart();
     showTutorial();
@@ -285,12 +285,12 @@ void MatchGameLayer::onNewTurnStart() {
 }
 
 void MatchGameLayer::showTutorial() {
-    const TutorialInfo* tutorial = level->info.getTutorialInfo(turnCount);
+    const TutorialInfo* tutorial = level->info.getTutorialInfo(turn().turnCount);
     if (!tutorial) return;
     // A step that holds the player to a move the board cannot make would refuse
     // every move for good; it goes instead.
     if (!tutorialMovePossible(*tutorial)) {
-        tutorialDroppedTurn = turnCount;
+        turn().tutorialDroppedTurn = turn().turnCount;
         return;
     }
     if (scene) scene->showTutorial(*tutorial, board);
@@ -310,20 +310,21 @@ bool MatchGameLayer::tutorialMovePossible(const TutorialInfo& step) const {
 // ---- game end
 
 bool MatchGameLayer::checkGameEnd() {
-    if (lockCount >= 1 || !board || board->busyCount != 0 || !board->checkQuiet() || board->flyingCount >= 1)
+    if (turn().lockCount >= 1 || !board || board->busyCount != 0 || !board->checkQuiet() ||
+        board->flyingCount >= 1)
         return false;
     if (!level->isSuccess()) {
         if (level->remaining > 0 && !level->failed) return false;
         if (scene) scene->onGameFailed();
         return true;
     }
-    if (turnScore > 0) level->onNewTurn();  // the winning move is paid for
+    if (turn().turnScore > 0) level->onNewTurn();  // the winning move is paid for
     GameState::_isEnded = true;
     GameState::_isPaused = true;
     pro::SoundManager::playEffectSound(78);
     auto closed = [this] {
         GameState::_isPaused = false;
-        state = 4;
+        state = PlayState::BonusTime;
         startBonusTime();
     };
     if (scene)
@@ -347,7 +348,7 @@ void MatchGameLayer::startBonusTime() {
 
 void MatchGameLayer::stepBonusTime(float /*dt*/) {
     bonusTimer = 0.0f;
-    comboCount = 0;
+    turn().comboCount = 0;
     if (!board || bonusEnding_) return;
     pro::List<CandySprite*> specials;
     board->getAliveCandies([](Cell*, CandySprite* c) { return c && isSpecialType(c->kind.type); }, specials,
@@ -368,7 +369,7 @@ void MatchGameLayer::stepBonusTime(float /*dt*/) {
     if (!level->info.moveLimited) moves = moves > 0 ? (moves - 1) / 5 + 1 : 0;
     // Moves that find no plain candy to turn into a special are left unused.
     if (moves > 0 && convertMovesLeft(moves)) return;
-    if (lockCount < 1 && board->checkQuiet()) {
+    if (turn().lockCount < 1 && board->checkQuiet()) {
         bonusEnding_ = true;
         scheduleOnce([](float) { GameState::_isBonusTime = false; }, kBonusEndDelay, kBonusEndKey);
     }

@@ -24,7 +24,7 @@ constexpr int kSoundRefused = 58;
 }  // namespace
 
 bool MatchGameLayer::touchesRefused() const {
-    return GameState::_isPaused || GameState::_isEnded || state != 3 || lockCount > 0;
+    return GameState::_isPaused || GameState::_isEnded || state != PlayState::Playing || turn().lockCount > 0;
 }
 
 void MatchGameLayer::clearSelection() {
@@ -34,7 +34,7 @@ void MatchGameLayer::clearSelection() {
 
 void MatchGameLayer::registerMove() {
     board->onAfterUserAction();
-    boosterActive = false;
+    turn().boosterActive = false;
     turnPending = true;
     preTurnDone = false;
     if (scene) scene->closeTutorial();

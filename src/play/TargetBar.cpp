@@ -11,7 +11,7 @@
 #include "engine/Timeline.h"
 #include "engine/ui/LoadingBar.h"
 #include "level/Level.h"
-#include "play/TargetIcons.h"
+#include "level/TargetIcons.h"
 #include "support/Math.h"
 #include "support/ScaledLayer.h"
 #include "support/Util.h"

@@ -43,8 +43,9 @@ bool TutorialDialog::initWithInfo(const TutorialInfo* stepInfo, Board* onBoard) 
     // The holes: one mask picture per highlighted cell, scaled to the cell.
     touchRects.clear();
     engine::Node* stencil = engine::Node::create();
-    const float cellWidth =
-        board && board->layer ? board->layer->getScaledCellSize().width : kMaskPictureWidth;
+    const float cellWidth = board && board->layer
+                                ? board->layer->getCellSize().width * board->layer->getElementScale()
+                                : kMaskPictureWidth;
     for (const pro::IntVec2& cell : info->cells) {
         engine::Sprite* hole = engine::Sprite::createWithSpriteFrameName(kMaskFrame);
         if (board) hole->setPosition(board->getCellWorldPos(cell));

@@ -16,7 +16,7 @@
 namespace {
 
 using testing_support::BoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 // A cell that exists and carries a left-to-right belt piece.
 constexpr int kBeltRight = 1 | (1 << 28);
@@ -26,10 +26,10 @@ protected:
     // A 4 x 5 board whose rows 0 and 2 carry a belt over columns 0..3; each belt
     // runs left to right and wraps from column 3 back to column 0.
     void loadTwoBelts() {
-        LevelSpec spec = LevelSpec::filled(4, 5);
+        LevelSketch sketch = LevelSketch::filled(4, 5);
         for (int row : {0, 2})
-            for (int c = 0; c < 4; ++c) spec.board().mapCodes.push_back({row, c, kBeltRight});
-        ASSERT_TRUE(load(spec)) << loadError;
+            for (int c = 0; c < 4; ++c) sketch.board().mapCodes.push_back({row, c, kBeltRight});
+        ASSERT_TRUE(load(sketch)) << loadError;
         ASSERT_TRUE(
             setCandies("1 2 3 4 5\n"
                        "3 4 5 1 2\n"
@@ -154,10 +154,10 @@ TEST_F(BeltTest, EveryElementOfAMovingBeltLandsInTheSameFrameAndTheLastWrapsArou
 
 TEST_F(BeltTest, TheFloorAndTheFirstOverlayRideWithTheCandy) {
     // The ice comes with the level, as in play, so that it holds its cell's lock.
-    LevelSpec spec = LevelSpec::filled(1, 5);
-    for (int c = 0; c < 4; ++c) spec.board().mapCodes.push_back({0, c, kBeltRight});
-    spec.board().layoutCodes.push_back({0, 1, 1 | (2 << 8) | (1 << 16)});
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::filled(1, 5);
+    for (int c = 0; c < 4; ++c) sketch.board().mapCodes.push_back({0, c, kBeltRight});
+    sketch.board().layoutCodes.push_back({0, 1, 1 | (2 << 8) | (1 << 16)});
+    ASSERT_TRUE(load(sketch)) << loadError;
     ASSERT_TRUE(setCandies("1 2 3 4 5"));
     CandySprite* tile = putBottom(0, 0, CandyKind(CandyType::Tile, CandyColor::None, 1));
     CandySprite* ice = board->getTopCandy(0, 1, CandyType::Frozen);

@@ -86,24 +86,24 @@ constexpr TokenName kColouredTokens[] = {{CandyType::Horizontal, "H"},
 
 }  // namespace
 
-// ---- level specs
+// ---- level sketches
 
-LevelSpec LevelSpec::filled(int rows, int cols) {
+LevelSketch LevelSketch::filled(int rows, int cols) {
     std::vector<std::string> map(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), 'o'));
     std::vector<std::string> layout(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
     return single(std::move(map), std::move(layout));
 }
 
-LevelSpec LevelSpec::single(std::vector<std::string> map, std::vector<std::string> layout) {
-    LevelSpec spec;
-    BoardSpec b;
+LevelSketch LevelSketch::single(std::vector<std::string> map, std::vector<std::string> layout) {
+    LevelSketch sketch;
+    BoardSketch b;
     b.map = std::move(map);
     b.layout = std::move(layout);
-    spec.boards.push_back(std::move(b));
-    return spec;
+    sketch.boards.push_back(std::move(b));
+    return sketch;
 }
 
-std::string LevelSpec::json() const {
+std::string LevelSketch::json() const {
     std::ostringstream out;
     out << "{\n  \"movecount\": " << moves << ",\n  \"targets\": [";
     for (int i = 0; i < 3; ++i) {
@@ -122,7 +122,7 @@ std::string LevelSpec::json() const {
     }
     out << "  \"boards\": [\n";
     for (size_t bi = 0; bi < boards.size(); ++bi) {
-        const BoardSpec& b = boards[bi];
+        const BoardSketch& b = boards[bi];
         int mapGrid[kRows][kCols] = {};
         int layoutGrid[kRows][kCols];
         for (auto& row : layoutGrid)
@@ -215,7 +215,7 @@ void BoardFixture::TearDown() {
     log.reset();
 }
 
-bool BoardFixture::load(const LevelSpec& spec) { return loadText(spec.json()); }
+bool BoardFixture::load(const LevelSketch& sketch) { return loadText(sketch.json()); }
 
 bool BoardFixture::loadFile(const std::string& relativePath) {
     std::string text;
@@ -245,7 +245,7 @@ bool BoardFixture::loadText(const std::string& json) {
         return false;
     }
     layer->enableBoard(board, true);
-    layer->state = 3;
+    layer->state = MatchGameLayer::PlayState::Playing;
     return true;
 }
 
@@ -338,7 +338,7 @@ bool BoardFixture::settle(float maxSeconds) {
     for (int f = 0; f < maxFrames; ++f) {
         const bool acted = loopFrame();
         const bool idle = !acted && board->busyCount == 0 && board->flyingCount == 0 &&
-                          layer->lockCount == 0 && board->pendingLists.empty() && board->checkQuiet();
+                          layer->turn().lockCount == 0 && board->pendingLists.empty() && board->checkQuiet();
         idleFrames = idle ? idleFrames + 1 : 0;
         if (idleFrames == 2) return true;
     }

@@ -7,11 +7,11 @@
 //
 //   class MyTest : public testing_support::BoardFixture {};
 //   TEST_F(MyTest, Something) {
-//       LevelSpec spec = LevelSpec::filled(3, 4);     // 3 x 4 cells, no elements
-//       ASSERT_TRUE(load(spec));                      // or loadFile("board/x.txt"), loadText(json)
+//       LevelSketch sketch = LevelSketch::filled(3, 4);  // 3 x 4 cells, no elements
+//       ASSERT_TRUE(load(sketch));                         // or loadFile("board/x.txt"), loadText(json)
 //       setCandies("1 1 2 3\n"
 //                  "2 3 1 1\n"
-//                  "_ 1 2 3");                        // text format below
+//                  "_ 1 2 3");                           // text format below
 //       put(0, 3, CandyKind(CandyType::Bomb, CandyColor::Color2));
 //       settle();                                     // explode, refill, until quiet
 //       EXPECT_EQ(candyText(), "...");
@@ -30,7 +30,7 @@
 //          (t2:4 is a marked candy of colour 4)
 // A trailing '*' marks an element that is being destroyed (candyText only).
 //
-// Level specs: LevelSpec builds the JSON of a one-board level from character
+// Level sketches: LevelSketch builds the JSON of a one-board level from character
 // pictures. Map characters: '.' no cell, 'o' cell, 'S' spawner cell, 'p' pass-through
 // hole, 'X' drop exit. Layout characters: '.' nothing, '0' a plain candy of random
 // colour, '1'..'7' a plain candy of that colour. Any cell can be given an exact code
@@ -66,8 +66,8 @@ class MatchGameLayer;
 
 namespace testing_support {
 
-// One board of a LevelSpec.
-struct BoardSpec {
+// One board of a LevelSketch.
+struct BoardSketch {
     std::vector<std::string> map;                 // up to 9 rows of up to 12 map characters
     std::vector<std::string> layout;              // up to 9 rows of up to 12 layout characters
     std::vector<std::array<int, 3>> mapCodes;     // exact cell codes, replacing the picture
@@ -77,8 +77,8 @@ struct BoardSpec {
     int link = 0;
 };
 
-struct LevelSpec {
-    std::vector<BoardSpec> boards;
+struct LevelSketch {
+    std::vector<BoardSketch> boards;
     int moves = 20;
     // (colour, weight) pairs.
     std::vector<int> colors = {1, 10, 2, 10, 3, 10, 4, 10, 5, 10};
@@ -89,10 +89,10 @@ struct LevelSpec {
     std::array<int, 3> scores = {1000, 2000, 3000};
 
     // A rows x cols block of plain cells from (0, 0) with nothing on them.
-    static LevelSpec filled(int rows, int cols);
+    static LevelSketch filled(int rows, int cols);
     // One board from the two pictures.
-    static LevelSpec single(std::vector<std::string> map, std::vector<std::string> layout);
-    BoardSpec& board() { return boards.at(0); }
+    static LevelSketch single(std::vector<std::string> map, std::vector<std::string> layout);
+    BoardSketch& board() { return boards.at(0); }
     std::string json() const;
 };
 
@@ -176,7 +176,7 @@ protected:
     // ---- loading: builds Level, play field and boards, enables the first board.
     // False (with the reason in loadError) when the level does not load or the
     // play field cannot be built.
-    bool load(const LevelSpec& spec);
+    bool load(const LevelSketch& sketch);
     bool loadText(const std::string& json);
     // A level file under tests/fixtures/ (e.g. "board/refill_column.txt").
     bool loadFile(const std::string& relativePath);

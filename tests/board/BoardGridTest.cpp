@@ -23,8 +23,8 @@
 namespace {
 
 using testing_support::BoardFixture;
-using testing_support::BoardSpec;
-using testing_support::LevelSpec;
+using testing_support::BoardSketch;
+using testing_support::LevelSketch;
 using testing_support::StandInElement;
 
 // Cell codes of the level format.
@@ -48,11 +48,11 @@ constexpr float kCellSize = 75.0f;  // the play field's default cell
 class BoardGridTest : public BoardFixture {
 protected:
     // Loads with the grid's own layout documents in front of the shipped ones.
-    bool loadWithPieces(const LevelSpec& spec) {
+    bool loadWithPieces(const LevelSketch& sketch) {
         engine::FileUtils::getInstance()->setSearchRoots(
             {std::string(GLIMMERBY_FIXTURE_DIR) + "/board/grid_assets", std::string(GLIMMERBY_FIXTURE_DIR),
              std::string(GLIMMERBY_SOURCE_DIR) + "/assets"});
-        return load(spec);
+        return load(sketch);
     }
     Cell* cell(int r, int c) const { return board->getCell(r, c); }
 
@@ -81,8 +81,8 @@ protected:
 // ---- the fixture itself
 
 TEST_F(BoardGridTest, FixtureBuildsTheLevelsCandiesAndReadsThemBack) {
-    LevelSpec spec = LevelSpec::single({"ooo", "o.o"}, {"123", "4.5"});
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::single({"ooo", "o.o"}, {"123", "4.5"});
+    ASSERT_TRUE(load(sketch)) << loadError;
     EXPECT_EQ(candyText(), "1 2 3\n4 . 5");
     EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
 
@@ -105,7 +105,7 @@ TEST_F(BoardGridTest, FixtureBuildsTheLevelsCandiesAndReadsThemBack) {
 }
 
 TEST_F(BoardGridTest, InvariantCheckNamesAMisplacedOrDoubledElement) {
-    ASSERT_TRUE(load(LevelSpec::single({"oo"}, {"12"}))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::single({"oo"}, {"12"}))) << loadError;
     CandySprite* a = candyAt(0, 0);
     a->col = 1;
     board->candies[0][1] = a;  // the same element in two slots, one of them wrong
@@ -124,7 +124,7 @@ TEST_F(BoardGridTest, InvariantCheckNamesAMisplacedOrDoubledElement) {
 // goal and then waits in its pool, from where the next spawn hands it to another
 // cell while the stale slot would still name it.
 TEST_F(BoardGridTest, InvariantCheckNamesASlotLeftNamingAnElementOutOfPlay) {
-    LevelSpec plan = LevelSpec::single({"ooo"}, {"123"});
+    LevelSketch plan = LevelSketch::single({"ooo"}, {"123"});
     plan.boards.push_back(plan.board());
     ASSERT_TRUE(load(plan)) << loadError;
     CandySprite* extra = put(0, 0, CandyKind(CandyType::ExtraMove, CandyColor::None, 2));
@@ -152,7 +152,7 @@ TEST_F(BoardGridTest, InvariantCheckNamesASlotLeftNamingAnElementOutOfPlay) {
 }
 
 TEST_F(BoardGridTest, FixtureSettlesOnlyWhenTheBoardIsFullAgain) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 2))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(3, 2))) << loadError;
     ASSERT_TRUE(settle());
     EXPECT_EQ(candyText().find('_'), std::string::npos) << candyText();
     ASSERT_TRUE(setCandies("1 2\n1 3\n1 2"));
@@ -237,9 +237,9 @@ TEST_F(BoardGridTest, SourceCellsAreThoseNothingUpstreamCanFeed) {
     };
     for (const SourceCase& c : cases) {
         SCOPED_TRACE(c.what);
-        LevelSpec spec = LevelSpec::single(c.map, {});
-        spec.board().mapCodes = c.codes;
-        ASSERT_TRUE(load(spec)) << loadError;
+        LevelSketch sketch = LevelSketch::single(c.map, {});
+        sketch.board().mapCodes = c.codes;
+        ASSERT_TRUE(load(sketch)) << loadError;
         EXPECT_EQ(cell(c.row, c.col)->isSource, c.isSource);
         EXPECT_EQ(cell(c.row, c.col)->source != nullptr, c.isSource) << "the play field's candy source";
         TearDown();
@@ -248,7 +248,7 @@ TEST_F(BoardGridTest, SourceCellsAreThoseNothingUpstreamCanFeed) {
 }
 
 TEST_F(BoardGridTest, DisablingTheBoardEndsItsSources) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 2))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
     ASSERT_TRUE(cell(0, 1)->isSource);
     EXPECT_EQ(layer->sources.count(), 2);
     layer->enableBoard(board, false);
@@ -276,7 +276,7 @@ TEST_F(BoardGridTest, CandiesBrokenAroundABoardChangeLeaveTheirSlots) {
     for (const Case& c :
          {Case{"hit, then the board is disabled", true}, Case{"hit on the disabled board", false}}) {
         SCOPED_TRACE(c.what);
-        LevelSpec plan = LevelSpec::single({"ooo"}, {"123"});
+        LevelSketch plan = LevelSketch::single({"ooo"}, {"123"});
         plan.board().link = 1;
         plan.boards.push_back(plan.board());
         ASSERT_TRUE(load(plan)) << loadError;
@@ -299,8 +299,8 @@ TEST_F(BoardGridTest, CandiesBrokenAroundABoardChangeLeaveTheirSlots) {
 }
 
 TEST_F(BoardGridTest, ABoardAwayFromTheCornerIsEnabledWhole) {
-    LevelSpec spec = LevelSpec::single({"", "", "", "", "", "", "..........ooo", "..........ooo"}, {});
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::single({"", "", "", "", "", "", "..........ooo", "..........ooo"}, {});
+    ASSERT_TRUE(load(sketch)) << loadError;
     ASSERT_EQ(board->minRow, 6);
     ASSERT_EQ(board->minCol, 10);
     for (int r = 6; r <= 7; ++r)
@@ -314,13 +314,13 @@ TEST_F(BoardGridTest, ABoardAwayFromTheCornerIsEnabledWhole) {
 // ---- portals
 
 TEST_F(BoardGridTest, PortalsLinkToTheFirstPartnerAndLoseAnUnmatchedNumber) {
-    LevelSpec spec = LevelSpec::filled(3, 3);
-    spec.board().mapCodes = {{0, 0, kCell | holeIn(1)},
-                             {1, 2, kCell | holeOut(1)},
-                             {2, 0, kCell | holeOut(1)},
-                             {0, 2, kCell | holeIn(2)},
-                             {2, 2, kCell | holeOut(3)}};
-    ASSERT_TRUE(loadWithPieces(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::filled(3, 3);
+    sketch.board().mapCodes = {{0, 0, kCell | holeIn(1)},
+                               {1, 2, kCell | holeOut(1)},
+                               {2, 0, kCell | holeOut(1)},
+                               {0, 2, kCell | holeIn(2)},
+                               {2, 2, kCell | holeOut(3)}};
+    ASSERT_TRUE(loadWithPieces(sketch)) << loadError;
     EXPECT_EQ(cell(0, 0)->holeExit, cell(1, 2)) << "the first exit row by row";
     EXPECT_EQ(cell(1, 2)->holeEntrance, cell(0, 0));
     EXPECT_EQ(cell(2, 0)->holeEntrance, cell(0, 0));
@@ -336,9 +336,9 @@ TEST_F(BoardGridTest, PortalsLinkToTheFirstPartnerAndLoseAnUnmatchedNumber) {
 // ---- walls
 
 TEST_F(BoardGridTest, WallsBlockSideNeighboursOnlyWhenAsked) {
-    LevelSpec spec = LevelSpec::filled(3, 3);
-    spec.board().mapCodes = {{1, 1, kCell | kWallUp | kWallLeft}};
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::filled(3, 3);
+    sketch.board().mapCodes = {{1, 1, kCell | kWallUp | kWallLeft}};
+    ASSERT_TRUE(load(sketch)) << loadError;
     const Cell* upper = cell(0, 1);
     const Cell* middle = cell(1, 1);
     EXPECT_TRUE(upper->hasBottomWall());
@@ -358,14 +358,14 @@ TEST_F(BoardGridTest, WallsBlockSideNeighboursOnlyWhenAsked) {
 }
 
 TEST_F(BoardGridTest, WallPicturesJoinTheWallsMeetingAtEachCorner) {
-    LevelSpec spec = LevelSpec::single({"ooo.", "ooo.", "ooo."}, {});
-    spec.board().mapCodes = {
+    LevelSketch sketch = LevelSketch::single({"ooo.", "ooo.", "ooo."}, {});
+    sketch.board().mapCodes = {
         {1, 1, kCell | kWallUp | kWallLeft},  // 3 at its own corner; 8 right of it, 4 below it
         {0, 2, kCell | kWallUp},              // 2, and 8 for the missing cell to its right
         {8, 0, kCell | kWallLeft},            // last grid row: 1 and an extra 4 below
         {0, 11, kCell | kWallUp},             // last grid column: 2 and an extra 8 to the right
     };
-    ASSERT_TRUE(load(spec)) << loadError;
+    ASSERT_TRUE(load(sketch)) << loadError;
     const std::vector<std::string> expected = {
         "1.png @ " + at(7.5f, -0.5f), "2.png @ " + at(-0.5f, 1.5f),  "2.png @ " + at(-0.5f, 10.5f),
         "3.png @ " + at(0.5f, 0.5f),  "4.png @ " + at(1.5f, 0.5f),   "4.png @ " + at(8.5f, -0.5f),
@@ -388,13 +388,13 @@ TEST_F(BoardGridTest, WallPicturesJoinTheWallsMeetingAtEachCorner) {
 // ---- background pieces
 
 TEST_F(BoardGridTest, CellsGetTheirBorderPlateAndMarkers) {
-    LevelSpec spec = LevelSpec::filled(3, 3);
-    spec.board().mapCodes = {{2, 1, kCell | kDropExit | gravity(8)},
-                             {2, 2, kCell | kDropExit | kSpawner},
-                             {0, 0, kCell | holeIn(5) | gravity(2)},
-                             {1, 1, kCell | holeOut(5) | gravity(4)}};
-    spec.board().map2 = {{0, 2, 3}};  // a colour changer of colour 3
-    ASSERT_TRUE(loadWithPieces(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::filled(3, 3);
+    sketch.board().mapCodes = {{2, 1, kCell | kDropExit | gravity(8)},
+                               {2, 2, kCell | kDropExit | kSpawner},
+                               {0, 0, kCell | holeIn(5) | gravity(2)},
+                               {1, 1, kCell | holeOut(5) | gravity(4)}};
+    sketch.board().map2 = {{0, 2, 3}};  // a colour changer of colour 3
+    ASSERT_TRUE(loadWithPieces(sketch)) << loadError;
 
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
@@ -438,15 +438,15 @@ TEST_F(BoardGridTest, CellsGetTheirBorderPlateAndMarkers) {
 
 TEST_F(BoardGridTest, BeltAndRailPiecesTurnByTheirTypeAndFillOneCell) {
     // Two closed 2 x 2 loops (both turning senses) and straight runs: all twelve belt types.
-    LevelSpec spec = LevelSpec::filled(4, 8);
-    spec.board().mapCodes = {{0, 0, belt(12)}, {0, 1, belt(9)}, {1, 1, belt(10)}, {1, 0, belt(11)},
-                             {0, 2, belt(8)},  {1, 2, belt(7)}, {1, 3, belt(6)},  {0, 3, belt(5)},
-                             {0, 4, belt(1)},  {0, 5, belt(1)}, {1, 4, belt(2)},  {1, 5, belt(2)},
-                             {2, 0, belt(3)},  {3, 0, belt(3)}, {2, 1, belt(4)},  {3, 1, belt(4)}};
+    LevelSketch sketch = LevelSketch::filled(4, 8);
+    sketch.board().mapCodes = {{0, 0, belt(12)}, {0, 1, belt(9)}, {1, 1, belt(10)}, {1, 0, belt(11)},
+                               {0, 2, belt(8)},  {1, 2, belt(7)}, {1, 3, belt(6)},  {0, 3, belt(5)},
+                               {0, 4, belt(1)},  {0, 5, belt(1)}, {1, 4, belt(2)},  {1, 5, belt(2)},
+                               {2, 0, belt(3)},  {3, 0, belt(3)}, {2, 1, belt(4)},  {3, 1, belt(4)}};
     // Rails: 1 and 3 straight, 9..12 curves.
-    spec.board().map2 = {{2, 3, 1 << 4},  {2, 4, 3 << 4},  {2, 5, 9 << 4},
-                         {2, 6, 10 << 4}, {2, 7, 11 << 4}, {3, 3, 12 << 4}};
-    ASSERT_TRUE(load(spec)) << loadError;
+    sketch.board().map2 = {{2, 3, 1 << 4},  {2, 4, 3 << 4},  {2, 5, 9 << 4},
+                           {2, 6, 10 << 4}, {2, 7, 11 << 4}, {3, 3, 12 << 4}};
+    ASSERT_TRUE(load(sketch)) << loadError;
 
     const float beltTurn[13] = {0, 0, 0, 90, 90, -90, 0, 90, 180, -90, 0, 90, 180};
     std::vector<int> typesSeen;
@@ -492,10 +492,10 @@ TEST_F(BoardGridTest, BeltAndRailPiecesTurnByTheirTypeAndFillOneCell) {
 TEST_F(BoardGridTest, InitialPlainCandiesNeverRepeatTheirUpperOrLeftNeighbour) {
     for (unsigned seed : {1u, 7u, 99u}) {
         pro::Math::seed(seed);
-        LevelSpec spec = LevelSpec::single(std::vector<std::string>(9, std::string(12, 'o')),
-                                           std::vector<std::string>(9, std::string(12, '0')));
-        spec.colors = {1, 10, 2, 10, 3, 10};
-        ASSERT_TRUE(load(spec)) << loadError;
+        LevelSketch sketch = LevelSketch::single(std::vector<std::string>(9, std::string(12, 'o')),
+                                                 std::vector<std::string>(9, std::string(12, '0')));
+        sketch.colors = {1, 10, 2, 10, 3, 10};
+        ASSERT_TRUE(load(sketch)) << loadError;
         for (int r = 0; r < 9; ++r)
             for (int c = 0; c < 12; ++c) {
                 const CandySprite* e = candyAt(r, c);
@@ -521,8 +521,8 @@ TEST_F(BoardGridTest, InitialElementsTakeTheirLayersAndCompletedKinds) {
         CandyType::Curtain,   CandyType::BlockArea, CandyType::Ground,  CandyType::Firework};
     for (CandyType t : standIns) stockPool(t, 4);
 
-    LevelSpec spec = LevelSpec::filled(6, 7);
-    BoardSpec& b = spec.board();
+    LevelSketch sketch = LevelSketch::filled(6, 7);
+    BoardSketch& b = sketch.board();
     b.layoutCodes = {
         {0, 0, element(33, 0, 3)},                                  // a table of three dishes, 2 x 2
         {0, 2, element(5, 2)},                                      // a padlock of colour 2
@@ -541,7 +541,7 @@ TEST_F(BoardGridTest, InitialElementsTakeTheirLayersAndCompletedKinds) {
     b.mapCodes = {{0, 5, kCell | groundSize(2)}};
     b.map2 = {{0, 4, 3 << 4}, {3, 0, (12 << 8) | (7 << 16)}};
     b.layout2 = {{2, 0, 3 << 8}, {1, 2, 8 << 16}, {1, 3, 5}};
-    ASSERT_TRUE(load(spec)) << loadError;
+    ASSERT_TRUE(load(sketch)) << loadError;
     EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
 
     // The table: anchor with its level, three parts of level 0, centred on 2 x 2.
@@ -608,11 +608,11 @@ TEST_F(BoardGridTest, ABoardGivesEveryElementBackToItsPoolWhenItGoes) {
     const CandyType types[] = {CandyType::Stone, CandyType::Ground, CandyType::Tile, CandyType::Frozen,
                                CandyType::Curtain};
     for (CandyType t : types) stockPool(t, 2);
-    LevelSpec spec = LevelSpec::filled(3, 3);
-    spec.board().layoutCodes = {{0, 0, element(17, 0, 1) | (2 << 12) | (1 << 16) | (1 << 21)},
-                                {0, 1, element(17, 0, 1)}};
-    spec.board().mapCodes = {{1, 1, kCell | groundSize(1)}};
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::filled(3, 3);
+    sketch.board().layoutCodes = {{0, 0, element(17, 0, 1) | (2 << 12) | (1 << 16) | (1 << 21)},
+                                  {0, 1, element(17, 0, 1)}};
+    sketch.board().mapCodes = {{1, 1, kCell | groundSize(1)}};
+    ASSERT_TRUE(load(sketch)) << loadError;
     auto pooled = [](CandyType t) { return SpawnManager::getInstance()->getPoolCount(toInt(t)); };
     EXPECT_EQ(pooled(CandyType::Stone), 0);
     EXPECT_EQ(pooled(CandyType::Tile), 1);
@@ -630,7 +630,7 @@ TEST_F(BoardGridTest, ABoardGivesEveryElementBackToItsPoolWhenItGoes) {
 // ---- queries
 
 TEST_F(BoardGridTest, CellAndCandyQueriesScanRowByRow) {
-    ASSERT_TRUE(load(LevelSpec::single({"ooo", "o.o", "ooo"}, {"121", "2.3", "132"}))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::single({"ooo", "o.o", "ooo"}, {"121", "2.3", "132"}))) << loadError;
     auto colour = [](int c) { return [c](Cell*, CandySprite* e) { return e && toInt(e->kind.color) == c; }; };
 
     EXPECT_EQ(board->getCell([](Cell* c) { return !c->exists() && c->getCol() < 3; }), cell(1, 1));
@@ -663,9 +663,9 @@ TEST_F(BoardGridTest, CellAndCandyQueriesScanRowByRow) {
 }
 
 TEST_F(BoardGridTest, NeighbourQueriesGoSidesFirstThenDiagonals) {
-    LevelSpec spec = LevelSpec::single({"ooo", "ooo", "ooo"}, {"123", "456", "712"});
-    spec.board().mapCodes = {{1, 2, kCell | kWallLeft}};
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::single({"ooo", "ooo", "ooo"}, {"123", "456", "712"});
+    sketch.board().mapCodes = {{1, 2, kCell | kWallLeft}};
+    ASSERT_TRUE(load(sketch)) << loadError;
     auto all = [](Cell*, CandySprite*) { return true; };
     const Cell* centre = cell(1, 1);
 
@@ -712,7 +712,7 @@ TEST_F(BoardGridTest, NeighbourQueriesGoSidesFirstThenDiagonals) {
 }
 
 TEST_F(BoardGridTest, OverlayStacksOffTheGridStayEmpty) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 2))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
     CandySprite* tie = putTop(0, 0, CandyKind(CandyType::Color, CandyColor::Color1));
     ASSERT_NE(tie, nullptr);
     EXPECT_EQ(board->getTopCandy(0, 0, CandyType::Color), tie);
@@ -729,7 +729,7 @@ TEST_F(BoardGridTest, OverlayStacksOffTheGridStayEmpty) {
 }
 
 TEST_F(BoardGridTest, BoardIsQuietOnlyWhileNothingMovesOrBreaks) {
-    ASSERT_TRUE(load(LevelSpec::single({"oo"}, {"12"}))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::single({"oo"}, {"12"}))) << loadError;
     EXPECT_TRUE(board->checkQuiet());
     struct Case {
         ElementState state;
@@ -775,7 +775,7 @@ protected:
 };
 
 TEST_F(BoardGridTest, FloorHitsRespectShieldsAndALawnmowerStripsEveryLayer) {
-    ASSERT_TRUE(load(LevelSpec::filled(1, 4))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(1, 4))) << loadError;
     std::vector<LayeredFloor*> tiles = stockPool<LayeredFloor>(CandyType::Tile, 4);
     for (int c = 0; c < 4; ++c) putBottom(0, c, CandyKind(CandyType::Tile, CandyColor::None, 3));
     stockPool<Shield>(CandyType::Frozen, 1);
@@ -805,7 +805,7 @@ TEST_F(BoardGridTest, FloorHitsRespectShieldsAndALawnmowerStripsEveryLayer) {
 }
 
 TEST_F(BoardGridTest, CarpetSpreadsLaterOnlyWhereNoFloorIs) {
-    ASSERT_TRUE(load(LevelSpec::filled(1, 3))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(1, 3))) << loadError;
     stockPool(CandyType::Carpet, 4);
     stockPool(CandyType::Purplebox, 1);
     put(0, 1, CandyKind(CandyType::Purplebox));

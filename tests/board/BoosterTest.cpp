@@ -23,7 +23,7 @@
 
 namespace {
 
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 class BoosterTest : public testing_support::BoardFixture {
 protected:
@@ -54,7 +54,7 @@ protected:
 // ---------------------------------------------------------------- start items
 
 TEST_F(BoosterTest, ThreeStartItemsWithTwoFreeCandiesPlaceTwoHalfASecondApart) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 3))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(2, 3))) << loadError;
     // Free: the 1 and the 2. Under ice, tied, or not a plain candy: the rest.
     ASSERT_TRUE(setCandies("1 2 t9\nt11 3 4"));
     ASSERT_NE(lock(1, 1, CandyType::Frozen), nullptr);
@@ -96,7 +96,7 @@ TEST_F(BoosterTest, ThreeStartItemsWithTwoFreeCandiesPlaceTwoHalfASecondApart) {
 }
 
 TEST_F(BoosterTest, StartItemsWithoutPiecesOrCandidatesEndAtOnce) {
-    ASSERT_TRUE(load(LevelSpec::filled(1, 3))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(1, 3))) << loadError;
     ASSERT_TRUE(setCandies("t9 t11 F"));
     for (int i = 0; i < 3; ++i) GameData::getInstance()->decBoosterCount(BoosterType::Bomb);
     for (bool& chosen : level->startItems) chosen = true;
@@ -120,9 +120,9 @@ TEST_F(BoosterTest, StartItemsWithoutPiecesOrCandidatesEndAtOnce) {
 }
 
 TEST_F(BoosterTest, AGrantedPieceNeverTakesACandyAColourGoalStillNeeds) {
-    LevelSpec spec = LevelSpec::filled(2, 3);
-    spec.targets = {{{1, 10}}};  // ten candies of colour 1
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::filled(2, 3);
+    sketch.targets = {{{1, 10}}};  // ten candies of colour 1
+    ASSERT_TRUE(load(sketch)) << loadError;
     ASSERT_EQ(level->targets[0].getColor(), CandyColor::Color1);
     ASSERT_TRUE(setCandies("1 1 2\n1 1 1"));
 
@@ -160,9 +160,9 @@ TEST_F(BoosterTest, AGrantedPieceNeverTakesACandyAColourGoalStillNeeds) {
 // ---------------------------------------------------------------- the spoon
 
 TEST_F(BoosterTest, TheSpoonDestroysItsTargetHalfASecondAfterTheHammerStarts) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 3))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(3, 3))) << loadError;
     ASSERT_TRUE(setCandies("1 2 3\n3 1 2\n2 3 1"));
-    layer->state = 3;
+    layer->state = MatchGameLayer::PlayState::Playing;
     CandySprite* target = candyAt(1, 1);
     board->hintCandies.add(target);
     board->hintsShown = true;
@@ -172,7 +172,7 @@ TEST_F(BoosterTest, TheSpoonDestroysItsTargetHalfASecondAfterTheHammerStarts) {
         << "only while the player picks a target";
     layer->boosterMode = true;
     EXPECT_TRUE(layer->useBooster(BoosterType::Spoon, target, nullptr, [&done] { ++done; }));
-    EXPECT_TRUE(layer->boosterActive);
+    EXPECT_TRUE(layer->turn().boosterActive);
     EXPECT_TRUE(board->hintCandies.empty());
     EXPECT_FALSE(board->hintsShown);
     EXPECT_FALSE(layer->useBooster(BoosterType::Spoon, candyAt(0, 0), nullptr, nullptr)) << "one at a time";
@@ -182,19 +182,19 @@ TEST_F(BoosterTest, TheSpoonDestroysItsTargetHalfASecondAfterTheHammerStarts) {
     EXPECT_EQ(target->pendingDestroys, 1);
     stepFrames(2);  // 0.52 s
     EXPECT_TRUE(target->destroying);
-    EXPECT_TRUE(layer->boosterActive) << "until the hammer is done";
+    EXPECT_TRUE(layer->turn().boosterActive) << "until the hammer is done";
     stepFrames(27);  // 0.97 s
-    EXPECT_TRUE(layer->boosterActive);
+    EXPECT_TRUE(layer->turn().boosterActive);
     EXPECT_EQ(done, 0);
     stepFrames(3);
-    EXPECT_FALSE(layer->boosterActive);
+    EXPECT_FALSE(layer->turn().boosterActive);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(candyAt(0, 0)->pendingDestroys, 0) << "the refused second use did nothing";
-    EXPECT_EQ(layer->turnScore, 0) << "a booster is not a move";
+    EXPECT_EQ(layer->turn().turnScore, 0) << "a booster is not a move";
 }
 
 TEST_F(BoosterTest, BoostersWithoutABoardEffectOnlyClearTheHint) {
-    ASSERT_TRUE(load(LevelSpec::filled(1, 3))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(1, 3))) << loadError;
     ASSERT_TRUE(setCandies("1 2 3"));
     board->hintCandies.add(candyAt(0, 0));
     candyAt(0, 1)->skipNextHit = true;
@@ -210,7 +210,7 @@ TEST_F(BoosterTest, BoostersWithoutABoardEffectOnlyClearTheHint) {
 // ---------------------------------------------------------------- continues
 
 TEST_F(BoosterTest, AContinueRestartsTimeBombsAtZeroAndLeavesRunningOnes) {
-    ASSERT_TRUE(load(LevelSpec::filled(1, 3))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(1, 3))) << loadError;
     CandySprite* spent = put(0, 0, CandyKind(CandyType::Timebomb, CandyColor::Color1, 0));
     CandySprite* running = put(0, 1, CandyKind(CandyType::Timebomb, CandyColor::Color2, 3));
     ASSERT_NE(spent, nullptr);
@@ -228,10 +228,10 @@ TEST_F(BoosterTest, AContinueRestartsTimeBombsAtZeroAndLeavesRunningOnes) {
 class TutorialMoveTest : public BoosterTest {
 protected:
     bool buildTutorial() {
-        LevelSpec spec = LevelSpec::filled(5, 4);
-        spec.board().layout = {"1234", "4612", "2361", "7715", "1375"};
-        spec.board().layout[0][2] = '6';
-        std::string json = spec.json();
+        LevelSketch sketch = LevelSketch::filled(5, 4);
+        sketch.board().layout = {"1234", "4612", "2361", "7715", "1375"};
+        sketch.board().layout[0][2] = '6';
+        std::string json = sketch.json();
         json.insert(1,
                     "\n  \"tutorials\": [{\"num\": [1, 1, 1, 1, 1, 2], \"key\": \"Swap\"},"
                     " {\"num\": [1, 1, 0, 2, 1, 1, 2, 2], \"key\": \"Line\"}],");
@@ -284,7 +284,7 @@ TEST_F(TutorialMoveTest, TheShownSwapIsAcceptedEitherWayRoundAndAnyOtherRefused)
     }
 
     // Step 1 lists three cells: the group on them is accepted, the other refused.
-    layer->turnCount = 1;
+    layer->turn().turnCount = 1;
     EXPECT_GT(trySwap(1, 1, pro::Direction::Right), 0);
     EXPECT_FALSE(board->pendingLists.empty());
     dropGroups();
@@ -293,7 +293,7 @@ TEST_F(TutorialMoveTest, TheShownSwapIsAcceptedEitherWayRoundAndAnyOtherRefused)
     dropGroups();
 
     // A turn without a step leaves every move alone.
-    layer->turnCount = 2;
+    layer->turn().turnCount = 2;
     EXPECT_GT(trySwap(4, 2, pro::Direction::Up), 0);
     EXPECT_FALSE(board->pendingLists.empty());
     dropGroups();

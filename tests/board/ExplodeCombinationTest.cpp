@@ -199,13 +199,13 @@ TEST_F(ExplodePairTest, ACombinationCountsAsAGroupButAddsNoTurnScore) {
     group->candies.add(a);
     group->candies.add(b);
     board->pendingLists.add(group);
-    layer->comboCount = 4;
-    layer->turnScore = 0;
+    layer->turn().comboCount = 4;
+    layer->turn().turnScore = 0;
 
     EXPECT_TRUE(board->explodeCandies());
     EXPECT_TRUE(board->pendingLists.empty());
-    EXPECT_EQ(layer->comboCount, 5);
-    EXPECT_EQ(layer->turnScore, 0);
+    EXPECT_EQ(layer->turn().comboCount, 5);
+    EXPECT_EQ(layer->turn().turnScore, 0);
     EXPECT_EQ(a->function, CandyFunction::DoubleBomb);
 }
 

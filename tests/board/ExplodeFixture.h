@@ -17,13 +17,13 @@ namespace testing_support {
 class ExplodeFixture : public BoardFixture {
 protected:
     // rows x cols cells from (0, 0), nothing on them; nothing falls or refills.
-    static LevelSpec stillBoard(int rows, int cols) {
+    static LevelSketch stillBoard(int rows, int cols) {
         // Cell bit 0 (part of the board) and gravity 3 in bits 20..23.
         constexpr int kStillCell = 1 | (3 << 20);
-        LevelSpec spec = LevelSpec::filled(rows, cols);
+        LevelSketch sketch = LevelSketch::filled(rows, cols);
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) spec.board().mapCodes.push_back({r, c, kStillCell});
-        return spec;
+            for (int c = 0; c < cols; ++c) sketch.board().mapCodes.push_back({r, c, kStillCell});
+        return sketch;
     }
 
     // Loads a still board and puts the picture on it; every score that reaches

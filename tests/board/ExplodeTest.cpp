@@ -39,31 +39,31 @@ TEST_F(ExplodeTest, EveryGroupScoresTenMorePerCandyThanTheOneBefore) {
               "_ 6 5 _ 6 5 _ 6\n"
               "_ 5 6 _ 5 6 _ 5");
     EXPECT_EQ(takePoints(), (std::vector<int>{510, 510, 510, 520, 520, 520, 530, 530, 530}));
-    EXPECT_EQ(layer->comboCount, 3);
-    EXPECT_EQ(layer->turnScore, 9 * 520);
+    EXPECT_EQ(layer->turn().comboCount, 3);
+    EXPECT_EQ(layer->turn().turnScore, 9 * 520);
 
     // The next move's group goes on from the counter.
     ASSERT_TRUE(
         setCandies("4 5 6 _ 5 6 _ 5\n"
                    "4 6 5 _ 6 5 _ 6\n"
                    "4 5 6 _ 5 6 _ 5"));
-    layer->turnScore = 0;
+    layer->turn().turnScore = 0;
     ASSERT_TRUE(settle());
     EXPECT_EQ(takePoints(), (std::vector<int>{540, 540, 540}));
-    EXPECT_EQ(layer->turnScore, 3 * 540);
-    EXPECT_EQ(layer->comboCount, 4);
+    EXPECT_EQ(layer->turn().turnScore, 3 * 540);
+    EXPECT_EQ(layer->turn().comboCount, 4);
 
     // A booster's explosions still reach the level's score, not the turn's.
     ASSERT_TRUE(
         setCandies("_ 5 6 7 5 6 _ 5\n"
                    "_ 6 5 7 6 5 _ 6\n"
                    "_ 5 6 7 5 6 _ 5"));
-    layer->turnScore = 0;
-    layer->boosterActive = true;
+    layer->turn().turnScore = 0;
+    layer->turn().boosterActive = true;
     ASSERT_TRUE(settle());
     EXPECT_EQ(takePoints(), (std::vector<int>{550, 550, 550}));
-    EXPECT_EQ(layer->turnScore, 0);
-    EXPECT_EQ(layer->comboCount, 5);
+    EXPECT_EQ(layer->turn().turnScore, 0);
+    EXPECT_EQ(layer->turn().comboCount, 5);
 }
 
 // Every queued group is exploded in one step, in queue order, each one raising
@@ -77,7 +77,7 @@ TEST_F(ExplodeTest, QueuedGroupsExplodeInOneStepInQueueOrder) {
     queue({{2, 0}, {2, 1}}, ConvertType::None, true);
     EXPECT_TRUE(board->explodeCandies());
     EXPECT_TRUE(board->pendingLists.empty());
-    EXPECT_EQ(layer->comboCount, 2);
+    EXPECT_EQ(layer->turn().comboCount, 2);
     EXPECT_TRUE(candyAt(0, 3)->isDestroying());
     EXPECT_TRUE(candyAt(2, 1)->isDestroying());
     EXPECT_FALSE(candyAt(1, 1)->isDestroying());
@@ -93,7 +93,7 @@ TEST_F(ExplodeTest, TheComboSoundRisesUpToTheEighthGroup) {
     auto audio = std::make_shared<engine::HeadlessAudio>();
     engine::Audio::set(audio);
     pro::SoundManager::init(pro::kMusicFileCount, gszMusicFilenames, pro::kSoundFileCount, gszSoundFilenames);
-    layer->comboCount = 5;
+    layer->turn().comboCount = 5;
     for (int c = 0; c < 4; ++c) queue({{0, c}}, ConvertType::None, false);
     EXPECT_TRUE(board->explodeCandies());
 
@@ -163,7 +163,7 @@ TEST_F(ExplodeTest, ACascadeLineOfFiveMakesARainbowOnOneOfItsCells) {
           "3 2 2 2 2 2 4\n"
           "1 4 3 1 4 3 1");
     EXPECT_TRUE(board->explodeCandies());
-    EXPECT_EQ(layer->comboCount, 1);
+    EXPECT_EQ(layer->turn().comboCount, 1);
     ASSERT_TRUE(settle());
     EXPECT_EQ(takePoints(), (std::vector<int>{510, 510, 510, 510, 1010}));
     int rainbows = 0;
@@ -183,7 +183,7 @@ TEST_F(ExplodeTest, TheCascadeFindsAnLFromItsCorner) {
           "2 3 4 1\n"
           "2 2 2 3");
     EXPECT_TRUE(board->explodeCandies());
-    EXPECT_EQ(layer->comboCount, 1);
+    EXPECT_EQ(layer->turn().comboCount, 1);
     int bombs = 0;
     for (const pro::IntVec2 p : {pro::IntVec2{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}) {
         const CandySprite* e = candyAt(p.row, p.col);
@@ -214,7 +214,7 @@ TEST_F(ExplodeTest, NoCascadeWhileACandyIsMoving) {
     candyAt(1, 3)->state = ElementState::Lifted;
     EXPECT_FALSE(board->explodeCandies());
     EXPECT_FALSE(candyAt(0, 0)->isDestroying());
-    EXPECT_EQ(layer->comboCount, 0);
+    EXPECT_EQ(layer->turn().comboCount, 0);
     candyAt(1, 3)->state = ElementState::Idle;
     EXPECT_TRUE(board->explodeCandies());
     EXPECT_TRUE(candyAt(0, 0)->isDestroying());

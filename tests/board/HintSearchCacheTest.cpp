@@ -16,7 +16,7 @@
 
 namespace {
 
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 constexpr int kMoves = kBoardRows * kBoardCols * 5;
 
@@ -38,7 +38,7 @@ struct Search {
 
 class HintSearchCacheTest : public testing_support::BoardFixture {
 protected:
-    bool build() { return load(LevelSpec::filled(5, 6)) && setCandies(kOneMove); }
+    bool build() { return load(LevelSketch::filled(5, 6)) && setCandies(kOneMove); }
 
     Search search() const {
         Search s{std::vector<int>(kMoves), std::vector<int>(kMoves)};

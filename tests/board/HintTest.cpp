@@ -17,6 +17,7 @@
 #include "board/BoardInvariants.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
+#include "board/ScoreTables.h"
 #include "candies/CandySprite.h"
 #include "engine/FileUtils.h"
 #include "engine/Ref.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 constexpr int kMovesPerCell = 5;
 // Move k of a cell: 0 right, 1 down, 2 tap, 3 left, 4 up.
@@ -66,18 +67,18 @@ protected:
     }
 
     // A fresh play field; the previous one (of an earlier case) goes first.
-    bool loadFresh(const LevelSpec& spec) {
+    bool loadFresh(const LevelSketch& sketch) {
         if (layer) {
             layer->removeFromParentAndCleanup(true);
             engine::ReleasePool::getInstance()->clear();
             layer = nullptr;
             board = nullptr;
         }
-        return load(spec);
+        return load(sketch);
     }
 
     bool build(int rows, int cols, const std::vector<Cell3>& changes) {
-        if (!loadFresh(LevelSpec::filled(rows, cols))) return false;
+        if (!loadFresh(LevelSketch::filled(rows, cols))) return false;
         return setCandies(patternText(rows, cols, changes));
     }
 
@@ -209,8 +210,8 @@ TEST_F(HintTest, TheHintListsTheMovingCandyFirstThenTheGroup) {
 // A tutorial step dictates the hint, also on a board without any move: two
 // cells as listed, three or more only the candies of their main colour.
 TEST_F(HintTest, ATutorialStepDictatesTheHint) {
-    LevelSpec spec = LevelSpec::filled(5, 6);
-    std::string json = spec.json();
+    LevelSketch sketch = LevelSketch::filled(5, 6);
+    std::string json = sketch.json();
     json.insert(1,
                 "\n  \"tutorials\": [{\"num\": [1, 1, 2, 3, 2, 2], \"key\": \"Swap\"},"
                 " {\"num\": [1, 1, 0, 0, 0, 1, 0, 2], \"key\": \"Line\"},"
@@ -220,12 +221,12 @@ TEST_F(HintTest, ATutorialStepDictatesTheHint) {
 
     ASSERT_TRUE(board->checkAndGetHints()) << "the step's hint stands in for a move";
     EXPECT_EQ(hintCells(), "2,3 2,2") << "in the step's order";
-    layer->turnCount = 1;
+    layer->turn().turnCount = 1;
     ASSERT_TRUE(board->checkAndGetHints());
     EXPECT_EQ(hintCells(), "0,0 0,2") << "only the colour found most often";
     // A step that only shows cells, or no step at all: the move search decides.
     for (int turn : {2, 3}) {
-        layer->turnCount = turn;
+        layer->turn().turnCount = turn;
         EXPECT_FALSE(board->checkAndGetHints()) << turn;
         EXPECT_TRUE(board->hintCandies.empty());
     }
@@ -329,13 +330,13 @@ TEST_F(HintTest, FewerThanTwoShufflableCandiesFailTheLevelUnlessABoosterIsAtWork
     const std::string board2 = "1 B2 t9\nt11 R 2";
     for (bool boosterActive : {false, true}) {
         SCOPED_TRACE(boosterActive ? "booster at work" : "no booster");
-        ASSERT_TRUE(loadFresh(LevelSpec::filled(2, 3))) << loadError;
+        ASSERT_TRUE(loadFresh(LevelSketch::filled(2, 3))) << loadError;
         ASSERT_TRUE(setCandies(board2));
         CandySprite* ice = putTop(1, 2, CandyKind(CandyType::Frozen, CandyColor::None, 1));
         ASSERT_NE(ice, nullptr);
         ice->onAttach();  // the ice locks its cell, as when it is placed at set-up
         ASSERT_EQ(board->getCell(1, 2)->swapLocks, 1);
-        layer->boosterActive = boosterActive;
+        layer->turn().boosterActive = boosterActive;
         const std::string before = candyText();
         int done = 0;
         board->shakeCandies(false, [&done] { ++done; });

@@ -19,7 +19,7 @@
 
 namespace {
 
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 using testing_support::SwapBoardFixture;
 
 std::string positions(const CandyList& list) {
@@ -30,11 +30,11 @@ std::string positions(const CandyList& list) {
 }
 
 // A level of plain candies, one layout character per cell.
-LevelSpec plainLevel(std::vector<std::string> layout) {
+LevelSketch plainLevel(std::vector<std::string> layout) {
     std::vector<std::string> map;
     map.reserve(layout.size());
     for (const std::string& row : layout) map.emplace_back(row.size(), 'o');
-    return LevelSpec::single(std::move(map), std::move(layout));
+    return LevelSketch::single(std::move(map), std::move(layout));
 }
 
 class MatchBoardTest : public SwapBoardFixture {};
@@ -276,8 +276,8 @@ TEST_F(MatchBoardTest, ColourlessSpecialSplitsALineOfFive) {
 }
 
 TEST_F(MatchBoardTest, CellCheckOfTheShortFormRefusesChainsMissingCellsAndTheOffGrid) {
-    LevelSpec spec = LevelSpec::single({"ooo.", "oooo"}, {"111.", "2344"});
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::single({"ooo.", "oooo"}, {"111.", "2344"});
+    ASSERT_TRUE(load(sketch)) << loadError;
     EXPECT_EQ(board->canBeBroken(0, 1), 3);
     EXPECT_EQ(board->canBeBroken(0, 3), 0);
     EXPECT_EQ(board->canBeBroken(-1, 0), 0);

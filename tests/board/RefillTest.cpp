@@ -22,7 +22,7 @@
 
 namespace {
 
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 using Kind = CandyPath::StepKind;
 
 constexpr float kStep = 1.0f / 60.0f;
@@ -65,14 +65,14 @@ protected:
     }
     // Loads another level in the same test: the play field of the last one goes
     // first, handing its elements back to the pools.
-    bool reload(const LevelSpec& spec) {
+    bool reload(const LevelSketch& sketch) {
         if (layer) {
             layer->removeFromParentAndCleanup(true);
             engine::ReleasePool::getInstance()->clear();
             layer = nullptr;
             board = nullptr;
         }
-        return load(spec);
+        return load(sketch);
     }
     // The refill, with the clock of follow() started at it.
     bool refill() {
@@ -224,8 +224,8 @@ TEST(CandySourceTest, NewElementsAppearOneCellUpstreamOfTheSource) {
 // ---------------------------------------------------------------- straight falls
 
 TEST_F(RefillTest, AFallOfTwoIsOneSlideOfLengthTwo) {
-    LevelSpec spec = LevelSpec::single({"o", "o", "o"}, {"1", ".", "."});
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::single({"o", "o", "o"}, {"1", ".", "."});
+    ASSERT_TRUE(load(sketch)) << loadError;
     CandySprite* x = candyAt(0, 0);
     ASSERT_NE(x, nullptr);
 
@@ -241,8 +241,8 @@ TEST_F(RefillTest, AFallOfTwoIsOneSlideOfLengthTwo) {
 }
 
 TEST_F(RefillTest, AFallOfTwoLandsAfterTheRootOfTwoUnits) {
-    LevelSpec spec = LevelSpec::single({"o", "o", "o"}, {"1", ".", "."});
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::single({"o", "o", "o"}, {"1", ".", "."});
+    ASSERT_TRUE(load(sketch)) << loadError;
     CandySprite* x = candyAt(0, 0);
     ASSERT_TRUE(refill());
     EXPECT_EQ(candyAt(2, 0), x);
@@ -260,9 +260,9 @@ TEST_F(RefillTest, AFallOfTwoLandsAfterTheRootOfTwoUnits) {
 TEST_F(RefillTest, AFallTurnsWhereTheGravityOfTheCellsTurns) {
     // Row 0 is fed from the right, column 0 from above: an element in the top row
     // slides left to the corner and then down.
-    LevelSpec spec = LevelSpec::single({"ooo", "o..", "o.."}, {".1.", "...", "..."});
-    for (int c = 0; c < 3; ++c) spec.board().mapCodes.push_back({0, c, kCell | gravity(8)});
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::single({"ooo", "o..", "o.."}, {".1.", "...", "..."});
+    for (int c = 0; c < 3; ++c) sketch.board().mapCodes.push_back({0, c, kCell | gravity(8)});
+    ASSERT_TRUE(load(sketch)) << loadError;
     CandySprite* x = candyAt(0, 1);
     ASSERT_NE(x, nullptr);
     EXPECT_TRUE(cell(0, 2)->isSource);
@@ -280,8 +280,8 @@ TEST_F(RefillTest, AFallTurnsWhereTheGravityOfTheCellsTurns) {
 }
 
 TEST_F(RefillTest, ACellWhoseSupplyIsBusyWaitsInsteadOfFillingDiagonally) {
-    LevelSpec spec = LevelSpec::single({"ooo", "ooo", "ooo"}, {"123", "231", "3.1"});
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::single({"ooo", "ooo", "ooo"}, {"123", "231", "3.1"});
+    ASSERT_TRUE(load(sketch)) << loadError;
     CandySprite* above = candyAt(1, 1);
     CandySprite* left = candyAt(1, 0);
     above->state = ElementState::Lifted;
@@ -314,14 +314,14 @@ TEST_F(RefillTest, AWallOnTheFeedingSideShutsTheStraightSupply) {
     };
     for (const Case& c : cases) {
         for (bool walled : {false, true}) {
-            LevelSpec spec = LevelSpec::filled(2, 2);
+            LevelSketch sketch = LevelSketch::filled(2, 2);
             for (int r = 0; r < 2; ++r)
                 for (int col = 0; col < 2; ++col) {
                     int code = kCell | gravity(c.gravity);
                     if (walled && r == c.wallCell.row && col == c.wallCell.col) code |= c.wall;
-                    spec.board().mapCodes.push_back({r, col, code});
+                    sketch.board().mapCodes.push_back({r, col, code});
                 }
-            ASSERT_TRUE(reload(spec)) << loadError;
+            ASSERT_TRUE(reload(sketch)) << loadError;
             CandySprite* x =
                 put(c.upstream.row, c.upstream.col, CandyKind(CandyType::Color, CandyColor::Color1));
             ASSERT_NE(x, nullptr);
@@ -390,10 +390,10 @@ TEST_F(RefillTest, ARefillThroughAPortalDeliversTheColumnInOrder) {
 TEST_F(RefillTest, AnElementIsNotTakenThroughTheSamePortalTwiceInOneRefill) {
     // A loop: the exit (0, 0) is fed by the entrance (2, 0) at the bottom of its own
     // column, so the two candies go round once and the exit is left empty.
-    LevelSpec spec = LevelSpec::single({"o", "o", "o"}, {".", "1", "2"});
-    spec.board().mapCodes.push_back({0, 0, kCell | portalOut(1)});
-    spec.board().mapCodes.push_back({2, 0, kCell | portalIn(1)});
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::single({"o", "o", "o"}, {".", "1", "2"});
+    sketch.board().mapCodes.push_back({0, 0, kCell | portalOut(1)});
+    sketch.board().mapCodes.push_back({2, 0, kCell | portalIn(1)});
+    ASSERT_TRUE(load(sketch)) << loadError;
     CandySprite* a = candyAt(1, 0);
     CandySprite* b = candyAt(2, 0);
     ASSERT_EQ(cell(0, 0)->holeEntrance, cell(2, 0));
@@ -529,15 +529,15 @@ TEST_F(RefillTest, DiagonalCandidatesFollowTheGravityOfTheCell) {
         const std::string name = "gravity " + std::to_string(c.gravity);
         // An open 3 x 3 board of that gravity with none, one or both walls.
         auto boardWith = [&](int walls) {
-            LevelSpec spec = LevelSpec::filled(3, 3);
+            LevelSketch sketch = LevelSketch::filled(3, 3);
             for (int r = 0; r < 3; ++r)
                 for (int col = 0; col < 3; ++col) {
                     int code = kCell | gravity(c.gravity);
                     if (walls >= 1 && r == c.wallA[0] && col == c.wallA[1]) code |= c.wallA[2];
                     if (walls >= 2 && r == c.wallB[0] && col == c.wallB[1]) code |= c.wallB[2];
-                    spec.board().mapCodes.push_back({r, col, code});
+                    sketch.board().mapCodes.push_back({r, col, code});
                 }
-            return spec;
+            return sketch;
         };
         for (int walls = 0; walls < 3; ++walls) {
             ASSERT_TRUE(reload(boardWith(walls))) << loadError;
@@ -592,9 +592,10 @@ TEST_F(RefillTest, WallsDecideWhetherTheDiagonalSupplyMayFeedACell) {
          -1},
     };
     for (const Case& c : cases) {
-        LevelSpec spec = LevelSpec::single({"ooo", "ooo", "ooo"}, {"123", "451", "2.3"});
-        for (const auto& wall : c.walls) spec.board().mapCodes.push_back({wall[0], wall[1], kCell | wall[2]});
-        ASSERT_TRUE(reload(spec)) << loadError;
+        LevelSketch sketch = LevelSketch::single({"ooo", "ooo", "ooo"}, {"123", "451", "2.3"});
+        for (const auto& wall : c.walls)
+            sketch.board().mapCodes.push_back({wall[0], wall[1], kCell | wall[2]});
+        ASSERT_TRUE(reload(sketch)) << loadError;
         CandySprite* from = c.wantCol < 0 ? nullptr : candyAt(1, c.wantCol);
         const std::string before = candyText();
 
@@ -610,8 +611,8 @@ TEST_F(RefillTest, WallsDecideWhetherTheDiagonalSupplyMayFeedACell) {
 }
 
 TEST_F(RefillTest, ALockedCellAboveShutsTheStraightSupplyLikeAWall) {
-    LevelSpec spec = LevelSpec::single({"ooo", "ooo", "ooo"}, {"123", "451", "2.3"});
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::single({"ooo", "ooo", "ooo"}, {"123", "451", "2.3"});
+    ASSERT_TRUE(load(sketch)) << loadError;
     cell(1, 1)->fallLocks = 1;
     CandySprite* left = candyAt(1, 0);
     bool blocked = false;
@@ -632,8 +633,8 @@ TEST_F(RefillTest, ALockedCellAboveShutsTheStraightSupplyLikeAWall) {
 // ---------------------------------------------------------------- the refill as a whole
 
 TEST_F(RefillTest, TheRefillWaitsWhileAnythingIsBeingDestroyed) {
-    LevelSpec spec = LevelSpec::single({"oo", "oo"}, {"12", ".."});
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::single({"oo", "oo"}, {"12", ".."});
+    ASSERT_TRUE(load(sketch)) << loadError;
     CandySprite* x = candyAt(0, 0);
     x->state = ElementState::Destroying;
     const bool parity = cell(1, 0)->diagonalParity;
@@ -654,8 +655,8 @@ TEST_F(RefillTest, TheRefillWaitsWhileAnythingIsBeingDestroyed) {
 }
 
 TEST_F(RefillTest, TheRefillWaitsWhileAChainIsBeingDestroyed) {
-    LevelSpec spec = LevelSpec::single({"oo", "oo"}, {"12", ".2"});
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::single({"oo", "oo"}, {"12", ".2"});
+    ASSERT_TRUE(load(sketch)) << loadError;
     // Only the kind and the state of the outermost overlay matter here, so a bare
     // element stands in for the chain.
     engine::RefPtr<CandySprite> chain = CandySprite::create();
@@ -694,10 +695,11 @@ TEST_F(RefillTest, AWholeBoardEmptiedRefillsCompletely) {
 TEST_F(RefillTest, TheClimbingQueryNamesTheElementAndHowItWouldCome) {
     // Column 0 is a source column; (2, 1) sits below a gap between two columns;
     // (3, 3) is a portal exit fed by the entrance (1, 3).
-    LevelSpec spec = LevelSpec::single({"o.oo", "o.oo", "ooo.", "...o"}, {"1.22", "3.44", "55..", "...."});
-    spec.board().mapCodes.push_back({1, 3, kCell | portalIn(1)});
-    spec.board().mapCodes.push_back({3, 3, kCell | portalOut(1)});
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch =
+        LevelSketch::single({"o.oo", "o.oo", "ooo.", "...o"}, {"1.22", "3.44", "55..", "...."});
+    sketch.board().mapCodes.push_back({1, 3, kCell | portalIn(1)});
+    sketch.board().mapCodes.push_back({3, 3, kCell | portalOut(1)});
+    ASSERT_TRUE(load(sketch)) << loadError;
     clearCandy(2, 1);
 
     struct Case {
@@ -761,9 +763,9 @@ TEST_F(RefillTest, FallsComeToRestOnTheLowestCells) {
         {"walls do not count", {"o", "o", "o"}, {{2, 0, kCell | kUpperWall}}, {{2, 0}}},
     };
     for (const Case& c : cases) {
-        LevelSpec spec = LevelSpec::single(c.map, {});
-        for (const auto& code : c.codes) spec.board().mapCodes.push_back(code);
-        ASSERT_TRUE(reload(spec)) << loadError;
+        LevelSketch sketch = LevelSketch::single(c.map, {});
+        for (const auto& code : c.codes) sketch.board().mapCodes.push_back(code);
+        ASSERT_TRUE(reload(sketch)) << loadError;
         pro::List<Cell*> lowest;
         board->getLowestCells(lowest);
         std::vector<pro::IntVec2> got;

@@ -26,7 +26,7 @@ namespace {
 
 using pro::Direction;
 using pro::IntVec2;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 using testing_support::RuleAnswers;
 using testing_support::SwapBoardFixture;
 
@@ -51,7 +51,7 @@ protected:
             map.push_back(m);
             layout.push_back(l);
         }
-        if (!load(LevelSpec::single(map, layout))) return false;
+        if (!load(LevelSketch::single(map, layout))) return false;
         for (int r = 0; r < static_cast<int>(rows.size()); ++r)
             for (int c = 0; c < static_cast<int>(rows[static_cast<size_t>(r)].size()); ++c)
                 if (!putLetter(r, c, rows[static_cast<size_t>(r)][static_cast<size_t>(c)])) return false;

@@ -19,7 +19,7 @@
 namespace {
 
 using testing_support::BoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 class TurnFamilyTest : public BoardFixture {
 protected:
@@ -37,7 +37,7 @@ protected:
 // ---- quiet phase
 
 TEST_F(TurnFamilyTest, TwoChargedLawnmowersRunInTwoQuietFramesFirstInBoardOrderFirst) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 4)));
+    ASSERT_TRUE(load(LevelSketch::filled(3, 4)));
     ASSERT_TRUE(
         setCandies("1 2 3 4\n"
                    "3 4 1 2\n"
@@ -63,7 +63,7 @@ TEST_F(TurnFamilyTest, TwoChargedLawnmowersRunInTwoQuietFramesFirstInBoardOrderF
 }
 
 TEST_F(TurnFamilyTest, AnUnchargedLawnmowerWaits) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 3)));
+    ASSERT_TRUE(load(LevelSketch::filled(2, 3)));
     CandySprite* mower = put(0, 0, CandyKind(CandyType::Lawnmower, CandyColor::Color1, 2, 8));
     ASSERT_NE(mower, nullptr);
     EXPECT_FALSE(board->onQuiet());
@@ -72,7 +72,7 @@ TEST_F(TurnFamilyTest, AnUnchargedLawnmowerWaits) {
 }
 
 TEST_F(TurnFamilyTest, OnlyAFullPurpleBoxEmits) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 3)));
+    ASSERT_TRUE(load(LevelSketch::filled(3, 3)));
     ASSERT_TRUE(
         setCandies("1 2 3\n"
                    "3 1 2\n"
@@ -90,12 +90,12 @@ TEST_F(TurnFamilyTest, OnlyAFullPurpleBoxEmits) {
 
 TEST_F(TurnFamilyTest, ALocomotiveWithATicketStartsInTheQuietPhase) {
     // A straight rail along row 1; the locomotive at column 3 pulls one wagon.
-    LevelSpec spec = LevelSpec::filled(3, 6);
-    for (int c = 0; c < 6; ++c) spec.board().map2.push_back({1, c, 1 << 4});
-    spec.board().layoutCodes.push_back({1, 3, 32 | (1 << 24)});
-    spec.board().layoutCodes.push_back({1, 4, 32});
-    spec.targets = {{{24, 1}}};
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::filled(3, 6);
+    for (int c = 0; c < 6; ++c) sketch.board().map2.push_back({1, c, 1 << 4});
+    sketch.board().layoutCodes.push_back({1, 3, 32 | (1 << 24)});
+    sketch.board().layoutCodes.push_back({1, 4, 32});
+    sketch.targets = {{{24, 1}}};
+    ASSERT_TRUE(load(sketch)) << loadError;
     ASSERT_TRUE(settle());
     auto* loco = dynamic_cast<TrainCandySprite*>(candyAt(1, 3));
     ASSERT_NE(loco, nullptr);
@@ -112,7 +112,7 @@ TEST_F(TurnFamilyTest, ALocomotiveWithATicketStartsInTheQuietPhase) {
 // ---- pre-turn phase
 
 TEST_F(TurnFamilyTest, TimeBombsTickOnceInTheFirstPreTurnPhase) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 3)));
+    ASSERT_TRUE(load(LevelSketch::filled(2, 3)));
     CandySprite* bomb = put(0, 1, CandyKind(CandyType::Timebomb, CandyColor::Color3, 5));
     ASSERT_NE(bomb, nullptr);
     EXPECT_FALSE(board->onBeforeNewTurn());
@@ -125,7 +125,7 @@ TEST_F(TurnFamilyTest, TimeBombsTickOnceInTheFirstPreTurnPhase) {
 // ---- turn start
 
 TEST_F(TurnFamilyTest, AlternatorsAndCuckooClocksChangeStateAtTheTurnStart) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 3)));
+    ASSERT_TRUE(load(LevelSketch::filled(2, 3)));
     CandySprite* alternator = put(0, 0, CandyKind(CandyType::Alternator, CandyColor::None, 1));
     ASSERT_NE(alternator, nullptr);
     const int alternatorBefore = alternator->kind.level;
@@ -142,7 +142,7 @@ TEST_F(TurnFamilyTest, AlternatorsAndCuckooClocksChangeStateAtTheTurnStart) {
 }
 
 TEST_F(TurnFamilyTest, ABalloonClimbsOneCellAtTheTurnStart) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 2)));
+    ASSERT_TRUE(load(LevelSketch::filled(3, 2)));
     ASSERT_TRUE(
         setCandies("1 2\n"
                    "3 4\n"
@@ -156,7 +156,7 @@ TEST_F(TurnFamilyTest, ABalloonClimbsOneCellAtTheTurnStart) {
 }
 
 TEST_F(TurnFamilyTest, TheRingingMovesOnToTheNextTelephoneAtEveryTurnFromTheFirst) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 3)));
+    ASSERT_TRUE(load(LevelSketch::filled(2, 3)));
     const int activeBefore = TelephoneCandySprite::_activeIndex;
     TelephoneCandySprite::_activeIndex = -1;
     auto* a = dynamic_cast<TelephoneCandySprite*>(put(0, 0, CandyKind(CandyType::Telephone)));
@@ -178,7 +178,7 @@ class BubbleTurnTest : public TurnFamilyTest {
 protected:
     void SetUp() override {
         TurnFamilyTest::SetUp();
-        ASSERT_TRUE(load(LevelSpec::filled(3, 3)));
+        ASSERT_TRUE(load(LevelSketch::filled(3, 3)));
         arrange();
     }
     void arrange() {

@@ -18,13 +18,13 @@
 namespace {
 
 using testing_support::BoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 using testing_support::StandInElement;
 
 class TurnTest : public BoardFixture {};
 
 TEST_F(TurnTest, PreTurnPhasesRunOncePerTurnAndAMoveStartsThemOver) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 3)));
+    ASSERT_TRUE(load(LevelSketch::filled(3, 3)));
     EXPECT_FALSE(board->onBeforeNewTurn());
     EXPECT_FALSE(board->onBeforeNewTurn());
     EXPECT_TRUE(board->onBeforeNewTurn());
@@ -39,7 +39,7 @@ TEST_F(TurnTest, PreTurnPhasesRunOncePerTurnAndAMoveStartsThemOver) {
 }
 
 TEST_F(TurnTest, AMoveClearsTheReservedMarks) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 2)));
+    ASSERT_TRUE(load(LevelSketch::filled(2, 2)));
     ASSERT_TRUE(setCandies("1 2\n3 4"));
     candyAt(0, 1)->skipNextHit = true;
     candyAt(1, 0)->skipNextHit = true;
@@ -55,8 +55,8 @@ protected:
     void SetUp() override {
         BoardFixture::SetUp();
         // Column 1 of the bottom row is a drop exit.
-        LevelSpec spec = LevelSpec::single({"ooo", "ooo", "oXo"}, {});
-        ASSERT_TRUE(load(spec)) << loadError;
+        LevelSketch sketch = LevelSketch::single({"ooo", "ooo", "oXo"}, {});
+        ASSERT_TRUE(load(sketch)) << loadError;
         stockPool(CandyType::Drop, 4);
     }
     CandySprite* putDrop(int row, int col) { return put(row, col, CandyKind(CandyType::Drop)); }
@@ -102,9 +102,9 @@ TEST_F(DropTest, APlainCandyOnAnExitStays) {
 }
 
 TEST_F(TurnTest, LampsAreCollectedTogetherOnlyOnceEveryLampIsLit) {
-    LevelSpec spec = LevelSpec::filled(3, 3);
-    spec.targets = {{{17, 3}}};
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::filled(3, 3);
+    sketch.targets = {{{17, 3}}};
+    ASSERT_TRUE(load(sketch)) << loadError;
     std::vector<CandySprite*> lamps = {put(0, 0, CandyKind(CandyType::Lamp, CandyColor::None, 1)),
                                        put(1, 2, CandyKind(CandyType::Lamp, CandyColor::None, 1)),
                                        put(2, 1, CandyKind(CandyType::Lamp, CandyColor::None, 0))};
@@ -127,9 +127,9 @@ TEST_F(TurnTest, LampsAreCollectedTogetherOnlyOnceEveryLampIsLit) {
 // ---- colour changers
 
 TEST_F(TurnTest, AChangerRecoloursItsCandyEveryTurnAlsoOneOfItsOwnColour) {
-    LevelSpec spec = LevelSpec::filled(2, 3);
-    spec.board().map2 = {{0, 0, 5}, {0, 1, 5}, {1, 2, 2}};
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::filled(2, 3);
+    sketch.board().map2 = {{0, 0, 5}, {0, 1, 5}, {1, 2, 2}};
+    ASSERT_TRUE(load(sketch)) << loadError;
     ASSERT_TRUE(
         setCandies("3 5 1\n"
                    "4 1 6"));
@@ -160,9 +160,9 @@ TEST_F(TurnTest, AChangerRecoloursItsCandyEveryTurnAlsoOneOfItsOwnColour) {
 // ---- rising balloons
 
 TEST_F(TurnTest, BalloonsRiseInTheLowestCellsEveryFourthTurn) {
-    LevelSpec spec = LevelSpec::filled(3, 3);
-    spec.targets = {{{10, 5}}};
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::filled(3, 3);
+    sketch.targets = {{{10, 5}}};
+    ASSERT_TRUE(load(sketch)) << loadError;
     ASSERT_TRUE(level->hasBalloonGoal);
     stockPool(CandyType::Balloon, 12);
 
@@ -171,7 +171,7 @@ TEST_F(TurnTest, BalloonsRiseInTheLowestCellsEveryFourthTurn) {
             setCandies("1 2 3\n"
                        "2 3 1\n"
                        "3 1 2"));
-        layer->turnCount = turn;
+        layer->turn().turnCount = turn;
         board->onNewTurnStart();
         const bool rises = turn % 4 == 0;
         EXPECT_EQ(candyText(), rises ? "1 2 3\n2 3 1\nt5:3 t5:1 t5:2" : "1 2 3\n2 3 1\n3 1 2")
@@ -181,10 +181,10 @@ TEST_F(TurnTest, BalloonsRiseInTheLowestCellsEveryFourthTurn) {
 }
 
 TEST_F(TurnTest, NoBalloonRisesWithoutABalloonGoalOrOnACandyThatIsNotAtRest) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 2)));
+    ASSERT_TRUE(load(LevelSketch::filled(2, 2)));
     ASSERT_TRUE(setCandies("1 2\n3 4"));
     stockPool(CandyType::Balloon, 4);
-    layer->turnCount = 4;
+    layer->turn().turnCount = 4;
     board->onNewTurnStart();
     EXPECT_EQ(candyText(), "1 2\n3 4");
 
@@ -197,7 +197,7 @@ TEST_F(TurnTest, NoBalloonRisesWithoutABalloonGoalOrOnACandyThatIsNotAtRest) {
 // ---- curtains
 
 TEST_F(TurnTest, EveryCurtainSwingsAtTheTurnStart) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 6)));
+    ASSERT_TRUE(load(LevelSketch::filled(3, 6)));
     CandySprite* open =
         layer->addNewCurtainCandy(0, 0, CandyKind(CandyType::Curtain, CandyColor::None, 1), board);
     CandySprite* closed =
@@ -211,7 +211,7 @@ TEST_F(TurnTest, EveryCurtainSwingsAtTheTurnStart) {
     EXPECT_EQ(closed->kind.level, 1);
     EXPECT_EQ(board->getCell(1, 1)->curtainLocks, 1) << "the closed curtain covers its cells";
     EXPECT_EQ(board->getCell(1, 4)->curtainLocks, 0);
-    EXPECT_EQ(layer->lockCount, 0);
+    EXPECT_EQ(layer->turn().lockCount, 0);
 }
 
 // ---- is the board done with the goals
@@ -229,9 +229,9 @@ class NoTargetTest : public BoardFixture, public testing::WithParamInterface<Goa
 
 TEST_P(NoTargetTest, BoardIsDoneWhenNoElementGoalHasAnElementLeftHere) {
     const GoalCase& c = GetParam();
-    LevelSpec spec = LevelSpec::filled(3, 3);
-    spec.targets = c.targets;
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::filled(3, 3);
+    sketch.targets = c.targets;
+    ASSERT_TRUE(load(sketch)) << loadError;
     if (c.remainingInPlay >= 0) level->targets[0].remaining = c.remainingInPlay;
     if (c.placed != CandyType::None) {
         stockPool(c.placed, 1);
@@ -261,9 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<GoalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TurnTest, AnElementBeingDestroyedNoLongerHoldsTheBoard) {
-    LevelSpec spec = LevelSpec::filled(2, 2);
-    spec.targets = {{{17, 1}}};
-    ASSERT_TRUE(load(spec));
+    LevelSketch sketch = LevelSketch::filled(2, 2);
+    sketch.targets = {{{17, 1}}};
+    ASSERT_TRUE(load(sketch));
     stockPool(CandyType::Lamp, 1);
     CandySprite* lamp = put(0, 0, CandyKind(CandyType::Lamp));
     ASSERT_NE(lamp, nullptr);
@@ -285,11 +285,11 @@ class DropNextBoardTest : public BoardFixture, public testing::WithParamInterfac
 
 TEST_P(DropNextBoardTest, DropsHoldABoardWithANextBoardOnlyWhenTheyCanLeaveIt) {
     const DropBoardCase& c = GetParam();
-    LevelSpec spec = LevelSpec::single(c.map, {});
-    spec.boards.push_back(spec.board());
-    spec.board().link = 1;
-    spec.targets = {{{20, 2}}};
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::single(c.map, {});
+    sketch.boards.push_back(sketch.board());
+    sketch.board().link = 1;
+    sketch.targets = {{{20, 2}}};
+    ASSERT_TRUE(load(sketch)) << loadError;
     ASSERT_NE(board->nextBoard, nullptr);
     stockPool(CandyType::Drop, 1);
     ASSERT_NE(put(0, 0, CandyKind(CandyType::Drop)), nullptr);

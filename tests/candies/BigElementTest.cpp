@@ -18,7 +18,7 @@
 namespace {
 
 using testing_support::GoalElementFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 constexpr int kTableGoal = 25;
 constexpr int kDoorGoal = 26;
@@ -34,10 +34,10 @@ protected:
     // An empty rows x cols board with the 2 x 2 elements of `bigs` (row, col, layout
     // code) placed by the board's own set-up, and one goal.
     bool loadWith(int rows, int cols, std::vector<std::array<int, 3>> bigs, int goal, int count) {
-        LevelSpec spec = LevelSpec::filled(rows, cols);
-        spec.board().layoutCodes = std::move(bigs);
-        if (goal) spec.targets.push_back({goal, count});
-        return load(spec) && settle();
+        LevelSketch sketch = LevelSketch::filled(rows, cols);
+        sketch.board().layoutCodes = std::move(bigs);
+        if (goal) sketch.targets.push_back({goal, count});
+        return load(sketch) && settle();
     }
     // True when no part of a 2 x 2 element of the type stands on the four cells from (row, col).
     bool gone(int row, int col, CandyType type) const {
@@ -125,11 +125,11 @@ TEST_F(DoorTest, KeysGoToTheDoorWithTheFewestLocksThatStillWaits) {
     // Two keys of one wave: the first to the door needing one, the second to the other.
     breakKey(0, 3);
     EXPECT_EQ(small->pendingKeys, 1);
-    EXPECT_EQ(layer->lockCount, 1);
+    EXPECT_EQ(layer->turn().lockCount, 1);
     breakKey(1, 3);
     EXPECT_EQ(small->pendingKeys, 1);
     EXPECT_EQ(big->pendingKeys, 1);
-    EXPECT_EQ(layer->lockCount, 2);
+    EXPECT_EQ(layer->turn().lockCount, 2);
     ASSERT_TRUE(settleAll());
     // The small door opened and left with its parts, collected; the big one has two locks.
     EXPECT_TRUE(gone(0, 0, CandyType::Door));
@@ -177,7 +177,7 @@ TEST_F(DoorTest, ADoorTakesNoMoreKeysThanItHasLocksAndAKeyWithoutDoorJustBreaks)
     EXPECT_EQ(door->pendingKeys, 2);
     breakKey(2, 5);  // but not for a third: it breaks like a plain candy
     EXPECT_EQ(door->pendingKeys, 2);
-    EXPECT_EQ(layer->lockCount, 2);
+    EXPECT_EQ(layer->turn().lockCount, 2);
     EXPECT_TRUE(keys[2]->isDestroying());
     ASSERT_TRUE(settleAll());
     EXPECT_TRUE(gone(0, 0, CandyType::Door));

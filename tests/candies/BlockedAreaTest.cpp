@@ -14,7 +14,7 @@
 namespace {
 
 using testing_support::ElementBoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 constexpr int kTileGoal = 30;  // TargetId of tiles
 
@@ -27,7 +27,7 @@ class BlockedAreaTest : public ElementBoardFixture {
 protected:
     void SetUp() override {
         ElementBoardFixture::SetUp();
-        ASSERT_TRUE(load(LevelSpec::filled(5, 9))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::filled(5, 9))) << loadError;
         ASSERT_TRUE(settle());
     }
     void expectCountersDown() const { testing_support::expectCountersDown(*board, *layer); }
@@ -152,9 +152,9 @@ TEST_F(BlockedAreaTest, ABlockAreaCountsDownToZeroAndFreesItsCells) {
 class BlockAreaGoalTest : public ElementBoardFixture {};
 
 TEST_F(BlockAreaGoalTest, AFilledBlockAreaCountsForABlockAreaGoal) {
-    LevelSpec spec = LevelSpec::filled(4, 5);
-    spec.targets.push_back({34, 1});  // block areas
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::filled(4, 5);
+    sketch.targets.push_back({34, 1});  // block areas
+    ASSERT_TRUE(load(sketch)) << loadError;
     ASSERT_TRUE(settle());
     auto* a = dynamic_cast<BlockAreaCandySprite*>(layer->addNewCurtainCandy(0, 0, area(kTileGoal, 1), board));
     ASSERT_NE(a, nullptr);

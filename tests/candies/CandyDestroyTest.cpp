@@ -12,14 +12,14 @@
 namespace {
 
 using testing_support::ElementBoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 using testing_support::ProbeElement;
 using testing_support::withinOneStep;
 
 class CandyDestroyTest : public ElementBoardFixture {
 protected:
     void loadPlain(int rows = 3, int cols = 3) {
-        ASSERT_TRUE(load(LevelSpec::filled(rows, cols))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::filled(rows, cols))) << loadError;
     }
 };
 
@@ -231,9 +231,9 @@ TEST_F(CandyDestroyTest, AMergingCandySlidesIntoTheNewSpecial) {
 // A candy of a goal flies to the goal bar: it is on its way (flyingCount) for the
 // lead-in and the 0.9 s flight, then counts, and only then goes back to its pool.
 TEST_F(CandyDestroyTest, AGoalCandyFliesToTheGoalBarAndCountsOnArrival) {
-    LevelSpec spec = LevelSpec::filled(3, 3);
-    spec.targets = {{{toInt(TargetId::Color1), 5}}};
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::filled(3, 3);
+    sketch.targets = {{{toInt(TargetId::Color1), 5}}};
+    ASSERT_TRUE(load(sketch)) << loadError;
     CandySprite* red = putColor(1, 1, 1);
     CandySprite* blue = putColor(1, 2, 2);
     const int before = pooled(CandyType::Color);

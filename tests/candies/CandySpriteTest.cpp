@@ -18,14 +18,14 @@
 namespace {
 
 using testing_support::ElementBoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 using testing_support::ProbeElement;
 
 class CandySpriteTest : public ElementBoardFixture {
 protected:
     void SetUp() override {
         ElementBoardFixture::SetUp();
-        ASSERT_TRUE(load(LevelSpec::filled(5, 4))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::filled(5, 4))) << loadError;
     }
 };
 

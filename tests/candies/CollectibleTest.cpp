@@ -16,7 +16,7 @@
 namespace {
 
 using testing_support::GoalElementFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 constexpr int kBearBoxGoal = 9;
 constexpr int kBalloonGoal = 10;
@@ -110,9 +110,9 @@ TEST_F(CollectibleTest, ABalloonNeverClimbsPastAnotherBalloonOrABreakingElement)
 // Column 0 ends in a portal entrance at the bottom whose exit is the top of column
 // 1: the balloon at the exit climbs to the entrance, the candy there comes out.
 TEST_F(CollectibleTest, ABalloonClimbsThroughAPortal) {
-    LevelSpec spec = LevelSpec::filled(4, 2);
-    spec.board().mapCodes = {{3, 0, 1 | (1 << 8)}, {0, 1, 1 | (1 << 14)}};
-    ASSERT_TRUE(load(spec));
+    LevelSketch sketch = LevelSketch::filled(4, 2);
+    sketch.board().mapCodes = {{3, 0, 1 | (1 << 8)}, {0, 1, 1 | (1 << 14)}};
+    ASSERT_TRUE(load(sketch));
     ASSERT_TRUE(settle());
     CandySprite* balloon = put(0, 1, CandyKind(CandyType::Balloon, CandyColor::Color2));
     CandySprite* below = putColor(3, 0, 5);
@@ -261,7 +261,7 @@ TEST_F(CollectibleTest, ATicketWithoutATrainBreaksLikeAnyElement) {
     EXPECT_FLOAT_EQ(ticket->destroyByFunction(1, ExplosionReason::Bomb, false, false, ExplosionReason::Match,
                                               CandyColor::None),
                     0.13f);
-    EXPECT_EQ(layer->lockCount, 0);
+    EXPECT_EQ(layer->turn().lockCount, 0);
 }
 
 // The train family tells the ticket which elements are locomotives and what a
@@ -281,9 +281,9 @@ TEST_F(CollectibleTest, ATicketFliesToALocomotiveAndGivesItOneStep) {
     EXPECT_FLOAT_EQ(ticket->destroyByFunction(1, ExplosionReason::Bomb, false, false, ExplosionReason::Match,
                                               CandyColor::None),
                     0.0f);
-    EXPECT_EQ(layer->lockCount, 1);
+    EXPECT_EQ(layer->turn().lockCount, 1);
     EXPECT_EQ(given, nullptr);
-    const int frames = framesUntil([&] { return layer->lockCount == 0; });
+    const int frames = framesUntil([&] { return layer->turn().lockCount == 0; });
     EXPECT_TRUE(testing_support::withinOneStep(frames, TicketCandySprite::kFlight)) << frames;
     EXPECT_EQ(given, engine);
     TicketCandySprite::isLocomotive = savedIs;
@@ -304,20 +304,20 @@ TEST_F(CollectibleTest, APlainCandyFeedsALawnmowerOfItsColourThatStillNeedsCharg
                                            CandyColor::None),
                     0.0f);
     EXPECT_EQ(mower->pending, 5);
-    EXPECT_EQ(layer->lockCount, 1);
+    EXPECT_EQ(layer->turn().lockCount, 1);
     // A second red candy of the same wave finds the mower full of deliveries.
     CandySprite* second = putColor(3, 2, 1);
     EXPECT_FLOAT_EQ(second->destroyByFunction(9, ExplosionReason::Match, false, false, ExplosionReason::Match,
                                               CandyColor::None),
                     0.13f);
-    EXPECT_EQ(layer->lockCount, 1);
+    EXPECT_EQ(layer->turn().lockCount, 1);
     // Another colour never feeds it.
     mower->pending = 0;
     CandySprite* blue = putColor(3, 1, 2);
     EXPECT_FLOAT_EQ(blue->destroyByFunction(9, ExplosionReason::Match, false, false, ExplosionReason::Match,
                                             CandyColor::None),
                     0.13f);
-    const int frames = framesUntil([&] { return layer->lockCount == 0; });
+    const int frames = framesUntil([&] { return layer->turn().lockCount == 0; });
     EXPECT_TRUE(testing_support::withinOneStep(frames, 0.7f)) << frames;
     EXPECT_EQ(mower->kind.level, 4);
 }
@@ -330,7 +330,7 @@ TEST_F(CollectibleTest, ACandyThatFliesToTheGoalBarChargesTheMowerAfterAPause) {
     CandySprite* red = putColor(3, 3, 1);
     hit(red, ExplosionReason::Match);
     EXPECT_EQ(mower->pending, 1);
-    EXPECT_EQ(layer->lockCount, 0);
+    EXPECT_EQ(layer->turn().lockCount, 0);
     EXPECT_EQ(mower->kind.level, 2);
     const int frames = framesUntil([&] { return mower->kind.level == 1; });
     EXPECT_TRUE(testing_support::withinOneStep(frames, 0.6f)) << frames;

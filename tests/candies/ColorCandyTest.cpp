@@ -12,12 +12,12 @@
 namespace {
 
 using testing_support::ElementBoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 class ColorCandyTest : public ElementBoardFixture {};
 
 TEST_F(ColorCandyTest, ThePlainCandyAnswersAsACandy) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 2))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
     CandySprite* candy = putColor(0, 0, 1);
     ASSERT_NE(dynamic_cast<ColorCandySprite*>(candy), nullptr);
     EXPECT_TRUE(candy->isMatchable());
@@ -31,7 +31,7 @@ TEST_F(ColorCandyTest, ThePlainCandyAnswersAsACandy) {
 }
 
 TEST_F(ColorCandyTest, ARainbowLeavesARingOfTheCandysColourBelowIt) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 3))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(3, 3))) << loadError;
     CandySprite* candy = putColor(1, 1, 3);
     engine::Node* below = layer->getLayer(MatchGameLayer::kZBelowEffects);
     const int before = below->getChildrenCount();
@@ -64,7 +64,7 @@ TEST_F(ColorCandyTest, ARainbowLeavesARingOfTheCandysColourBelowIt) {
 // A candy on its way to the goal bar keeps its size for the flight; one that is
 // not a goal bursts and shrinks.
 TEST_F(ColorCandyTest, OnlyCandiesThatAreNoGoalBurst) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 3))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(3, 3))) << loadError;
     CandySprite* goal = putColor(0, 0, 1);
     CandySprite* other = putColor(0, 2, 2);
     engine::Node* effects = layer->getLayer(MatchGameLayer::kZEffects);

@@ -12,7 +12,7 @@ namespace testing_support {
 inline void expectCountersDown(const Board& board, const MatchGameLayer& layer) {
     EXPECT_EQ(board.busyCount, 0) << "busyCount";
     EXPECT_EQ(board.flyingCount, 0) << "flyingCount";
-    EXPECT_EQ(layer.lockCount, 0) << "lockCount";
+    EXPECT_EQ(layer.turn().lockCount, 0) << "lockCount";
 }
 
 }  // namespace testing_support

@@ -13,7 +13,7 @@
 namespace {
 
 using testing_support::ElementBoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 constexpr int kTileGoal = 30;
 constexpr int kEnvelopeGoal = 28;
@@ -24,9 +24,9 @@ CandyKind ice(int level) { return CandyKind(CandyType::IceCookie, CandyColor::No
 class FloorTest : public ElementBoardFixture {
 protected:
     bool loadWithGoal(int rows, int cols, int goal, int count) {
-        LevelSpec spec = LevelSpec::filled(rows, cols);
-        if (goal) spec.targets.push_back({goal, count});
-        if (!load(spec)) return false;
+        LevelSketch sketch = LevelSketch::filled(rows, cols);
+        if (goal) sketch.targets.push_back({goal, count});
+        if (!load(sketch)) return false;
         return settle();
     }
     void expectCountersDown() const { testing_support::expectCountersDown(*board, *layer); }
@@ -121,13 +121,13 @@ TEST_F(FloorTest, AnEnvelopeIsCollectedWhenItsLastIceLayerBreaks) {
 // A level's envelope of 3 x 4 cells under ice layers of one and two layers: once
 // the board is on show, all twelve ice layers over its area are its covers.
 TEST_F(FloorTest, ALevelsEnvelopeCountsTheIceOverItsWholeArea) {
-    LevelSpec spec = LevelSpec::filled(4, 5);
-    spec.targets.push_back({kEnvelopeGoal, 1});
-    testing_support::BoardSpec& b = spec.board();
+    LevelSketch sketch = LevelSketch::filled(4, 5);
+    sketch.targets.push_back({kEnvelopeGoal, 1});
+    testing_support::BoardSketch& b = sketch.board();
     b.mapCodes = {{0, 1, 1 | (9 << 24)}};  // size code 9: 3 rows x 4 columns from (0, 1)
     for (int r = 0; r < 3; ++r)
         for (int c = 1; c < 5; ++c) b.layoutCodes.push_back({r, c, 255 | ((r == 2 ? 6 : 5) << 12)});
-    ASSERT_TRUE(load(spec)) << loadError;
+    ASSERT_TRUE(load(sketch)) << loadError;
     auto* envelope = dynamic_cast<GroundCandySprite*>(board->getGroundCandy(0, 1));
     ASSERT_NE(envelope, nullptr);
     EXPECT_EQ(envelope->coverCount, 12);

@@ -16,9 +16,9 @@ class GoalElementFixture : public ElementBoardFixture {
 protected:
     // An empty rows x cols board (top-row sources) with one goal (none for goal 0).
     bool loadWithGoal(int rows, int cols, int goal, int count) {
-        LevelSpec spec = LevelSpec::filled(rows, cols);
-        if (goal) spec.targets.push_back({goal, count});
-        return load(spec) && settle();
+        LevelSketch sketch = LevelSketch::filled(rows, cols);
+        if (goal) sketch.targets.push_back({goal, count});
+        return load(sketch) && settle();
     }
     // Settles, lets the elements that left their cells end their own animations (the
     // board looks quiet as soon as a cell is free), and settles again.

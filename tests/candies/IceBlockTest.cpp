@@ -10,14 +10,14 @@
 namespace {
 
 using testing_support::ElementBoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 using testing_support::ProbeElement;
 
 class IceBlockTest : public ElementBoardFixture {
 protected:
     void SetUp() override {
         ElementBoardFixture::SetUp();
-        ASSERT_TRUE(load(LevelSpec::filled(4, 3))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::filled(4, 3))) << loadError;
         // The top row feeds the board: let it fill, so that nothing falls later.
         ASSERT_TRUE(settle());
     }

@@ -26,7 +26,7 @@
 namespace {
 
 using testing_support::ElementBoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 using testing_support::StandInElement;
 using testing_support::withinOneStep;
 
@@ -74,15 +74,15 @@ protected:
         if (board && layer) {
             EXPECT_EQ(board->busyCount, 0);
             EXPECT_EQ(board->flyingCount, 0);
-            EXPECT_EQ(layer->lockCount, 0);
+            EXPECT_EQ(layer->turn().lockCount, 0);
         }
         gCandleTargets.clear();
         gPurpleTargets.clear();
         ElementBoardFixture::TearDown();
     }
-    bool loadWithGoals(LevelSpec spec, std::vector<std::array<int, 2>> goals) {
-        spec.targets = std::move(goals);
-        return load(spec);
+    bool loadWithGoals(LevelSketch sketch, std::vector<std::array<int, 2>> goals) {
+        sketch.targets = std::move(goals);
+        return load(sketch);
     }
     template <typename T>
     T* place(int row, int col, const CandyKind& kind) {
@@ -95,7 +95,8 @@ protected:
     bool calm(float seconds = 5.0f) {
         return framesUntil(
                    [this] {
-                       return board->busyCount == 0 && board->flyingCount == 0 && layer->lockCount == 0;
+                       return board->busyCount == 0 && board->flyingCount == 0 &&
+                              layer->turn().lockCount == 0;
                    },
                    static_cast<int>(seconds * 60)) >= 0;
     }
@@ -116,7 +117,7 @@ protected:
 // ---- candles
 
 TEST_F(MechanismChargedTest, ACandleLightsAFlamePerHitAndItsBurstBlastsTheCellsTheGoalsNeed) {
-    ASSERT_TRUE(loadWithGoals(LevelSpec::filled(5, 9), {{{kColor2Goal, 3}}})) << loadError;
+    ASSERT_TRUE(loadWithGoals(LevelSketch::filled(5, 9), {{{kColor2Goal, 3}}})) << loadError;
     ASSERT_TRUE(
         setCandies("1 1 1 1 1 1 1 1 2\n"
                    "1 1 1 1 1 1 1 1 1\n"
@@ -130,14 +131,14 @@ TEST_F(MechanismChargedTest, ACandleLightsAFlamePerHitAndItsBurstBlastsTheCellsT
         stepSeconds(0.5f);
         EXPECT_EQ(board->getCandy(2, 4), candle);
         EXPECT_EQ(candle->kind.level, lit);
-        EXPECT_EQ(layer->lockCount, 0) << "a lit flame stays on the candle";
+        EXPECT_EQ(layer->turn().lockCount, 0) << "a lit flame stays on the candle";
     }
     hit(candle, ExplosionReason::Bomb);
     int most = 0;
     ASSERT_GE(framesUntil(
                   [&] {
-                      most = std::max(most, layer->lockCount);
-                      return most > 0 && layer->lockCount == 0;
+                      most = std::max(most, layer->turn().lockCount);
+                      return most > 0 && layer->turn().lockCount == 0;
                   },
                   300),
               0);
@@ -155,15 +156,15 @@ TEST_F(MechanismChargedTest, ACandleLightsAFlamePerHitAndItsBurstBlastsTheCellsT
 }
 
 TEST_F(MechanismChargedTest, ALawnmowerHitBurstsAnUnlitCandleWithAllThreeFlames) {
-    ASSERT_TRUE(load(LevelSpec::filled(4, 4))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(4, 4))) << loadError;
     ASSERT_TRUE(setCandies("1 2 1 2\n2 1 2 1\n1 2 1 2\n2 1 2 1"));
     auto* candle = place<CandleCandySprite>(1, 1, CandyKind(CandyType::Candle, CandyColor::None, 0));
     ASSERT_NE(candle, nullptr);
     hit(candle, ExplosionReason::Lawnmower);
     int most = 0;
     ASSERT_GE(framesUntil([&] {
-                  most = std::max(most, layer->lockCount);
-                  return most > 0 && layer->lockCount == 0;
+                  most = std::max(most, layer->turn().lockCount);
+                  return most > 0 && layer->turn().lockCount == 0;
               }),
               0);
     EXPECT_EQ(most, 3);
@@ -176,7 +177,7 @@ TEST_F(MechanismChargedTest, ALawnmowerHitBurstsAnUnlitCandleWithAllThreeFlames)
 // Scores of the target search on small boards, cell by cell.
 TEST_F(MechanismChargedTest, TheTargetSearchScoresCellsByTheGoalsRules) {
     stockPool(CandyType::Lamp, 1);
-    ASSERT_TRUE(loadWithGoals(LevelSpec::filled(5, 6), {{{kDropGoal, 2}, {kTileGoal, 2}}})) << loadError;
+    ASSERT_TRUE(loadWithGoals(LevelSketch::filled(5, 6), {{{kDropGoal, 2}, {kTileGoal, 2}}})) << loadError;
     ASSERT_TRUE(
         setCandies("1 2 1 2 1 2\n"
                    "2 1 t20 1 t20 1\n"
@@ -225,12 +226,12 @@ TEST_F(MechanismChargedTest, TheTargetSearchScoresCellsByTheGoalsRules) {
 // The way down from a drop goes on through a portal: the entrance at the foot of
 // the drop's column feeds the exit at the top of the next column.
 TEST_F(MechanismChargedTest, CellsBelowADropScoreAlsoBeyondAPortal) {
-    LevelSpec spec = LevelSpec::single({"oo", "oo", "oo"}, {"12", "02", "11"});
+    LevelSketch sketch = LevelSketch::single({"oo", "oo", "oo"}, {"12", "02", "11"});
     constexpr int kCell = 1;
-    spec.board().mapCodes.push_back({2, 0, kCell | (1 << 8)});   // entrance 1
-    spec.board().mapCodes.push_back({0, 1, kCell | (1 << 14)});  // exit 1
-    spec.targets = {{kDropGoal, 1}};
-    ASSERT_TRUE(load(spec)) << loadError;
+    sketch.board().mapCodes.push_back({2, 0, kCell | (1 << 8)});   // entrance 1
+    sketch.board().mapCodes.push_back({0, 1, kCell | (1 << 14)});  // exit 1
+    sketch.targets = {{kDropGoal, 1}};
+    ASSERT_TRUE(load(sketch)) << loadError;
     ASSERT_NE(put(1, 0, CandyKind(CandyType::Drop, CandyColor::None, 0)), nullptr);
     ASSERT_EQ(cellAt(0, 1)->holeEntrance, cellAt(2, 0));
     (void)CandleCandySprite::findTarget(board, false);
@@ -242,7 +243,7 @@ TEST_F(MechanismChargedTest, CellsBelowADropScoreAlsoBeyondAPortal) {
 
 TEST_F(MechanismChargedTest, ForTheMouseGoalOnlyABoxWithAMouseInsideIsATarget) {
     constexpr int kMouseGoal = 19;
-    ASSERT_TRUE(loadWithGoals(LevelSpec::filled(2, 3), {{{kMouseGoal, 1}}})) << loadError;
+    ASSERT_TRUE(loadWithGoals(LevelSketch::filled(2, 3), {{{kMouseGoal, 1}}})) << loadError;
     ASSERT_TRUE(setCandies("1 2 1\n2 1 2"));
     auto* full =
         dynamic_cast<MouseboxCandySprite*>(put(0, 0, CandyKind(CandyType::Mousebox, CandyColor::None, 11)));
@@ -258,7 +259,7 @@ TEST_F(MechanismChargedTest, ForTheMouseGoalOnlyABoxWithAMouseInsideIsATarget) {
 
 TEST_F(MechanismChargedTest, AFlameWithNothingToBlastFadesWhereItStandsAndReleasesTheLayer) {
     stockPool<SolidElement>(CandyType::Stone, 4);
-    ASSERT_TRUE(load(LevelSpec::filled(2, 2))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c)
             ASSERT_NE(put(r, c, CandyKind(CandyType::Stone, CandyColor::None, 1)), nullptr);
@@ -266,8 +267,8 @@ TEST_F(MechanismChargedTest, AFlameWithNothingToBlastFadesWhereItStandsAndReleas
     engine::RefPtr<engine::Node> flame = engine::Node::create();
     layer->getLayer(MatchGameLayer::kZEffects)->addChild(flame.get());
     CandleCandySprite::flyToHitTarget(flame.get(), board, CandyList::generateUid(), false);
-    EXPECT_EQ(layer->lockCount, 1);
-    const int frames = framesUntil([&] { return layer->lockCount == 0; });
+    EXPECT_EQ(layer->turn().lockCount, 1);
+    const int frames = framesUntil([&] { return layer->turn().lockCount == 0; });
     EXPECT_TRUE(withinOneStep(frames, CandleCandySprite::kFadeTime)) << frames;
     step(1);
     EXPECT_EQ(flame->getParent(), nullptr);
@@ -276,7 +277,7 @@ TEST_F(MechanismChargedTest, AFlameWithNothingToBlastFadesWhereItStandsAndReleas
 // A flame pointing up from the lower-left cell: it leaves along its own direction
 // and arrives from the side the target lies on, bending wider on short flights.
 TEST_F(MechanismChargedTest, AFlameLeavesTheWayItPointsAndArrivesFromTheSide) {
-    ASSERT_TRUE(load(LevelSpec::filled(9, 12))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(9, 12))) << loadError;
     const float w = layer->cellSize.width;
     const engine::Vec2 p = board->getCellPos(8, 0);
     struct Case {
@@ -318,7 +319,7 @@ TEST_F(MechanismChargedTest, AFlameLeavesTheWayItPointsAndArrivesFromTheSide) {
 // ---- buttons
 
 TEST_F(MechanismChargedTest, AButtonLosesAPartPerHitAndTheLastHitExplodesIt) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 3))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(3, 3))) << loadError;
     auto* button = place<ButtonCandySprite>(1, 1, CandyKind(CandyType::Button, CandyColor::None, 3, 1));
     ASSERT_NE(button, nullptr);
     auto partShown = [&](int n) {
@@ -342,7 +343,7 @@ TEST_F(MechanismChargedTest, AButtonLosesAPartPerHitAndTheLastHitExplodesIt) {
 }
 
 TEST_F(MechanismChargedTest, AButtonGroupGoesOffAsAChainOneStepEverySixHundredthsOfASecond) {
-    ASSERT_TRUE(load(LevelSpec::filled(4, 6))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(4, 6))) << loadError;
     const auto button = [](int level, int group) {
         return CandyKind(CandyType::Button, CandyColor::None, level, group);
     };
@@ -379,7 +380,7 @@ TEST_F(MechanismChargedTest, AButtonGroupGoesOffAsAChainOneStepEverySixHundredth
 // ---- lawnmowers
 
 TEST_F(MechanismChargedTest, DeliveriesChargeALawnmowerAndOtherHitsDoNot) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 3))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(3, 3))) << loadError;
     auto* mower =
         place<LawnmowerCandySprite>(1, 1, CandyKind(CandyType::Lawnmower, CandyColor::Color1, 2, 8));
     ASSERT_NE(mower, nullptr);
@@ -409,9 +410,9 @@ TEST_F(MechanismChargedTest, DeliveriesChargeALawnmowerAndOtherHitsDoNot) {
 // A mower facing right at column 2 of a board spanning columns 0..8, with a hole
 // at column 5 (a step all the same).
 TEST_F(MechanismChargedTest, AMowerHitsItsLaneCellByCellAndLeavesAtTheBoardsEdge) {
-    LevelSpec spec =
-        LevelSpec::single({"ooooooooo", "ooooooooo", "ooooo.ooo", "ooooooooo"}, {"", "", "", ""});
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch =
+        LevelSketch::single({"ooooooooo", "ooooooooo", "ooooo.ooo", "ooooooooo"}, {"", "", "", ""});
+    ASSERT_TRUE(load(sketch)) << loadError;
     ASSERT_TRUE(
         setCandies("1 2 1 2 1 2 1 2 1\n"
                    "2 1 2 1 2 1 2 1 2\n"
@@ -459,7 +460,7 @@ TEST_F(MechanismChargedTest, AMowerHitsItsLaneCellByCellAndLeavesAtTheBoardsEdge
 
 TEST_F(MechanismChargedTest, ALayeredObstacleInTheLaneTakesOneHitPerLayerThreeHundredthsApart) {
     stockPool<HitRecorder>(CandyType::Book, 1);
-    ASSERT_TRUE(load(LevelSpec::filled(3, 6))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(3, 6))) << loadError;
     auto* mower =
         place<LawnmowerCandySprite>(1, 0, CandyKind(CandyType::Lawnmower, CandyColor::Color2, 0, 8));
     auto* book = dynamic_cast<HitRecorder*>(put(1, 3, CandyKind(CandyType::Book, CandyColor::None, 3)));
@@ -475,7 +476,7 @@ TEST_F(MechanismChargedTest, ALayeredObstacleInTheLaneTakesOneHitPerLayerThreeHu
 }
 
 TEST_F(MechanismChargedTest, AChargedMowerStartsRunsAndIsRemovedAndAMowerWithoutALaneLeavesAtOnce) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 4))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(3, 4))) << loadError;
     ASSERT_TRUE(setCandies("1 2 1 2\n2 1 2 1\n1 2 1 2"));
     auto* mower =
         place<LawnmowerCandySprite>(0, 3, CandyKind(CandyType::Lawnmower, CandyColor::Color3, 0, 2));
@@ -503,7 +504,7 @@ TEST_F(MechanismChargedTest, AChargedMowerStartsRunsAndIsRemovedAndAMowerWithout
 // ---- purple boxes
 
 TEST_F(MechanismChargedTest, APurpleBoxIsChargedOncePerWave) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 3))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(3, 3))) << loadError;
     auto* box = place<PurpleboxCandySprite>(1, 1, CandyKind(CandyType::Purplebox, CandyColor::None, 0));
     ASSERT_NE(box, nullptr);
     const int wave = CandyList::generateUid();
@@ -521,7 +522,7 @@ TEST_F(MechanismChargedTest, APurpleBoxIsChargedOncePerWave) {
 }
 
 TEST_F(MechanismChargedTest, AFullPurpleBoxThrowsThreePurpleCandiesOntoOtherColours) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 4))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(3, 4))) << loadError;
     ASSERT_TRUE(setCandies("1 2 1 2\n2 5 2 1\n1 2 5 2"));
     auto* box = place<PurpleboxCandySprite>(0, 0, CandyKind(CandyType::Purplebox, CandyColor::None, 3));
     ASSERT_NE(box, nullptr);
@@ -544,7 +545,7 @@ TEST_F(MechanismChargedTest, AFullPurpleBoxThrowsThreePurpleCandiesOntoOtherColo
 }
 
 TEST_F(MechanismChargedTest, APurpleBoxWithFewerTargetsThrowsFewerAndStillReleasesTheBoard) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 3))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(2, 3))) << loadError;
     ASSERT_TRUE(setCandies("5 5 1\n5 5 5"));
     auto* box = place<PurpleboxCandySprite>(0, 0, CandyKind(CandyType::Purplebox, CandyColor::None, 3));
     ASSERT_NE(box, nullptr);
@@ -560,7 +561,7 @@ protected:
     void SetUp() override {
         MechanismChargedTest::SetUp();
         stockPool(CandyType::Music, 8);
-        ASSERT_TRUE(loadWithGoals(LevelSpec::filled(3, 3), {{{kMusicGoal, 10}}})) << loadError;
+        ASSERT_TRUE(loadWithGoals(LevelSketch::filled(3, 3), {{{kMusicGoal, 10}}})) << loadError;
         harp = place<HarpCandySprite>(1, 1, CandyKind(CandyType::Harp, CandyColor::None, 1));
         ASSERT_NE(harp, nullptr);
     }

@@ -17,13 +17,13 @@
 namespace {
 
 using testing_support::ElementBoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 class MechanismTurnTest : public ElementBoardFixture {
 protected:
     void SetUp() override {
         ElementBoardFixture::SetUp();
-        ASSERT_TRUE(load(LevelSpec::filled(4, 5))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::filled(4, 5))) << loadError;
         ASSERT_TRUE(
             setCandies("1 2 1 2 1\n"
                        "2 1 2 1 2\n"
@@ -33,7 +33,7 @@ protected:
     void TearDown() override {
         EXPECT_EQ(board->busyCount, 0);
         EXPECT_EQ(board->flyingCount, 0);
-        EXPECT_EQ(layer->lockCount, 0);
+        EXPECT_EQ(layer->turn().lockCount, 0);
         ElementBoardFixture::TearDown();
     }
     template <typename T>

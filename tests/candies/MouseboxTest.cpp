@@ -16,7 +16,7 @@
 namespace {
 
 using testing_support::ElementBoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 constexpr int kMouseboxId = 31;
 
@@ -27,11 +27,11 @@ struct BoxAt {
 class MouseboxTest : public ElementBoardFixture {
 protected:
     bool loadBoxes(const std::vector<BoxAt>& boxes) {
-        LevelSpec spec = LevelSpec::filled(3, 4);
+        LevelSketch sketch = LevelSketch::filled(3, 4);
         for (const BoxAt& b : boxes)
-            spec.board().layoutCodes.push_back({b.row, b.col, kMouseboxId | (b.value << 24)});
-        spec.targets = {{19, 2}};
-        if (!load(spec)) return false;
+            sketch.board().layoutCodes.push_back({b.row, b.col, kMouseboxId | (b.value << 24)});
+        sketch.targets = {{19, 2}};
+        if (!load(sketch)) return false;
         return settle();
     }
     MouseboxCandySprite* box(int row, int col) const {
@@ -90,7 +90,7 @@ TEST_F(MouseboxTest, AHitPeelsTheTopLayerAndChasesTheMouseIntoTheFreeBoxBeside) 
     EXPECT_EQ(freeBox->incoming, mouse);
     EXPECT_EQ(mouse->runDir, pro::Direction::Up);
     EXPECT_EQ(mouse->toPos, pro::IntVec2(0, 1));
-    EXPECT_EQ(layer->lockCount, 1);
+    EXPECT_EQ(layer->turn().lockCount, 1);
     EXPECT_EQ(mouse->timeline->getPlayingAnimationName(), "move_top");
 
     // It shows halfway, the peeled layer goes when "off3" ends, the box stops
@@ -107,7 +107,7 @@ TEST_F(MouseboxTest, AHitPeelsTheTopLayerAndChasesTheMouseIntoTheFreeBoxBeside) 
     EXPECT_FALSE(mouse->isVisible());
     EXPECT_TRUE(drawsMouse(freeBox));
     EXPECT_EQ(freeBox->timeline->getPlayingAnimationName(), "enter1");
-    EXPECT_EQ(layer->lockCount, 0);
+    EXPECT_EQ(layer->turn().lockCount, 0);
     ASSERT_TRUE(settle());
     EXPECT_EQ(level->targets[0].remaining, 2);
     expectCountersDown();
@@ -141,7 +141,7 @@ TEST_F(MouseboxTest, TheLastLayerBreaksTheBoxAndItsMouseIsCaughtForTheGoal) {
     EXPECT_EQ(b->kind.level, 0);
     // The mouse runs back, finds its box breaking or gone, and flies to the goal.
     ASSERT_GE(framesUntil([&] { return board->flyingCount == 1; }), 0);
-    EXPECT_EQ(layer->lockCount, 0);
+    EXPECT_EQ(layer->turn().lockCount, 0);
     EXPECT_EQ(level->targets[0].remaining, 2);
     ASSERT_TRUE(settle());
     EXPECT_EQ(level->targets[0].remaining, 1);
@@ -161,7 +161,7 @@ TEST_F(MouseboxTest, TwoMiceNeverRunIntoTheSameBox) {
     hit(box(1, 2));
     EXPECT_EQ(box(1, 1)->incoming, left);
     EXPECT_EQ(right->runDir, pro::Direction::None);
-    EXPECT_EQ(layer->lockCount, 2);
+    EXPECT_EQ(layer->turn().lockCount, 2);
     ASSERT_TRUE(settle());
     EXPECT_EQ(box(1, 1)->mouse, left);
     EXPECT_EQ(box(1, 2)->mouse, right);

@@ -18,7 +18,7 @@
 namespace {
 
 using testing_support::ElementBoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 struct Locks {
     int match, fall, swap, curtain;
@@ -34,7 +34,7 @@ class OverlayTest : public ElementBoardFixture {
 protected:
     void SetUp() override {
         ElementBoardFixture::SetUp();
-        ASSERT_TRUE(load(LevelSpec::filled(4, 5))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::filled(4, 5))) << loadError;
         ASSERT_TRUE(settle());
     }
     void expectCountersDown() const { testing_support::expectCountersDown(*board, *layer); }
@@ -190,7 +190,7 @@ TEST_F(OverlayTest, AChainGroupHeldByTwoPadlocksOpensOnlyAfterTheSecond) {
     hit(first);
     EXPECT_TRUE(first->destroying);
     EXPECT_EQ(chains[0]->state, ElementState::Destroying);  // no id left: it breaks
-    EXPECT_EQ(layer->lockCount, 2);                         // its break and the step to its fellow
+    EXPECT_EQ(layer->turn().lockCount, 2);                  // its break and the step to its fellow
     step(4);                                                // past 0.06 s
     EXPECT_EQ(chains[1]->locks.count(), 1);
     EXPECT_EQ(playing(chains[1]->linkH.get()), "explode");  // its left fellow is going
@@ -263,7 +263,7 @@ TEST_F(OverlayTest, ACurtainPlacedOpenClosesOnTheFirstTurnAndOpensOnTheSecond) {
     EXPECT_EQ(locksAt(2, 2), (Locks{0, 0, 0, 0}));
 
     curtain->onNewTurn();
-    EXPECT_EQ(layer->lockCount, 1);
+    EXPECT_EQ(layer->turn().lockCount, 1);
     EXPECT_EQ(locksAt(2, 2), (Locks{0, 0, 0, 0}));  // covered only once it has closed
     ASSERT_TRUE(settle());
     EXPECT_FALSE(curtain->isOpen());
@@ -275,7 +275,7 @@ TEST_F(OverlayTest, ACurtainPlacedOpenClosesOnTheFirstTurnAndOpensOnTheSecond) {
     expectCountersDown();
 
     curtain->onNewTurn();
-    EXPECT_EQ(layer->lockCount, 1);
+    EXPECT_EQ(layer->turn().lockCount, 1);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(curtain->isOpen());
     EXPECT_EQ(locksAt(3, 3), (Locks{0, 0, 0, 0}));
@@ -308,9 +308,9 @@ constexpr int kCurtainClosed = 1 << 21;  // variant 1
 constexpr int kBlockArea = 1 << 23;
 
 TEST_F(OverlayLevelTest, TheBoardPlacesAndLinksALevelsOverlaysAtSetUp) {
-    LevelSpec spec =
-        LevelSpec::single(std::vector<std::string>(6, "oooooo"), std::vector<std::string>(6, "000000"));
-    testing_support::BoardSpec& b = spec.board();
+    LevelSketch sketch =
+        LevelSketch::single(std::vector<std::string>(6, "oooooo"), std::vector<std::string>(6, "000000"));
+    testing_support::BoardSketch& b = sketch.board();
     b.layoutCodes = {{0, 0, code(5, 2) | kChained},  // a padlock of colour 2 under a chain
                      {0, 1, code(0, 3) | kChained},
                      {0, 2, code(0, 4) | kChained},
@@ -318,7 +318,7 @@ TEST_F(OverlayLevelTest, TheBoardPlacesAndLinksALevelsOverlaysAtSetUp) {
                      {3, 0, code(0, 6) | kBlockArea}};
     b.layout2 = {{0, 0, 1 << 8}, {0, 1, 1 << 8}, {0, 2, 1 << 8}};
     b.map2 = {{3, 0, (30 << 8) | (2 << 16)}};  // the area wants two tiles
-    ASSERT_TRUE(load(spec)) << loadError;
+    ASSERT_TRUE(load(sketch)) << loadError;
 
     auto* padlock = dynamic_cast<PadlockCandySprite*>(candyAt(0, 0));
     ASSERT_NE(padlock, nullptr);

@@ -14,7 +14,7 @@ namespace {
 
 using testing_support::HitProbe;
 using testing_support::kStep;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 using Blast = float (*)(int, int, Board*, int, ExplosionReason, bool, bool);
 // The delay a blast gives the cell at offset (dr, dc), or a negative value when
@@ -63,7 +63,7 @@ TEST_F(SpecialBombTest, EachBlastHitsItsShapeRingByRing) {
                          std::to_string(centre.col) + ")");
             TearDown();
             SetUp();
-            ASSERT_TRUE(load(LevelSpec::filled(9, 9))) << loadError;
+            ASSERT_TRUE(load(LevelSketch::filled(9, 9))) << loadError;
             fillWithProbes(centre);
             EXPECT_FLOAT_EQ(
                 tc.blast(centre.row, centre.col, board, 4, ExplosionReason::Rainbow, false, false),
@@ -96,7 +96,7 @@ TEST_F(SpecialBombTest, EachBlastHitsItsShapeRingByRing) {
 // Nearer candies are pushed further and earlier, outwards from the bomb, and all
 // come back; beyond the wave's radius nothing moves.
 TEST_F(SpecialBombTest, ShockWavePushesOutwardsNearerCandiesFurther) {
-    ASSERT_TRUE(load(LevelSpec::filled(9, 9))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(9, 9))) << loadError;
     fillWithProbes({4, 4});
     const pro::IntVec2 watched[] = {{3, 4}, {4, 6}, {4, 7}, {4, 8}};
     engine::Vec2 rest[4];
@@ -136,7 +136,7 @@ TEST_F(SpecialBombTest, BombLinesFireThreeRowsThenThreeColumns) {
         SCOPED_TRACE(rowsFirst ? "rows first" : "columns first");
         TearDown();
         SetUp();
-        ASSERT_TRUE(load(LevelSpec::filled(9, 9))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::filled(9, 9))) << loadError;
         fillWithProbes({4, 4});
         const float returned =
             rowsFirst
@@ -197,7 +197,7 @@ TEST_F(SpecialBombTest, FunctionSelectsTheBlast) {
                      std::to_string(toInt(tc.function)));
         TearDown();
         SetUp();
-        ASSERT_TRUE(load(LevelSpec::filled(9, 9))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::filled(9, 9))) << loadError;
         fillWithProbes({4, 4});
         CandySprite* special = put(4, 4, CandyKind(tc.type));
         ASSERT_NE(special, nullptr);

@@ -9,7 +9,7 @@
 namespace {
 
 using testing_support::HitProbe;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 class SpecialFireworkTest : public testing_support::SpecialFixture {};
 
@@ -33,7 +33,7 @@ TEST_F(SpecialFireworkTest, FunctionFiresItsRowItsColumnOrBoth) {
         SCOPED_TRACE("function " + std::to_string(toInt(tc.function)) + (tc.countsForGoal ? ", a goal" : ""));
         TearDown();
         SetUp();
-        ASSERT_TRUE(load(LevelSpec::filled(5, 5))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::filled(5, 5))) << loadError;
         fillWithProbes({2, 2});
         CandySprite* firework = put(2, 2, CandyKind(CandyType::Firework));
         ASSERT_NE(firework, nullptr);

@@ -20,7 +20,7 @@ namespace {
 
 using testing_support::HitProbe;
 using testing_support::kStep;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 constexpr float kRowBase = 0.36666667f;
 constexpr float kColumnBase = 0.39285713f;
@@ -72,7 +72,7 @@ TEST_F(SpecialLineTest, EveryCellOfTheLineIsHitOneStepAfterTheCellBeforeIt) {
         SCOPED_TRACE(tc.name);
         TearDown();
         SetUp();
-        ASSERT_TRUE(load(LevelSpec::single(tc.map, {}))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::single(tc.map, {}))) << loadError;
         fillWithProbes({tc.row, tc.col});
         const float delay = tc.horizontal
                                 ? HorizontalCandySprite::destroyHorizontally(
@@ -106,7 +106,7 @@ TEST_F(SpecialLineTest, ShockWavePushesTheParallelLinesAsideAndBack) {
         SCOPED_TRACE(tc.name);
         TearDown();
         SetUp();
-        ASSERT_TRUE(load(LevelSpec::filled(3, 4))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::filled(3, 4))) << loadError;
         fillWithProbes(tc.centre);
         if (tc.locked) board->getCell(tc.watched)->fallLocks = 1;
         HitProbe* watched = probeAt(tc.watched.row, tc.watched.col);
@@ -173,7 +173,7 @@ TEST_F(SpecialLineTest, FunctionSelectsTheBlast) {
                      std::to_string(toInt(tc.function)));
         TearDown();
         SetUp();
-        ASSERT_TRUE(load(LevelSpec::filled(5, 5))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::filled(5, 5))) << loadError;
         fillWithProbes({2, 2});
         CandySprite* striped = put(2, 2, CandyKind(tc.type));
         ASSERT_NE(striped, nullptr);
@@ -201,7 +201,7 @@ TEST_F(SpecialLineTest, FunctionSelectsTheBlast) {
 // The two rockets of a line show their own pictures, and other ones when a
 // rainbow's wave set the line off.
 TEST_F(SpecialLineTest, RocketsOfARainbowWaveLookDifferent) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 3))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(3, 3))) << loadError;
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     ASSERT_TRUE(frames->addSpriteFramesWithFile("match/images/img_candy.plist"));
     for (const bool horizontal : {true, false})
@@ -244,7 +244,7 @@ protected:
 };
 
 TEST_F(SpecialLineTest, ABlockingElementStopsTheRocket) {
-    ASSERT_TRUE(load(LevelSpec::filled(1, 6))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(1, 6))) << loadError;
     fillWithProbes({0, 1});
     clearCandy(0, 3);
     BlockingProbe* wall = BlockingProbe::create();

@@ -11,7 +11,7 @@
 
 namespace {
 
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 class SpecialLookTest : public testing_support::SpecialFixture {
 protected:
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(SpecialLookTest, ASpecialShowsItsOwnColourAndNotItsLastLife) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 2))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
     for (const CandyType type :
          {CandyType::Horizontal, CandyType::Vertical, CandyType::Bomb, CandyType::Minibomb}) {
         SCOPED_TRACE("type " + std::to_string(toInt(type)));

@@ -18,7 +18,7 @@ namespace {
 
 using testing_support::HitProbe;
 using testing_support::kStep;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 double now() { return engine::Director::getInstance()->getTotalTime(); }
 
@@ -27,7 +27,7 @@ protected:
     // Probes on a 5 x 5 board: `counts[c]` of colour c + 1 in board order, the rest
     // of the cells empty; `destroyingRed` of the colour-1 probes are already breaking.
     void paint(const std::vector<int>& counts, int destroyingRed = 0) {
-        ASSERT_TRUE(load(LevelSpec::filled(5, 5))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::filled(5, 5))) << loadError;
         int colour = 0;
         int left = counts.empty() ? 0 : counts[0];
         for (int r = 0; r < 5; ++r)
@@ -91,7 +91,7 @@ TEST_F(SpecialRainbowTest, OnlyItsOwnSwapBoostersMowersAndBonusTimeSetItOff) {
         SCOPED_TRACE("reason " + std::to_string(toInt(tc.reason)));
         TearDown();
         SetUp();
-        ASSERT_TRUE(load(LevelSpec::filled(3, 3))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::filled(3, 3))) << loadError;
         fillWithProbes({1, 1});
         CandySprite* rainbow = put(1, 1, CandyKind(CandyType::Rainbow));
         ASSERT_NE(rainbow, nullptr);
@@ -118,7 +118,7 @@ TEST_F(SpecialRainbowTest, PlainTargetsAreDestroyedTogether) {
         SCOPED_TRACE(std::to_string(n) + " targets");
         TearDown();
         SetUp();
-        ASSERT_TRUE(load(LevelSpec::filled(3, 4))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::filled(3, 4))) << loadError;
         fillWithProbes({1, 1});
         std::vector<HitProbe*> targets;
         for (int r = 0, placed = 0; r < 3; ++r)
@@ -160,7 +160,7 @@ TEST_F(SpecialRainbowTest, PlainTargetsAreDestroyedTogether) {
 // rainbow's; the bombs then go off one after another, 0.06 s apart, from
 // 1.12 + 0.12 n s on.
 TEST_F(SpecialRainbowTest, ConvertedSpecialsGoOffOneAfterAnother) {
-    ASSERT_TRUE(load(LevelSpec::filled(5, 7))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(5, 7))) << loadError;
     ASSERT_TRUE(
         setCandies("4 1 5 1 4 1 5\n"
                    "5 4 1 5 4 3 4\n"
@@ -197,7 +197,7 @@ TEST_F(SpecialRainbowTest, ConvertedSpecialsGoOffOneAfterAnother) {
 // Two rainbows: every candy is hit after 1.9166666 s plus 0.06 s per cell of
 // distance, for the rainbow reason.
 TEST_F(SpecialRainbowTest, DoubleRainbowHitsEveryCandyByItsDistance) {
-    ASSERT_TRUE(load(LevelSpec::filled(6, 8))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(6, 8))) << loadError;
     fillWithProbes({2, 3});
     EXPECT_NEAR(RainbowCandySprite::destroyBigRainbow(2, 3, board, 6, ExplosionReason::Match, false, false),
                 1.9166666f, 1e-6f);
@@ -220,7 +220,7 @@ TEST_F(SpecialRainbowTest, DoubleRainbowHitsEveryCandyByItsDistance) {
 // A rainbow set off among five candies of one colour: it vanishes at once, the
 // five break together at 1.72 s, and the rainbow itself is gone at 1.68 s.
 TEST_F(SpecialRainbowTest, RainbowDestroysItsFiveTargetsTogether) {
-    ASSERT_TRUE(load(LevelSpec::filled(4, 4))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(4, 4))) << loadError;
     ASSERT_TRUE(
         setCandies("2 1 3 2\n"
                    "1 _ 4 1\n"
@@ -251,7 +251,7 @@ TEST_F(SpecialRainbowTest, RainbowDestroysItsFiveTargetsTogether) {
 
 // A striped line through a rainbow leaves the rainbow standing.
 TEST_F(SpecialRainbowTest, RainbowHitByALineStays) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 5))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(3, 5))) << loadError;
     ASSERT_TRUE(
         setCandies("1 2 3 4 1\n"
                    "2 3 _ 1 2\n"
@@ -272,7 +272,7 @@ TEST_F(SpecialRainbowTest, RainbowHitByALineStays) {
 
 // A beam that reaches a candy under an ice block breaks the ice, not the candy.
 TEST_F(SpecialRainbowTest, RainbowTargetUnderIceLosesTheIce) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 3))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(3, 3))) << loadError;
     ASSERT_TRUE(
         setCandies("2 1 3\n"
                    "1 _ 1\n"
@@ -310,7 +310,7 @@ TEST_F(SpecialRainbowTest, EachConversionMakesItsSpecial) {
         SCOPED_TRACE("function " + std::to_string(toInt(tc.function)));
         TearDown();
         SetUp();
-        ASSERT_TRUE(load(LevelSpec::filled(3, 8))) << loadError;
+        ASSERT_TRUE(load(LevelSketch::filled(3, 8))) << loadError;
         ASSERT_TRUE(
             setCandies("5 1 5 1 5 1 5 1\n"
                        "1 4 _ 4 1 4 1 4\n"

@@ -12,7 +12,7 @@
 namespace {
 
 using testing_support::kStep;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 constexpr float kRowBase = 0.36666667f;
 
@@ -22,7 +22,7 @@ class SpecialScenarioTest : public testing_support::SpecialFixture {};
 // cell is free after 0.13 s, and the k-th candy beside it breaks at
 // 0.36666667 + 0.06 k s.
 TEST_F(SpecialScenarioTest, RowOfPlainCandiesBreaksInAWaveFromTheStripedCandy) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 8))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(3, 8))) << loadError;
     ASSERT_TRUE(
         setCandies("1 2 3 4 1 2 3 4\n"
                    "2 3 4 1 2 3 4 1\n"
@@ -62,7 +62,7 @@ TEST_F(SpecialScenarioTest, RowOfPlainCandiesBreaksInAWaveFromTheStripedCandy) {
 // A bomb set off on a board of plain candies clears 21 cells: its own and the
 // 5 x 5 square around it without the corners.
 TEST_F(SpecialScenarioTest, BombClearsTwentyOneCellsOfPlainCandies) {
-    ASSERT_TRUE(load(LevelSpec::filled(7, 7))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(7, 7))) << loadError;
     ASSERT_TRUE(
         setCandies("1 2 3 4 5 1 2\n"
                    "3 4 5 1 2 3 4\n"
@@ -91,7 +91,7 @@ TEST_F(SpecialScenarioTest, BombClearsTwentyOneCellsOfPlainCandies) {
 // Two bombs swapped together: the cell three rows away breaks at 0.62 s, and 37
 // cells are cleared.
 TEST_F(SpecialScenarioTest, DoubleBombReachesThreeRowsAwayAtPointSixTwo) {
-    ASSERT_TRUE(load(LevelSpec::filled(9, 9))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(9, 9))) << loadError;
     std::string text;
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 9; ++c)
@@ -113,9 +113,9 @@ TEST_F(SpecialScenarioTest, DoubleBombReachesThreeRowsAwayAtPointSixTwo) {
 // are a goal of the level, a burst firework leaves its cell after 0.13 s and flies
 // to the goal bar.
 TEST_F(SpecialScenarioTest, FireworkGoalLeavesItsCellQuicklyAndFlies) {
-    LevelSpec spec = LevelSpec::filled(3, 3);
-    spec.targets = {{{toInt(TargetId::Firework), 3}}};
-    ASSERT_TRUE(load(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::filled(3, 3);
+    sketch.targets = {{{toInt(TargetId::Firework), 3}}};
+    ASSERT_TRUE(load(sketch)) << loadError;
     CandySprite* firework = put(1, 1, CandyKind(CandyType::Firework));
     ASSERT_NE(firework, nullptr);
     EXPECT_EQ(firework->kind.color, CandyColor::Firework);

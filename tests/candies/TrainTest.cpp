@@ -17,7 +17,7 @@
 namespace {
 
 using testing_support::ElementBoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 constexpr int kRail = 32;  // layout id of rail elements: level 1 locomotive, 2 station, else wagon
 
@@ -32,11 +32,11 @@ protected:
     // A rows x cols board with the rail pieces and the rail elements (level 1
     // locomotive, 2 station, 0 wagon) at their cells, and a train goal.
     bool loadRails(int rows, int cols, const std::vector<Piece>& rails, const std::vector<Piece>& cars) {
-        LevelSpec spec = LevelSpec::filled(rows, cols);
-        for (const Piece& p : rails) spec.board().map2.push_back({p.row, p.col, p.road << 4});
-        for (const Piece& c : cars) spec.board().layoutCodes.push_back({c.row, c.col, railCode(c.road)});
-        spec.targets = {{24, 1}};
-        if (!load(spec)) return false;
+        LevelSketch sketch = LevelSketch::filled(rows, cols);
+        for (const Piece& p : rails) sketch.board().map2.push_back({p.row, p.col, p.road << 4});
+        for (const Piece& c : cars) sketch.board().layoutCodes.push_back({c.row, c.col, railCode(c.road)});
+        sketch.targets = {{24, 1}};
+        if (!load(sketch)) return false;
         return settle();
     }
     // A straight rail along row 1 of a 3 x 8 board.
@@ -135,11 +135,11 @@ TEST_F(TrainTest, ABrokenTicketFliesToTheLocomotiveAndGivesItOneStep) {
     ASSERT_NE(ticket, nullptr);
     loco->tickets = 0;
     ticket->destroy(3, ExplosionReason::Line, 0, false, ExplosionReason::Match, CandyColor::None);
-    EXPECT_EQ(layer->lockCount, 1);
+    EXPECT_EQ(layer->turn().lockCount, 1);
     EXPECT_EQ(loco->tickets, 0);
     const int landed = framesUntil([&] { return loco->tickets == 1; });
     EXPECT_TRUE(testing_support::withinOneStep(landed, 0.8f)) << landed;
-    EXPECT_EQ(layer->lockCount, 0);
+    EXPECT_EQ(layer->turn().lockCount, 0);
     // The step it gave is driven like any other.
     putColor(1, 2, 6);
     EXPECT_TRUE(loco->startMoving());

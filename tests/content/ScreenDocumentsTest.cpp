@@ -22,8 +22,8 @@
 #include "engine/Timeline.h"
 #include "engine/ui/LoadingBar.h"
 #include "level/Level.h"
+#include "level/TargetIcons.h"
 #include "play/TargetBar.h"
-#include "play/TargetIcons.h"
 
 namespace {
 

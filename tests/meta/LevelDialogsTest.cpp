@@ -18,6 +18,7 @@
 #include "engine/Timeline.h"
 #include "engine/ui/Button.h"
 #include "level/Level.h"
+#include "level/TargetIcons.h"
 #include "meta/BuyBoosterDialog.h"
 #include "meta/BuyCoinDialog.h"
 #include "meta/ContinueOffers.h"
@@ -28,7 +29,6 @@
 #include "meta/LevelStartDialog.h"
 #include "meta/LevelStartGoalsDialog.h"
 #include "meta/OutofMovesDialog.h"
-#include "play/TargetIcons.h"
 #include "support/Util.h"
 
 namespace {

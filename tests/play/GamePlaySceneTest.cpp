@@ -42,7 +42,7 @@
 
 namespace {
 
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 using testing_support::LogCapture;
 using testing_support::StandInElement;
 
@@ -89,17 +89,17 @@ protected:
     }
 
     // A level that cannot be won by chance: its goal is a colour the refill never makes.
-    static LevelSpec unwinnable(int moves) {
-        LevelSpec spec = LevelSpec::single(kMap, kLayout);
-        spec.moves = moves;
-        spec.targets = {{{6, 50}}};
-        return spec;
+    static LevelSketch unwinnable(int moves) {
+        LevelSketch sketch = LevelSketch::single(kMap, kLayout);
+        sketch.moves = moves;
+        sketch.targets = {{{6, 50}}};
+        return sketch;
     }
 
     // Builds the scene for the level on the running scene; the opening starts.
-    bool start(const LevelSpec& spec, int number = 1) {
+    bool start(const LevelSketch& sketch, int number = 1) {
         level = std::make_unique<Level>();
-        if (!level->initWithText(number, spec.json(), "fixture level")) return false;
+        if (!level->initWithText(number, sketch.json(), "fixture level")) return false;
         playScene = GamePlayScene::create(level.get());
         if (!playScene) return false;
         scene->addChild(playScene);
@@ -217,7 +217,7 @@ TEST_F(GamePlaySceneTest, ASpoonWaitsForItsTargetThroughTheBackKeyThenStrikesIt)
     events->touchBegan(1, at);
     events->touchEnded(1, at);
     EXPECT_EQ(GameData::getInstance()->getBoosterCount(kSpoon), 1);
-    EXPECT_TRUE(layer->boosterActive);
+    EXPECT_TRUE(layer->turn().boosterActive);
     ASSERT_TRUE(stepUntil([this] { return playScene->getActiveBooster() == BoosterType::None; }));
     EXPECT_EQ(playScene->getBoosterUseState(), 0);
     EXPECT_FALSE(layer->boosterMode);
@@ -249,7 +249,7 @@ TEST_F(GamePlaySceneTest, ATwoTargetBoosterTakesOnlyAMovableSecondTarget) {
     ASSERT_TRUE(second->isMovable());
     playScene->onSelectBoosterCandy(second);
     EXPECT_EQ(GameData::getInstance()->getBoosterCount(kSpoon), 0);
-    EXPECT_TRUE(layer->boosterActive);
+    EXPECT_TRUE(layer->turn().boosterActive);
 }
 
 TEST_F(GamePlaySceneTest, TheBackKeyPausesAndResumesAndTheSettingsButtonDoesNothingWhilePaused) {
@@ -395,9 +395,9 @@ TEST_F(GamePlaySceneTest, ALostLevelQuitThroughTheRetryDialogLeavesPlay) {
 // A board that starts without a move reshuffles and plays on: the count of
 // reshuffles in vain starts again once a move exists.
 TEST_F(GamePlaySceneTest, AReshuffleThatFindsAMovePlaysOn) {
-    LevelSpec spec = LevelSpec::single(kMap, {"12341", "34123", "12341", "34123", "12341"});
-    spec.targets = {{{6, 50}}};
-    ASSERT_TRUE(start(spec));
+    LevelSketch sketch = LevelSketch::single(kMap, {"12341", "34123", "12341", "34123", "12341"});
+    sketch.targets = {{{6, 50}}};
+    ASSERT_TRUE(start(sketch));
     ASSERT_TRUE(stepUntil([this] { return layer->shufflesWithoutMove == 1; }));
     ASSERT_TRUE(waitForInput());
     EXPECT_EQ(layer->shufflesWithoutMove, 0);
@@ -408,9 +408,9 @@ TEST_F(GamePlaySceneTest, AReshuffleThatFindsAMovePlaysOn) {
 // A column of three cells never offers a move: after ten reshuffles in vain the
 // level is lost for good, straight to the retry dialog, with no extra moves offered.
 TEST_F(GamePlaySceneTest, ABoardThatNeverOffersAMoveIsLostWithoutTheExtraMovesOffer) {
-    LevelSpec spec = LevelSpec::single({"S", "o", "o"}, {"1", "2", "3"});
-    spec.targets = {{{6, 50}}};
-    ASSERT_TRUE(start(spec, 6));
+    LevelSketch sketch = LevelSketch::single({"S", "o", "o"}, {"1", "2", "3"});
+    sketch.targets = {{{6, 50}}};
+    ASSERT_TRUE(start(sketch, 6));
     ASSERT_TRUE(stepUntil([this] { return playScene->findDialog<LevelRetryDialog>() != nullptr; }, 60.0f));
     EXPECT_EQ(playScene->findDialog<OutofMovesDialog>(), nullptr);
     EXPECT_NE(layer->stuckReason.find("no move after 10 reshuffles"), std::string::npos)

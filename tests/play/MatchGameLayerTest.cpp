@@ -22,8 +22,8 @@
 namespace {
 
 using testing_support::BoardFixture;
-using testing_support::BoardSpec;
-using testing_support::LevelSpec;
+using testing_support::BoardSketch;
+using testing_support::LevelSketch;
 using testing_support::StandInElement;
 
 constexpr float kCell = 75.0f;
@@ -45,7 +45,7 @@ protected:
 // ---- layers
 
 TEST_F(MatchGameLayerTest, LayersStackInDrawingOrderAndStaticEffectsSitAtTheWorldOrigin) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 2))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
     const char* const names[] = {"cells", "grounds",  "bottoms", "decorations", "below_effects", "candies",
                                  "tops",  "curtains", "walls",   "effects",     "scores"};
     for (int z = 0; z <= MatchGameLayer::kZScores; ++z) {
@@ -69,12 +69,12 @@ TEST_F(MatchGameLayerTest, LayersStackInDrawingOrderAndStaticEffectsSitAtTheWorl
 // ---- positions
 
 TEST_F(MatchGameLayerTest, CellPositionsStackBoardsTwelveRowsApartAndPointsMapBack) {
-    LevelSpec spec = LevelSpec::filled(3, 4);
-    spec.board().link = 1;
-    BoardSpec second;
+    LevelSketch sketch = LevelSketch::filled(3, 4);
+    sketch.board().link = 1;
+    BoardSketch second;
     second.map = {"", "..oooo", "..oooo", "..oooo"};
-    spec.boards.push_back(second);
-    ASSERT_TRUE(load(spec)) << loadError;
+    sketch.boards.push_back(second);
+    ASSERT_TRUE(load(sketch)) << loadError;
     ASSERT_EQ(layer->boards.count(), 2);
     Board* first = layer->boards[0];
     Board* next = layer->boards[1];
@@ -117,7 +117,7 @@ TEST_F(MatchGameLayerTest, CellPositionsStackBoardsTwelveRowsApartAndPointsMapBa
 // ---- placing elements
 
 TEST_F(MatchGameLayerTest, NewElementsGoToTheLayerAndSlotOfTheirKind) {
-    ASSERT_TRUE(load(LevelSpec::filled(5, 4))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(5, 4))) << loadError;
     layer->scale = 0.8f;
     using Add = CandySprite* (*)(MatchGameLayer*, int, const CandyKind&, Board*);
     struct Case {
@@ -195,7 +195,7 @@ TEST_F(MatchGameLayerTest, NewElementsGoToTheLayerAndSlotOfTheirKind) {
 }
 
 TEST_F(MatchGameLayerTest, CarpetsAndBubblesGrowInThenRedrawTheirBorders) {
-    ASSERT_TRUE(load(LevelSpec::filled(1, 2))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(1, 2))) << loadError;
     int col = 0;
     for (CandyType type : {CandyType::Carpet, CandyType::Bubble}) {
         SCOPED_TRACE(toInt(type));
@@ -216,7 +216,7 @@ TEST_F(MatchGameLayerTest, CarpetsAndBubblesGrowInThenRedrawTheirBorders) {
 }
 
 TEST_F(MatchGameLayerTest, ExistingElementsArePlacedWithoutTouchingTheSlots) {
-    ASSERT_TRUE(load(LevelSpec::filled(3, 3))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(3, 3))) << loadError;
     stockPool(CandyType::Table, 1);
     auto* moved = static_cast<StandInElement*>(SpawnManager::getInstance()->spawnCandySprite(
         CandyKind(CandyType::Table, CandyColor::None, 1), nullptr));
@@ -250,7 +250,7 @@ TEST_F(MatchGameLayerTest, ExistingElementsArePlacedWithoutTouchingTheSlots) {
 // ---- score labels
 
 TEST_F(MatchGameLayerTest, ScoreLabelsAddToTheLevelRiseFadeAndReturnToThePool) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 2))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
     const engine::Vec2 pos(120.0f, -40.0f);
     layer->showScoreLabel(510, pos, CandyColor::Color3);
     EXPECT_EQ(level->score, 510);
@@ -290,7 +290,7 @@ TEST_F(MatchGameLayerTest, ScoreLabelsAddToTheLevelRiseFadeAndReturnToThePool) {
 // ---- effects
 
 TEST_F(MatchGameLayerTest, LayoutEffectsPlayOnceAndRemoveThemselves) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 2))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
     layer->scale = 0.5f;
     struct Case {
         const char* anim;
@@ -338,7 +338,7 @@ TEST_F(MatchGameLayerTest, LayoutEffectsPlayOnceAndRemoveThemselves) {
 }
 
 TEST_F(MatchGameLayerTest, GivenNodesJoinTheEffectLayersAndRunTheirAction) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 2))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
     engine::Node* above = engine::Node::create();
     layer->showEffect(above, {5.0f, 6.0f}, 45.0f, 2.0f,
                       engine::Sequence::create(engine::DelayTime::create(0.2f), engine::RemoveSelf::create()),
@@ -356,7 +356,7 @@ TEST_F(MatchGameLayerTest, GivenNodesJoinTheEffectLayersAndRunTheirAction) {
 }
 
 TEST_F(MatchGameLayerTest, ParticlesShowForTheirDurationOnlyForKindsThatHaveOne) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 2))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
     layer->showParticle(CandyKind(CandyType::Color, CandyColor::Color1), {30.0f, 40.0f}, 0.0f, 1.0f, 0.4f, 2);
     ASSERT_EQ(layerOf(MatchGameLayer::kZEffects)->getChildrenCount(), 1);
     const engine::Node* particle = layerOf(MatchGameLayer::kZEffects)->getChildren()[0];
@@ -372,7 +372,7 @@ TEST_F(MatchGameLayerTest, ParticlesShowForTheirDurationOnlyForKindsThatHaveOne)
 }
 
 TEST_F(MatchGameLayerTest, StaticEffectsPlayAtTheirFixedPlace) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 2))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
     int ends = 0;
     layer->showStaticEffect("effects/burst.csb", "short", [&ends] { ++ends; });
     engine::Node* statics = layer->getStaticEffectLayer();
@@ -386,7 +386,7 @@ TEST_F(MatchGameLayerTest, StaticEffectsPlayAtTheirFixedPlace) {
 }
 
 TEST_F(MatchGameLayerTest, BigTurnsEarnPraise) {
-    ASSERT_TRUE(load(LevelSpec::filled(2, 2))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
     struct Case {
         int score;
         const char* praise;
@@ -408,7 +408,7 @@ TEST_F(MatchGameLayerTest, BigTurnsEarnPraise) {
 // ---- showing and enabling boards
 
 TEST_F(MatchGameLayerTest, ShowingABoardShowsItsCellsAndElements) {
-    ASSERT_TRUE(load(LevelSpec::filled(1, 2))) << loadError;
+    ASSERT_TRUE(load(LevelSketch::filled(1, 2))) << loadError;
     auto* candy = stockPool(CandyType::Stone, 1)[0];
     put(0, 0, CandyKind(CandyType::Stone));
     auto* floor = stockPool(CandyType::Tile, 1)[0];
@@ -433,10 +433,10 @@ TEST_F(MatchGameLayerTest, ShowingABoardShowsItsCellsAndElements) {
 }
 
 TEST_F(MatchGameLayerTest, EnablingPutsElementsOnTheBoardAndDisablingTakesThemOff) {
-    LevelSpec spec = LevelSpec::filled(2, 2);
-    spec.board().mapCodes = {{0, 0, 1 | (1 << 24)}};  // a 1 x 1 ground
+    LevelSketch sketch = LevelSketch::filled(2, 2);
+    sketch.board().mapCodes = {{0, 0, 1 | (1 << 24)}};  // a 1 x 1 ground
     stockPool(CandyType::Ground, 1);
-    ASSERT_TRUE(load(spec)) << loadError;
+    ASSERT_TRUE(load(sketch)) << loadError;
     auto* candy = stockPool(CandyType::Stone, 1)[0];
     put(1, 0, CandyKind(CandyType::Stone));
     auto* overlay = stockPool(CandyType::Tied, 1)[0];

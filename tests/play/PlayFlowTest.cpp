@@ -25,8 +25,8 @@
 namespace {
 
 using testing_support::BoardFixture;
-using testing_support::BoardSpec;
-using testing_support::LevelSpec;
+using testing_support::BoardSketch;
+using testing_support::LevelSketch;
 
 constexpr int kFps = 60;
 
@@ -59,17 +59,17 @@ protected:
     }
 
     // A level that cannot be won by chance: its goal is a colour the refill never makes.
-    static LevelSpec unwinnable(int moves) {
-        LevelSpec spec = LevelSpec::single(kMap, kLayout);
-        spec.moves = moves;
-        spec.targets = {{{6, 50}}};
-        return spec;
+    static LevelSketch unwinnable(int moves) {
+        LevelSketch sketch = LevelSketch::single(kMap, kLayout);
+        sketch.moves = moves;
+        sketch.targets = {{{6, 50}}};
+        return sketch;
     }
 
     // Builds the field with the headless screen and starts the level's opening.
-    bool start(const LevelSpec& spec) {
+    bool start(const LevelSketch& sketch) {
         level = std::make_unique<Level>();
-        if (!level->initWithText(1, spec.json(), "fixture level")) {
+        if (!level->initWithText(1, sketch.json(), "fixture level")) {
             loadError = level->loadError;
             return false;
         }
@@ -110,18 +110,18 @@ protected:
     }
 
     // Two linked boards; the firework the goal asks for stands on the first or the second.
-    static LevelSpec twoBoards(bool fireworkOnFirst, int fireworks) {
-        LevelSpec spec;
-        BoardSpec first;
+    static LevelSketch twoBoards(bool fireworkOnFirst, int fireworks) {
+        LevelSketch sketch;
+        BoardSketch first;
         first.map = kMap;
         first.layout = kLayout;
         first.link = 1;
-        BoardSpec second = first;
+        BoardSketch second = first;
         second.link = 0;
         (fireworkOnFirst ? first : second).layoutCodes = {{{3, 3, 6}}};
-        spec.boards = {first, second};
-        spec.targets = {{{8, fireworks}}};
-        return spec;
+        sketch.boards = {first, second};
+        sketch.targets = {{{8, fireworks}}};
+        return sketch;
     }
 
     static engine::EventDispatcher* dispatcher() {
@@ -141,16 +141,16 @@ protected:
 
 TEST_F(PlayFlowTest, OpeningHoldsPlayUntilTheGoalsBannerHasClosedThenPlayBegins) {
     ASSERT_TRUE(start(unwinnable(20))) << loadError;
-    EXPECT_EQ(layer->state, 1);
+    EXPECT_EQ(layer->state, MatchGameLayer::PlayState::PresentingBoards);
     EXPECT_TRUE(GameState::_isPaused);
     // One board: 0.5 s on show, then the banner slides in (0.15 s), stays 2 s and slides out (0.15 s).
     const int opened = stepUntil([] { return !GameState::_isPaused; });
     EXPECT_NEAR(opened, (0.5f + 0.15f + 2.0f + 0.15f) * kFps, 2);
     EXPECT_EQ(screen->startGoalsShown, 1);
-    EXPECT_GE(layer->state, 2);
+    EXPECT_GE(layer->state, MatchGameLayer::PlayState::StartItems);
     ASSERT_TRUE(waitForInput(2.0f));
-    EXPECT_EQ(layer->state, 3);
-    EXPECT_EQ(layer->turnCount, 0);
+    EXPECT_EQ(layer->state, MatchGameLayer::PlayState::Playing);
+    EXPECT_EQ(layer->turn().turnCount, 0);
     EXPECT_EQ(level->remaining, 20);
 }
 
@@ -174,7 +174,7 @@ TEST_F(PlayFlowTest, HalfACellSwipeSwapsAtOnceAndTheRestOfTheTouchDoesNothing) {
     EXPECT_EQ(layer->selected, nullptr);
     EXPECT_TRUE(moving->row == 0 || moving->isDestroying()) << "the candy went up into the line of three";
     ASSERT_TRUE(waitForInput());
-    EXPECT_EQ(layer->turnCount, 1);
+    EXPECT_EQ(layer->turn().turnCount, 1);
     EXPECT_TRUE(testing_support::checkBoardInvariants(*board).empty());
 }
 
@@ -193,14 +193,14 @@ TEST_F(PlayFlowTest, ARefusedOrShortTouchIsNoMove) {
     EXPECT_FALSE(layer->turnPending);
     EXPECT_EQ(board->busyCount, 0);
     step(30);
-    EXPECT_EQ(layer->turnCount, 0);
+    EXPECT_EQ(layer->turn().turnCount, 0);
     EXPECT_EQ(level->remaining, 20);
     // An element animation holding the field: the good swipe is not taken.
-    ++layer->lockCount;
+    ++layer->turn().lockCount;
     screen->swipe(1, 1, pro::Direction::Up);
     EXPECT_FALSE(layer->turnPending);
     EXPECT_EQ(board->busyCount, 0);
-    --layer->lockCount;
+    --layer->turn().lockCount;
     // While the screen waits for a booster target, a touch names the candy and swaps nothing.
     layer->boosterMode = true;
     screen->swipe(1, 1, pro::Direction::Up);
@@ -251,7 +251,7 @@ TEST_F(PlayFlowTest, TheMoveCounterDropsWhenTheNextTurnStartsAfterTheBoardHasSet
     EXPECT_EQ(level->remaining, 19);
     EXPECT_TRUE(settledWhenSpent);
     EXPECT_GT(frames, 20) << "the swap, the explosion and the refill come first";
-    EXPECT_EQ(layer->turnCount, 1);
+    EXPECT_EQ(layer->turn().turnCount, 1);
     EXPECT_FALSE(layer->turnPending);
     EXPECT_TRUE(screen->builtinEffects.empty()) << "a small turn earns no praise";
 }
@@ -260,10 +260,10 @@ TEST_F(PlayFlowTest, ABigTurnIsPraisedWhenTheNextTurnStarts) {
     ASSERT_TRUE(start(unwinnable(20))) << loadError;
     ASSERT_TRUE(waitForInput());
     screen->swipe(1, 1, pro::Direction::Up);
-    layer->turnScore += 10000;  // as if the move had set off a big cascade
+    layer->turn().turnScore += 10000;  // as if the move had set off a big cascade
     ASSERT_TRUE(waitForInput());
     EXPECT_EQ(screen->builtinEffects, std::vector<std::string>{"luxurious"});
-    EXPECT_EQ(layer->turnScore, 0);
+    EXPECT_EQ(layer->turn().turnScore, 0);
 }
 
 TEST_F(PlayFlowTest, FiveMovesLeftShowsTheEffectOnce) {
@@ -284,10 +284,10 @@ TEST_F(PlayFlowTest, FiveMovesLeftShowsTheEffectOnce) {
 // ---- winning
 
 TEST_F(PlayFlowTest, TheWinningMoveIsPaidForAndTheEndBannerLeadsIntoBonusTime) {
-    LevelSpec spec = LevelSpec::single(kMap, kLayout);
-    spec.moves = 10;
-    spec.targets = {{{1, 3}}};
-    ASSERT_TRUE(start(spec)) << loadError;
+    LevelSketch sketch = LevelSketch::single(kMap, kLayout);
+    sketch.moves = 10;
+    sketch.targets = {{{1, 3}}};
+    ASSERT_TRUE(start(sketch)) << loadError;
     ASSERT_TRUE(waitForInput());
     screen->swipe(1, 1, pro::Direction::Up);
     ASSERT_TRUE(layer->turnPending);
@@ -298,7 +298,7 @@ TEST_F(PlayFlowTest, TheWinningMoveIsPaidForAndTheEndBannerLeadsIntoBonusTime) {
     EXPECT_EQ(screen->endGoalsShown, 1);
     EXPECT_TRUE(GameState::_isPaused);
     // The end banner: 0.15 s in, 1 s up, 0.15 s out.
-    const int closed = stepUntil([this] { return layer->state == 4; });
+    const int closed = stepUntil([this] { return layer->state == MatchGameLayer::PlayState::BonusTime; });
     EXPECT_NEAR(closed, 1.3f * kFps, 2);
     EXPECT_TRUE(GameState::_isBonusTime);
     EXPECT_FALSE(GameState::_isPaused);
@@ -335,16 +335,17 @@ TEST_F(PlayFlowTest, OutOfMovesAsksTheScreenAndAContinueGoesOn) {
 class BonusPhaseTest : public PlayFlowTest {
 protected:
     // A level without goals is won as soon as its board settles.
-    LevelSpec wonAtOnce(int moves) {
-        LevelSpec spec = LevelSpec::filled(7, 9);
-        spec.board().map[0] = "SSSSSSSSS";
-        for (auto& row : spec.board().layout) row = "000000000";
-        spec.targets.clear();
-        spec.moves = moves;
-        return spec;
+    LevelSketch wonAtOnce(int moves) {
+        LevelSketch sketch = LevelSketch::filled(7, 9);
+        sketch.board().map[0] = "SSSSSSSSS";
+        for (auto& row : sketch.board().layout) row = "000000000";
+        sketch.targets.clear();
+        sketch.moves = moves;
+        return sketch;
     }
     void untilBonusTime() {
-        ASSERT_GE(stepUntil([this] { return layer->state == 4; }, 10.0f), 0);
+        ASSERT_GE(stepUntil([this] { return layer->state == MatchGameLayer::PlayState::BonusTime; }, 10.0f),
+                  0);
         ASSERT_TRUE(GameState::_isBonusTime);
     }
     std::vector<CandySprite*> specials() const {
@@ -431,8 +432,8 @@ TEST_F(BonusPhaseTest, MovesLeftBecomeStripedCandiesAndBombsOneATimeThenBonusTim
 // ---- two boards
 
 TEST_F(PlayFlowTest, TwoBoardsArePresentedLastToFirstAndTheSecondTakesOverWhenTheFirstHoldsNoGoal) {
-    const LevelSpec spec = twoBoards(false, 1);
-    ASSERT_TRUE(start(spec)) << loadError;
+    const LevelSketch sketch = twoBoards(false, 1);
+    ASSERT_TRUE(start(sketch)) << loadError;
     ASSERT_EQ(layer->boards.count(), 2);
     Board* one = layer->boards[0];
     Board* two = layer->boards[1];
@@ -448,7 +449,7 @@ TEST_F(PlayFlowTest, TwoBoardsArePresentedLastToFirstAndTheSecondTakesOverWhenTh
     EXPECT_EQ(layer->board, one);
 
     // The first board holds no firework: play changes to the second board at once.
-    ASSERT_GE(stepUntil([this] { return layer->state == 3; }), 0);
+    ASSERT_GE(stepUntil([this] { return layer->state == MatchGameLayer::PlayState::Playing; }), 0);
     EXPECT_FALSE(two->getCell(0, 0)->isEnabled()) << "only the current board is shown when play begins";
     const int changed = stepUntil([this, two] { return layer->board == two; }, 10.0f);
     ASSERT_GE(changed, 0);
@@ -463,8 +464,8 @@ TEST_F(PlayFlowTest, TwoBoardsArePresentedLastToFirstAndTheSecondTakesOverWhenTh
 }
 
 TEST_F(PlayFlowTest, ABoardThatStillHoldsAGoalElementIsKept) {
-    const LevelSpec spec = twoBoards(true, 2);
-    ASSERT_TRUE(start(spec)) << loadError;
+    const LevelSketch sketch = twoBoards(true, 2);
+    ASSERT_TRUE(start(sketch)) << loadError;
     ASSERT_TRUE(waitForInput());
     step(3 * kFps);
     EXPECT_EQ(layer->boardIndex, 0);

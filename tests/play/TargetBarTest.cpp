@@ -14,7 +14,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/ui/LoadingBar.h"
 #include "level/Level.h"
-#include "play/TargetIcons.h"
+#include "level/TargetIcons.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 namespace {
 
 using testing_support::BoardFixture;
-using testing_support::LevelSpec;
+using testing_support::LevelSketch;
 
 // Step 0 swaps (1,1) with (1,2); step 1 shows (2,2) with a text; step 2 has a
 // kind the game does not know; step 3 is an information step without text.
@@ -43,7 +43,7 @@ protected:
     }
 
     bool loadTutorials() {
-        std::string json = LevelSpec::filled(5, 4).json();
+        std::string json = LevelSketch::filled(5, 4).json();
         json.insert(1,
                     "\n  \"tutorials\": [{\"num\": [1, 1, 1, 1, 1, 2], \"key\": \"Swap\"},"
                     " {\"num\": [0, 2, 2, 2], \"key\": \"Look\"},"

@@ -96,7 +96,7 @@ TEST(ShippedTutorials, AStepWhoseMoveTheBoardCannotMakeIsDropped) {
     ASSERT_TRUE(sim::parseMove("4,5,R", &move, &error)) << error;
     const int moves = game.level()->remaining;
     ASSERT_TRUE(game.perform(move, &error)) << error;
-    EXPECT_EQ(game.layer()->tutorialDroppedTurn, 0) << "the first turn's step";
+    EXPECT_EQ(game.layer()->turn().tutorialDroppedTurn, 0) << "the first turn's step";
     ASSERT_TRUE(game.finish(&error)) << error;
     ASSERT_FALSE(game.moves().empty());
     EXPECT_EQ(game.moves().back().result, 3) << "a line of three away from the step's cells";

@@ -13,6 +13,7 @@
 #include "SimGame.h"
 #include "board/Board.h"
 #include "board/Cell.h"
+#include "board/ScoreTables.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
 #include "engine/Ref.h"

@@ -12,11 +12,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 
+#include "SimDump.h"
 #include "SimGame.h"
 #include "SimJson.h"
 #include "board/Board.h"
 #include "board/Cell.h"
+#include "board/ScoreTables.h"
 #include "candies/CandySprite.h"
 #include "engine/StopSignal.h"
 #include "level/Level.h"
@@ -71,9 +74,10 @@ SimMove moveOf(int index) {
 
 // The tutorial's move on a tutorial turn of one or two cells.
 bool tutorialMove(const MatchGameLayer& layer, SimMove* out) {
-    const TutorialInfo* step = layer.level ? layer.level->info.getTutorialInfo(layer.turnCount) : nullptr;
+    const TutorialInfo* step =
+        layer.level ? layer.level->info.getTutorialInfo(layer.turn().turnCount) : nullptr;
     if (!step || step->cells.empty() || step->cells.count() > 2) return false;
-    if (layer.tutorialDroppedTurn == layer.turnCount) return false;
+    if (layer.turn().tutorialDroppedTurn == layer.turn().turnCount) return false;
     const pro::IntVec2 a = step->cells[0];
     SimMove m;
     m.row = a.row;
@@ -167,6 +171,7 @@ std::vector<std::string> workerArgs(const BotOptions& o, const std::string& self
     for (int i = 0; i < 3; ++i)
         if (c.startItems[i]) items += (items.empty() ? "" : ",") + std::string(names[i]);
     if (!items.empty()) a.insert(a.end(), {"--start-items", items});
+    if (!o.record.empty()) a.insert(a.end(), {"--record", o.record});
     return a;
 }
 
@@ -421,7 +426,16 @@ bool playBotGame(const BotOptions& options, int run, GameResult* out, std::strin
         return false;
     }
     SimGame game;
-    if (!game.start(common, nullptr, &why)) {
+    std::ofstream trace;
+    const std::string recorded = options.record + "/" + std::to_string(common.seed);
+    if (!options.record.empty()) {
+        trace.open(recorded + ".trace.jsonl", std::ios::binary | std::ios::trunc);
+        if (!trace) {
+            *error = recorded + ".trace.jsonl: cannot write the trace";
+            return false;
+        }
+    }
+    if (!game.start(common, options.record.empty() ? nullptr : &trace, &why)) {
         *error = why;
         return false;
     }
@@ -442,6 +456,14 @@ bool playBotGame(const BotOptions& options, int run, GameResult* out, std::strin
     if (!game.finish(&why)) {
         *error = prefix + why;
         return false;
+    }
+    if (!options.record.empty()) {
+        std::ofstream dump(recorded + ".dump.json", std::ios::binary | std::ios::trunc);
+        writeDump(game, dump);
+        if (!dump || !trace.flush()) {
+            *error = recorded + ": cannot write the dump or the trace";
+            return false;
+        }
     }
     resultOf(game, run, out);
     return true;

@@ -86,7 +86,7 @@ void writeDump(const SimGame& game, std::ostream& out) {
     w.Key("stars");
     w.Int(level ? level->getStar() : 0);
     w.Key("turn");
-    w.Int(layer ? layer->turnCount : 0);
+    w.Int(layer ? layer->turn().turnCount : 0);
     w.Key("goals");
     w.StartArray();
     if (level)

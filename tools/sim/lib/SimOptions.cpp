@@ -76,7 +76,7 @@ const char* const kPlayHelp =
 
 const char* const kBotHelp =
     "usage: glimmerby-sim bot LEVEL --runs N [--seed S] [--policy random|hint] [--jobs J]\n"
-    "                         [--json] [--start-items LIST] [--on-fail quit|continue]\n"
+    "                         [--json] [--record DIR] [--start-items LIST] [--on-fail quit|continue]\n"
     "                         [--check-invariants] [--max-seconds S] [--assets DIR]\n"
     "\n"
     "Plays N games of LEVEL to their end (game i seeded with S + i) and prints a summary:\n"
@@ -93,6 +93,8 @@ const char* const kBotHelp =
     "                        the highest score (slower: a replay a candidate and turn)\n"
     "  --jobs J              worker processes (default 1); results do not depend on it\n"
     "  --json                the summary as JSON, with one entry per game\n"
+    "  --record DIR          each game's dump and event trace, as play writes them, to\n"
+    "                        DIR/SEED.dump.json and DIR/SEED.trace.jsonl\n"
     "  --check-invariants    check the board after every frame; stop at the first fault\n"
     "  --max-seconds S       a game that runs longer (game time) is an error (default 600)\n"
     "  --start-items, --on-fail, --assets   as for play\n";
@@ -431,6 +433,8 @@ bool parseBot(ArgReader& args, Options* out, std::string* error) {
             }
         } else if (arg == "--json") {
             b.json = true;
+        } else if (arg == "--record") {
+            if (!args.value(arg, &b.record, error)) return false;
         } else if (arg == "--worker") {
             unsigned long first = 0, count = 0;
             if (!args.value(arg, &v, error)) return false;

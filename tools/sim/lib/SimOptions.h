@@ -42,6 +42,9 @@ struct BotOptions {
     BotPolicy policy = BotPolicy::Random;
     int jobs = 1;
     bool json = false;
+    // Where each game's dump and event trace go (game i: seed S + i, files
+    // SEED.dump.json and SEED.trace.jsonl); empty: nowhere.
+    std::string record;
     // Internal: this process is one of the runner's workers and plays runs
     // [workerFirst, workerFirst + workerCount), one JSON line each on stdout.
     bool worker = false;

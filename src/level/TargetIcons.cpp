@@ -1,4 +1,4 @@
-#include "play/TargetIcons.h"
+#include "level/TargetIcons.h"
 
 const char* const gszTargetSpriteFrameNames[kMaxTargetId + 1] = {
     "",                                  // None
