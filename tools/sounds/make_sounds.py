@@ -162,9 +162,9 @@ def make_effect(e, out_dir, tmp):
 
 
 def load_source(name):
-    spec = importlib.util.spec_from_file_location(name, os.path.join(CONTENT, name + ".py"))
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
+    found = importlib.util.spec_from_file_location(name, os.path.join(CONTENT, name + ".py"))
+    mod = importlib.util.module_from_spec(found)
+    found.loader.exec_module(mod)
     return mod
 
 
