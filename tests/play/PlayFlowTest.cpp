@@ -309,6 +309,48 @@ TEST_F(PlayFlowTest, TheWinningMoveIsPaidForAndTheEndBannerLeadsIntoBonusTime) {
     EXPECT_EQ(level->remaining, 0) << "every move left became a special";
 }
 
+// A line that forms after the turn has started (as a reshuffle's or a colour
+// changer's candies can make one; here they are placed by hand) scores and wins
+// with no move pending: the move of that turn was paid when the turn started.
+TEST_F(PlayFlowTest, AWinAfterTheTurnHasStartedTakesNoSecondMove) {
+    LevelSketch sketch = unwinnable(10);
+    sketch.targets = {{{6, 3}}};  // three of a colour the refill never makes
+    ASSERT_TRUE(start(sketch)) << loadError;
+    ASSERT_TRUE(waitForInput());
+    screen->swipe(1, 1, pro::Direction::Up);
+    ASSERT_TRUE(waitForInput());
+    ASSERT_EQ(level->remaining, 9);
+    ASSERT_FALSE(layer->turnPending);
+    for (int c = 0; c < 3; ++c) {
+        CandySprite* was = board->getCandy(3, c);
+        ASSERT_NE(was, nullptr) << c;
+        was->destroyImmediately(true, true);
+        ASSERT_NE(layer->addNewCandy(3, c, CandyKind(CandyType::Color, CandyColor::Color6), board), nullptr);
+    }
+    ASSERT_GE(stepUntil([] { return GameState::_isEnded; }), 0);
+    EXPECT_TRUE(level->isSuccess());
+    EXPECT_GT(layer->turn().turnScore, 0) << "the line scored in the started turn";
+    EXPECT_EQ(level->remaining, 9) << "one move made, one move paid";
+}
+
+// Two striped candies swapped together win the level at once (the pair counts for
+// its colour goal when it combines) and their blasts add nothing to the turn score:
+// the move is still pending when the board settles and is paid all the same.
+TEST_F(PlayFlowTest, AWinningCombinationOfTwoSpecialsIsPaidFor) {
+    LevelSketch sketch = LevelSketch::single(kMap, kLayout);
+    sketch.moves = 10;
+    sketch.targets = {{{1, 1}}};  // one of colour 1: the horizontal striped candy
+    sketch.board().layoutCodes = {{0, 0, 8 | (1 << 8)}, {0, 1, 9 | (2 << 8)}};
+    ASSERT_TRUE(start(sketch)) << loadError;
+    ASSERT_TRUE(waitForInput());
+    screen->swipe(0, 0, pro::Direction::Right);
+    ASSERT_TRUE(layer->turnPending);
+    ASSERT_GE(stepUntil([] { return GameState::_isEnded; }), 0);
+    EXPECT_TRUE(level->isSuccess());
+    EXPECT_EQ(layer->turn().turnScore, 0);
+    EXPECT_EQ(level->remaining, 9) << "the winning move is paid by the game end";
+}
+
 TEST_F(PlayFlowTest, OutOfMovesAsksTheScreenAndAContinueGoesOn) {
     ASSERT_TRUE(start(unwinnable(1))) << loadError;
     screen->onFailed = [this] {
