@@ -351,6 +351,33 @@ TEST_F(PlayFlowTest, AWinningCombinationOfTwoSpecialsIsPaidFor) {
     EXPECT_EQ(level->remaining, 9) << "the winning move is paid by the game end";
 }
 
+// The only move of a one-move level fills a block area, which bursts and flies to
+// the goal bar as the level's one goal. Between the last arrival and the area's own
+// flight ("accept", then "explode") nothing is in flight: the area holds the play
+// field meanwhile, so the level is won instead of failed with its goal about to land.
+TEST_F(PlayFlowTest, TheOnlyMoveOfALevelThatFillsABlockAreaWinsIt) {
+    std::vector<std::string> map(7, "oooo");
+    map[0] = "SSSS";
+    std::vector<std::string> layout = kLayout;
+    for (const char* row : {"1212", "3434", "1212"}) layout.emplace_back(row);
+    LevelSketch sketch = LevelSketch::single(map, layout);
+    sketch.moves = 1;
+    sketch.targets = {{{34, 1}}};  // one block area
+    constexpr int kBlockArea = 1 << 23;
+    sketch.board().layoutCodes = {{4, 0, (1 << 8) | kBlockArea}};
+    sketch.board().map2 = {{4, 0, (1 << 8) | (3 << 16)}};  // it wants three of colour 1
+    ASSERT_TRUE(start(sketch)) << loadError;
+    ASSERT_TRUE(waitForInput());
+    ASSERT_EQ(board->blockAreas.count(), 1);
+    screen->swipe(1, 1, pro::Direction::Up);  // row 0 becomes three 1s
+    ASSERT_TRUE(layer->turnPending);
+    ASSERT_GE(stepUntil([this] { return screen->isFinished(); }, 60.0f), 0);
+    EXPECT_TRUE(board->blockAreas.empty());
+    EXPECT_EQ(level->targets[0].remaining, 0);
+    EXPECT_EQ(screen->failedCount, 0);
+    EXPECT_EQ(screen->outcome, HeadlessPlayScene::Outcome::Won);
+}
+
 TEST_F(PlayFlowTest, OutOfMovesAsksTheScreenAndAContinueGoesOn) {
     ASSERT_TRUE(start(unwinnable(1))) << loadError;
     screen->onFailed = [this] {
