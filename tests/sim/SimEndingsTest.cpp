@@ -1,7 +1,8 @@
 // How a simulated game ends through the play scene's own dialogs: out of moves it
 // gives up (the retry dialog is closed and the scene leaves the lost level) or,
 // asked to continue, takes the video's five moves and plays on, as often as it runs
-// out; a won level ends once its complete dialog has been closed.
+// out; a won level ends once its complete dialog has been closed; after the last
+// move of a script the game plays out until nothing flies.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "SimBot.h"
 #include "SimDump.h"
 #include "SimGame.h"
+#include "board/Board.h"
 #include "level/GameState.h"
 #include "level/Level.h"
 #include "level/LevelTestUtil.h"
@@ -88,6 +90,32 @@ TEST(SimEndings, AWonLevelEndsWhenItsCompleteDialogHasClosed) {
     EXPECT_TRUE(game.won());
     EXPECT_STREQ(game.stateName(), "won");
     EXPECT_FALSE(GameState::_isBonusTime);
+}
+
+// The one move of the script lines up the three candies of the goal: the board is
+// refilled and waits for input while they still fly to the goal bar. The game is
+// played out, so the dump tells the win that comes without another move.
+TEST(SimEndings, AfterTheLastMoveTheGamePlaysOutUntilNothingFlies) {
+    sim::CommonOptions o = basicLevel(false);
+    o.level = GLIMMERBY_FIXTURE_DIR "/level/goal_in_flight.txt";
+    sim::SimGame game;
+    std::ostringstream trace;
+    std::string error;
+    ASSERT_TRUE(game.start(o, &trace, &error)) << error;
+    sim::SimMove move;
+    ASSERT_TRUE(sim::parseMove("1,1,U", &move, &error)) << error;
+    ASSERT_TRUE(game.perform(move, &error)) << error;
+    ASSERT_TRUE(game.waitForInput(&error)) << error;
+    ASSERT_FALSE(game.ended());
+    ASSERT_GT(game.layer()->board->flyingCount, 0) << "the fixture no longer shows pieces in flight at rest";
+    ASSERT_TRUE(game.finish(&error)) << error;
+    EXPECT_STREQ(game.stateName(), "won");
+    EXPECT_EQ(game.level()->targets[0].remaining, 0);
+    std::ostringstream dump;
+    sim::writeDump(game, dump);
+    EXPECT_NE(dump.str().find("\"state\":\"won\""), std::string::npos);
+    const std::string lines = trace.str();
+    EXPECT_NE(lines.rfind("\"ev\":\"end\",\"state\":\"won\"}"), std::string::npos);
 }
 
 // Boards that can never take input end the level instead of spinning for ever:

@@ -6,7 +6,8 @@
 //   sim::SimGame game;
 //   if (!game.start(options, &error)) ...          // the opening runs on the first waits
 //   for (const SimMove& m : moves) if (!game.perform(m, &error)) ...
-//   if (!game.finish(&error)) ...                  // until input is awaited or the game ended
+//   if (!game.finish(&error)) ...                  // plays out: until it ended, or awaits input
+//                                                  // with nothing in flight
 //   sim::writeDump(game, std::cout);               // SimDump.h
 //
 // The driver answers the scene's dialogs as a player would, without waiting: out
@@ -71,7 +72,9 @@ public:
     [[nodiscard]] bool waitForInput(std::string* error);
     // Waits for input, then plays the move (nothing when the game has ended).
     [[nodiscard]] bool perform(const SimMove& move, std::string* error);
-    // After the last move: waits for input or the end, then writes the end event.
+    // After the last move: plays on until the game has ended or waits for input with
+    // nothing in flight (a goal piece landing may still win the level), within the
+    // time limit; then writes the end event.
     [[nodiscard]] bool finish(std::string* error);
 
     // ---- reading
@@ -100,6 +103,8 @@ private:
     void tearDown();
     // Answers the dialog the scene has put up, if any (after each frame).
     void answerDialogs();
+    // Some board counts a goal piece or blast still flying (its flyingCount).
+    bool piecesInFlight() const;
     // A dialog other than a tutorial step is on the scene: touches cannot reach the board.
     bool dialogCoversBoard() const;
     // The in-game booster through the scene, as a press of its button, then a
