@@ -1,8 +1,8 @@
 // How a simulated game ends through the play scene's own dialogs: out of moves it
 // gives up (the retry dialog is closed and the scene leaves the lost level) or,
-// asked to continue, takes the video's five moves and plays on, as often as it runs
-// out; a won level ends once its complete dialog has been closed; after the last
-// move of a script the game plays out until nothing flies.
+// asked to continue, takes the continue offered (the video first, then the paid
+// offers) and plays on, as often as it runs out; a won level ends once its complete dialog has been closed;
+// after the last move of a script the game plays out until nothing flies.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,9 +14,11 @@
 #include "SimDump.h"
 #include "SimGame.h"
 #include "board/Board.h"
+#include "candies/CandySprite.h"
 #include "level/GameState.h"
 #include "level/Level.h"
 #include "level/LevelTestUtil.h"
+#include "meta/GameData.h"
 #include "play/MatchGameLayer.h"
 
 namespace {
@@ -34,6 +36,15 @@ sim::CommonOptions basicLevel(bool continueOnFail) {
 
 // Takes every move left; the game-end test then finds the level lost.
 void takeAllMoves(sim::SimGame& game) { game.level()->decRemainMove(game.level()->remaining); }
+
+// Striped candies and bombs on the board.
+int specialsOn(const Board& board) {
+    int n = 0;
+    for (int r = 0; r < kBoardRows; ++r)
+        for (int c = 0; c < kBoardCols; ++c)
+            if (const CandySprite* e = board.getCandy(r, c); e && isSpecialType(e->kind.type)) ++n;
+    return n;
+}
 
 // Lets a little game time pass, so that the next wait looks at the game again.
 void pause(sim::SimGame& game) {
@@ -60,21 +71,36 @@ TEST(SimEndings, OutOfMovesTheGameGivesUp) {
     EXPECT_EQ(game.level()->remaining, 0);
 }
 
-TEST(SimEndings, OutOfMovesTheGameTakesFiveMoreMovesEachTime) {
+// The video is offered only before the level's first continue; later dialogs offer
+// the paid continues, whose boosters go on the board. The wallet of 700 coins pays
+// the second continue (600) and is topped up for the third (800).
+TEST(SimEndings, OutOfMovesTheGameTakesTheVideoThenThePaidOffers) {
     sim::SimGame game;
     std::string error;
     ASSERT_TRUE(game.start(basicLevel(true), nullptr, &error)) << error;
     ASSERT_TRUE(game.waitForInput(&error)) << error;
-    for (int continues = 1; continues <= 2; ++continues) {
+    GameData* wallet = GameData::getInstance();
+    wallet->plusCoin(700 - wallet->getCoin());
+    struct Round {
+        int coinsAfter;
+        int specialsAdded;  // the offer's line and bomb boosters, placed on the board
+    };
+    const Round rounds[] = {{700, 0}, {100, 1}, {0, 2}};
+    int continues = 0;
+    for (const Round& round : rounds) {
         SCOPED_TRACE(continues);
+        const int specialsBefore = specialsOn(*game.layer()->board);
         takeAllMoves(game);
         pause(game);
         ASSERT_TRUE(game.waitForInput(&error)) << error;
+        ++continues;
         EXPECT_FALSE(game.ended());
         EXPECT_EQ(game.level()->remaining, 5);
         EXPECT_EQ(game.level()->continues, continues);
         EXPECT_FALSE(game.level()->failed);
         EXPECT_TRUE(game.layer()->isWaitingForInput());
+        EXPECT_EQ(wallet->getCoin(), round.coinsAfter);
+        EXPECT_EQ(specialsOn(*game.layer()->board) - specialsBefore, round.specialsAdded);
     }
 }
 

@@ -309,10 +309,12 @@ void SimGame::answerDialogs() {
     };
     if (auto* offer = playScene_->findDialog<OutofMovesDialog>();
         offer && !offer->isClosing() && firstTime(offer)) {
-        if (continueOnFail_)
+        if (!continueOnFail_)
+            offer->quit();
+        else if (offer->isVideoOffered())
             offer->continueWithVideo();
         else
-            offer->quit();
+            payForContinue(*offer);
     }
     if (auto* retry = playScene_->findDialog<LevelRetryDialog>();
         retry && !retry->isClosing() && firstTime(retry))
@@ -320,6 +322,13 @@ void SimGame::answerDialogs() {
     if (auto* done = playScene_->findDialog<LevelCompleteDialog>();
         done && !done->isClosing() && firstTime(done))
         done->close();
+}
+
+void SimGame::payForContinue(OutofMovesDialog& offer) {
+    // A player with enough coins: the wallet never sends the driver to the coin shop.
+    GameData* data = GameData::getInstance();
+    if (data->getCoin() < offer.getCost()) data->plusCoin(offer.getCost() - data->getCoin());
+    offer.continueWithCoins();
 }
 
 bool SimGame::dialogCoversBoard() const {
