@@ -428,6 +428,7 @@ bool MatchGameLayer::convertMovesLeft(int moves) {
                 // streak: the flight layer belongs to the screen and may outlive the field.
                 runAction(engine::Sequence::create(
                     engine::DelayTime::create(kBonusFlightSeconds), engine::CallFunc::create([this, pos] {
+                        GameTrace::Scope bonus(GameTrace::CreatedBy::Bonus);
                         if (board) board->convertCandy(pos, bonusConvertType(), kBonusConvertScore, false);
                     })));
             })));

@@ -75,7 +75,10 @@ const char* const kPlayHelp =
     "of each (null where it judged none: waits, a first tap, the booster), the moves\n"
     "not played because the game had ended, and the board cell by cell. The trace has\n"
     "one event a line: create, destroy, combine, score, goal, move, turn, shuffle, end,\n"
-    "each with t, the game seconds since the level started.\n"
+    "each with t, the game seconds since the level started; create and destroy say by\n"
+    "what an element was placed or replaced (shape, bonus, changer, ...). Cells are\n"
+    "0-based rows and columns of the 9 x 12 grid. docs/sim-output.md describes every\n"
+    "field, and the results (-1 not a move, 0 nothing breaks, 10 two specials).\n"
     "\n"
     "Same level, seed and moves give byte-identical dumps and traces.\n";
 
