@@ -8,6 +8,7 @@
 //   feedback
 #include "play/MatchGameLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/Board.h"
@@ -24,6 +25,33 @@
 #include "level/Level.h"
 #include "play/PlaySceneInterface.h"
 #include "support/SoundManager.h"
+
+namespace {
+
+// Score labels: the font's figures are drawn for a 90-point cell, so a label of
+// three figures at full size fills a whole 75-point cell and the labels of a line
+// run into one string. Each label is shrunk to fit most of its cell, and every
+// other cell's label starts a little higher, so that neighbours stay apart.
+constexpr float kScoreLabelScale = 0.7f;
+constexpr float kScoreLabelWidthShare = 0.8f;
+constexpr float kScoreLabelStagger = 0.28f;  // cell heights
+// A label starts a little smaller and springs to its size.
+constexpr float kScoreLabelPop = 0.6f;
+constexpr float kScoreLabelPopSeconds = 0.15f;
+
+}  // namespace
+
+ScoreLabelPlacement placeScoreLabel(const engine::Vec2& pos, float textWidth, const engine::Size& cell) {
+    ScoreLabelPlacement placed;
+    placed.scale = kScoreLabelScale;
+    if (textWidth > 0.0f)
+        placed.scale = std::min(placed.scale, kScoreLabelWidthShare * cell.width / textWidth);
+    const int col = static_cast<int>(std::floor(pos.x / cell.width + 0.5f));
+    const int row = static_cast<int>(std::floor(-pos.y / cell.height + 0.5f));
+    placed.start = pos;
+    if (((row + col) & 1) != 0) placed.start.y += kScoreLabelStagger * cell.height;
+    return placed;
+}
 
 namespace {
 
@@ -374,12 +402,15 @@ void MatchGameLayer::showScoreLabel(int score, const engine::Vec2& pos, CandyCol
     engine::Label* label = spawner->spawnScoreLabel(score, color);
     if (!label) return;
     label->stopAllActions();
-    label->setPosition(pos);
+    const ScoreLabelPlacement placed = placeScoreLabel(pos, label->getContentSize().width, cellSize);
+    label->setPosition(placed.start);
+    label->setScale(placed.scale * kScoreLabelPop);
     layers_[kZScores]->addChild(label);
     SpawnManager* pool = spawner;
     label->runAction(engine::Sequence::create(
         engine::Spawn::create(
             engine::EaseSineOut::create(engine::MoveBy::create(1.0f, {0.0f, cellSize.height})),
+            engine::EaseBackOut::create(engine::ScaleTo::create(kScoreLabelPopSeconds, placed.scale)),
             engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeOut::create(0.5f))),
         engine::CallFunc::create([label, pool] {
             label->removeFromParentAndCleanup(true);
