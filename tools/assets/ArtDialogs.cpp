@@ -260,6 +260,18 @@ Canvas jobStar(int size) {
     return c;
 }
 
+// The empty socket of a star not earned: the star's outline sunk into the panel.
+Canvas starSocket(int size) {
+    Canvas c(size, size);
+    const float k = static_cast<float>(size) / 64.0f;
+    const Sdf s = rounded(starPolygon({32 * k, 34 * k}, 28 * k, 12 * k), 2 * k);
+    c.fill(rounded(s, 2.5f * k), rgb(150, 120, 170));
+    c.fill(s, [k](Vec p, float) {
+        return mix(rgb(205, 190, 215), rgb(235, 225, 240), std::clamp((p.y - 6 * k) / (56 * k), 0.0f, 1.0f));
+    });
+    return c;
+}
+
 // The wallet: a dark pill with a light edge; a coin or star and the count sit on it.
 Canvas wallet() {
     Canvas c(230, 64);
@@ -356,6 +368,8 @@ void drawDialogs(Sheet& sheet) {
     sheet.add(dir + "check.png", checkMark());
     sheet.add(dir + "coin_big.png", bigCoin(128));
     sheet.add(dir + "star.png", jobStar(64));
+    sheet.add(dir + "star_big.png", jobStar(128));
+    sheet.add(dir + "star_big_empty.png", starSocket(128));
     sheet.add(dir + "wallet.png", wallet());
     sheet.add(dir + "item_plate.png", itemPlate());
     sheet.add(dir + "num_bg.png", countBadge());
