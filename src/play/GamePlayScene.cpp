@@ -275,12 +275,13 @@ void GamePlayScene::showPauseDlg() {
     showPopup(dialog);
 }
 
-void GamePlayScene::showRetryDlg(bool fromPauseMenu) {
+void GamePlayScene::showRetryDlg(bool fromPauseMenu, const std::string& failedLine) {
     LevelRetryDialog* dialog = LevelRetryDialog::create(level);
     if (!dialog) {
         if (fromPauseMenu) endGame();
         return;
     }
+    if (!failedLine.empty()) dialog->showFailed(failedLine);
     dialog->setOnCloseCallback([this, fromPauseMenu](int result) {
         if (result == LevelRetryDialog::kResultRetry) return;
         if (fromPauseMenu)
