@@ -258,7 +258,7 @@ void GamePlayScene::resumeGame() {
 void GamePlayScene::showPauseDlg() {
     SettingsDialog* dialog = SettingsDialog::create();
     if (!dialog) return;
-    if (dialog->btnRate) dialog->btnRate->setVisible(false);
+    dialog->hideRate();
     // The exit button opens the retry dialog before this dialog has finished
     // sliding out; the game must stay paused under it, not resume when the
     // settings close.

@@ -28,6 +28,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/Timeline.h"
 #include "engine/backend/headless/HeadlessAudio.h"
+#include "engine/ui/Button.h"
 #include "level/GameState.h"
 #include "level/Level.h"
 #include "meta/BoosterManager.h"
@@ -267,6 +268,21 @@ TEST_F(GamePlaySceneTest, TheBackKeyPausesAndResumesAndTheSettingsButtonDoesNoth
     SettingsDialog* dialog = playScene->findDialog<SettingsDialog>();
     ASSERT_NE(dialog->btnRate, nullptr);
     EXPECT_FALSE(dialog->btnRate->isVisible());
+    // Its label goes with it, and the exit button stands in the middle.
+    const auto drawn = [](const engine::Node* n) {
+        for (; n; n = n->getParent())
+            if (!n->isVisible()) return false;
+        return true;
+    };
+    const engine::Node* rateLabel = pro::Util::getChildByName(dialog, "lbl_rate");
+    ASSERT_NE(rateLabel, nullptr);
+    EXPECT_FALSE(drawn(rateLabel));
+    const engine::Node* exitLabel = pro::Util::getChildByName(dialog, "lbl_exit");
+    ASSERT_NE(exitLabel, nullptr);
+    EXPECT_TRUE(drawn(exitLabel));
+    EXPECT_FLOAT_EQ(dialog->btnExit->getPositionX(),
+                    0.5f * (dialog->btnMusicOn->getPositionX() + dialog->btnSoundOn->getPositionX()));
+    EXPECT_FLOAT_EQ(exitLabel->getPositionX(), dialog->btnExit->getPositionX());
 
     // The settings button while the dialog is up: still paused, no second dialog.
     playScene->onSettingClick();
