@@ -230,6 +230,10 @@ TEST_F(LevelDialogsTest, TooFewCoinsOpenTheCoinShopAndTheDialogStays) {
     EXPECT_EQ(continued, 0);
     EXPECT_FALSE(dialog->isClosing());
     EXPECT_EQ(dialog->getParent(), scene);
+    // The shop stands in for the dialog: its wallet is the only one, and nothing
+    // of the dialog (ribbon, wallet, mask) shows around it.
+    for (engine::Node* child : dialog->getChildren())
+        EXPECT_EQ(child->isVisible(), child == BuyCoinDialog::_instance) << child->getName();
 
     // Coins bought in the shop show on the dialog once the shop has closed.
     data()->plusCoin(1000);
@@ -237,6 +241,8 @@ TEST_F(LevelDialogsTest, TooFewCoinsOpenTheCoinShopAndTheDialogStays) {
     BuyCoinDialog::_instance->close();
     step(kSlideFrames + 20);
     EXPECT_EQ(text(part(dialog->getRootNode(), "btn_coin"), "count"), "1450");
+    EXPECT_TRUE(dialog->getRootNode()->isVisible()) << "the dialog is back";
+    EXPECT_TRUE(dialog->getMask()->isVisible());
     EXPECT_TRUE(closeResults.empty());
 }
 
