@@ -38,6 +38,10 @@ constexpr float kScoreLabelStagger = 0.28f;  // cell heights
 // A label starts a little smaller and springs to its size.
 constexpr float kScoreLabelPop = 0.6f;
 constexpr float kScoreLabelPopSeconds = 0.15f;
+// How far above its start a new label must find no other (cell heights).
+constexpr float kScoreLabelReach = 0.5f;
+// A label faded below this opacity no longer keeps new labels from its place.
+constexpr uint8_t kScoreLabelFaded = 128;
 
 }  // namespace
 
@@ -396,13 +400,37 @@ void MatchGameLayer::addTopCandy(CandySprite* e, Board* b) {
 
 // ---- feedback
 
+engine::Vec2 MatchGameLayer::clearOfLiveLabels(const ScoreLabelPlacement& placed,
+                                               const engine::Size& text) const {
+    // In a cascade the next wave's labels start where the last wave's are still
+    // rising: the new one takes the first of a few places near its cell where it
+    // covers none of them, or its own place when every one is taken.
+    const engine::Size size(text.width * placed.scale, text.height * placed.scale);
+    const float h = cellSize.height;
+    const engine::Vec2 tries[] = {{0.0f, 0.0f}, {0.0f, -0.4f * h}, {0.0f, 0.45f * h}, {0.0f, -0.8f * h}};
+    for (const engine::Vec2& shift : tries) {
+        const engine::Vec2 at = placed.start + shift;
+        // Its box over the next moments: a young label climbs fast while an older
+        // one above it has slowed down, so the box reaches half a cell higher.
+        const engine::Rect box(at.x - size.width * 0.5f, at.y - size.height * 0.5f, size.width,
+                               size.height + kScoreLabelReach * h);
+        bool clear = true;
+        for (const engine::Node* live : layers_[kZScores]->getChildren())
+            if (live->getOpacity() >= kScoreLabelFaded && live->getBoundingBox().intersectsRect(box))
+                clear = false;
+        if (clear) return at;
+    }
+    return placed.start;
+}
+
 void MatchGameLayer::showScoreLabel(int score, const engine::Vec2& pos, CandyColor color) {
     if (score <= 0) return;
     level->addScore(score);
     engine::Label* label = spawner->spawnScoreLabel(score, color);
     if (!label) return;
     label->stopAllActions();
-    const ScoreLabelPlacement placed = placeScoreLabel(pos, label->getContentSize().width, cellSize);
+    ScoreLabelPlacement placed = placeScoreLabel(pos, label->getContentSize().width, cellSize);
+    placed.start = clearOfLiveLabels(placed, label->getContentSize());
     label->setPosition(placed.start);
     label->setScale(placed.scale * kScoreLabelPop);
     layers_[kZScores]->addChild(label);

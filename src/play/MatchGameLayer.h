@@ -163,6 +163,9 @@ public:
     // label that springs up at placeScoreLabel's start, rises one cell in 1 s and
     // fades in its second half; nothing for score <= 0.
     void showScoreLabel(int score, const engine::Vec2& pos, CandyColor color) override;
+    // Where a new label of that placement and unscaled text size starts so that it
+    // covers no label still on screen (its own start when every nearby place is taken).
+    engine::Vec2 clearOfLiveLabels(const ScoreLabelPlacement& placed, const engine::Size& text) const;
     // Loads a layout effect, plays `anim` once (the whole timeline when null or
     // unknown), removes it at the end; returns the node (null when the file cannot
     // be loaded). The node is scaled by scale x the layer's element scale.

@@ -326,6 +326,28 @@ TEST_F(MatchGameLayerTest, ScoreLabelsOfNeighbouringCellsStayApart) {
             stepSeconds(0.2f);
         }
     }
+
+    // A cascade: the next wave breaks candies that fell into the same cells while
+    // the last wave's labels still rise there; the new labels find places of their own.
+    SCOPED_TRACE("a second wave in the same cells");
+    engine::Node* scores = layerOf(MatchGameLayer::kZScores);
+    scores->removeAllChildren();
+    for (int wave = 0; wave < 2; ++wave) {
+        for (int col = 0; col < 3; ++col)
+            layer->showScoreLabel(510 + 10 * wave, layer->getCellPos(board, 1.0f, float(col)),
+                                  CandyColor::Color2);
+        stepSeconds(0.3f);
+    }
+    for (int step = 0; step < 3; ++step) {
+        const auto& live = scores->getChildren();
+        for (size_t i = 0; i < live.size(); ++i)
+            for (size_t j = i + 1; j < live.size(); ++j) {
+                if (live[i]->getOpacity() < 128 || live[j]->getOpacity() < 128) continue;
+                EXPECT_FALSE(live[i]->getBoundingBox().intersectsRect(live[j]->getBoundingBox()))
+                    << "labels " << i << " and " << j << " at step " << step;
+            }
+        stepSeconds(0.1f);
+    }
     engine::BitmapFont::unload(kScoreFont);  // the next test's fixture font
 }
 
