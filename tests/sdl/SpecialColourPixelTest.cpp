@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "SdlTestSupport.h"
 #include "candies/CandySprite.h"
@@ -56,6 +57,12 @@ protected:
         scene->addChild(engine::LayerColor::create(engine::Color4B(30, 40, 70, 255)), -100);
     }
     void TearDown() override {
+        // Back to their pools, which then let them go.
+        for (CandySprite* e : placed) {
+            e->removeFromParent();
+            SpawnManager::getInstance()->returnCandySprite(e);
+        }
+        placed.clear();
         SpawnManager::getInstance()->clear();
         engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kSheet);
         OffscreenFixture::TearDown();
@@ -68,6 +75,7 @@ protected:
         e->setPosition(at);
         e->setScale(2.0f);
         scene->addChild(e);
+        placed.push_back(e);
     }
 
     // The hue of the coloured pixels of the 100-point square around `at`: the
@@ -91,6 +99,8 @@ protected:
         *colouredShare = all ? float(coloured) / float(all) : 0.0f;
         return coloured ? hueOf(r / coloured, g / coloured, b / coloured) : Hue{};
     }
+
+    std::vector<CandySprite*> placed;  // each holds its pool's reference until TearDown
 };
 
 TEST_P(SpecialColourPixelTest, EachSpecialShowsTheHueOfItsColour) {
