@@ -12,4 +12,5 @@ void LevelRetryDialog::showFailed(const std::string& why) {
     engine::Label* line = DialogParts::findLabel(this, "lbl_failed");
     DialogParts::setText(line, why);
     DialogParts::setVisible(line, true);
+    DialogParts::setText(DialogParts::findLabel(this, "lbl_play"), "Try again");
 }

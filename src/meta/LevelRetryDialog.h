@@ -23,7 +23,8 @@ public:
 
     void setOnRetryListener(std::function<void()> onRetry) { setPlayAction(std::move(onRetry)); }
     // After a lost level: the line "lbl_failed" says so (`why`, e.g. "Level failed:
-    // out of moves") in place of the goals' caption "lbl_goals".
+    // out of moves") in place of the goals' caption "lbl_goals", and the play
+    // button reads "Try again".
     void showFailed(const std::string& why);
     // What "btn_play" does here: effect sound, press animation, result 1, close,
     // then the retry listener.

@@ -418,6 +418,9 @@ TEST_F(GamePlaySceneTest, ALostLevelQuitThroughTheRetryDialogLeavesPlay) {
     engine::Node* goalsCaption = pro::Util::getChildByName(retry, "lbl_goals");
     ASSERT_NE(goalsCaption, nullptr);
     EXPECT_FALSE(goalsCaption->isVisible());
+    auto* retryText = dynamic_cast<engine::Label*>(pro::Util::getChildByName(retry, "lbl_play"));
+    ASSERT_NE(retryText, nullptr);
+    EXPECT_EQ(retryText->getString(), "Try again");
     EXPECT_EQ(failureSounds(), 2) << "and again when the level is given up";
     engine::Audio::set(previousAudio);
     EXPECT_TRUE(level->failed);
