@@ -258,7 +258,7 @@ void GamePlayScene::resumeGame() {
 void GamePlayScene::showPauseDlg() {
     SettingsDialog* dialog = SettingsDialog::create();
     if (!dialog) return;
-    if (dialog->btnRate) dialog->btnRate->setVisible(false);
+    dialog->hideRate();
     // The exit button opens the retry dialog before this dialog has finished
     // sliding out; the game must stay paused under it, not resume when the
     // settings close.
@@ -275,12 +275,13 @@ void GamePlayScene::showPauseDlg() {
     showPopup(dialog);
 }
 
-void GamePlayScene::showRetryDlg(bool fromPauseMenu) {
+void GamePlayScene::showRetryDlg(bool fromPauseMenu, const std::string& failedLine) {
     LevelRetryDialog* dialog = LevelRetryDialog::create(level);
     if (!dialog) {
         if (fromPauseMenu) endGame();
         return;
     }
+    if (!failedLine.empty()) dialog->showFailed(failedLine);
     dialog->setOnCloseCallback([this, fromPauseMenu](int result) {
         if (result == LevelRetryDialog::kResultRetry) return;
         if (fromPauseMenu)

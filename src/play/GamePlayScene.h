@@ -218,8 +218,12 @@ private:
     void showCompleteDlg();
     // Shows the retry dialog after quitting; its close either ends the game
     // (from the pause menu) or lets the per-frame update end it (after a loss).
-    void showRetryDlg(bool fromPauseMenu);
+    // After a loss `failedLine` says that the level failed and why.
+    void showRetryDlg(bool fromPauseMenu, const std::string& failedLine = "");
     void openBuyBooster(BoosterType type);
+    // The retry dialog's line after a loss: out of moves, out of time, or a board
+    // that could not go on.
+    std::string failureLine() const;
 
     Level* level = nullptr;
     pro::LevelManager* levelManager = nullptr;

@@ -142,6 +142,11 @@ void GamePlayScene::onGameFailed() {
     pro::SoundManager::playEffectSound(kSoundOutOfMoves);
 }
 
+std::string GamePlayScene::failureLine() const {
+    if (matchLayer && !matchLayer->stuckReason.empty()) return "Level failed: no moves left on the board";
+    return level->info.moveLimited ? "Level failed: out of moves" : "Level failed: out of time";
+}
+
 void GamePlayScene::continueWithOffer(int continueIndex) {
     const int n = getContinueIndex(continueIndex);
     level->incRemainMove(gOutofMovesPlus[n]);
@@ -170,7 +175,10 @@ void GamePlayScene::continueWithVideo() {
 void GamePlayScene::quitAfterFail() {
     level->failed = true;
     GameState::_isEnded = true;
-    showRetryDlg(false);
+    // The retry dialog says that the level is lost, and why, with the failure's
+    // sound, so that declining more moves does not look like a plain restart.
+    showRetryDlg(false, failureLine());
+    pro::SoundManager::playEffectSound(kSoundOutOfMoves);
     const int number = level->getIndex();
     if (number >= kFirstAdLevel)
         AdsControl::delayFullAds(kAdDelaySeconds, number > kSecondAdKindAfter ? 1 : 0);

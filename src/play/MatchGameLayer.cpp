@@ -8,6 +8,7 @@
 //   feedback
 #include "play/MatchGameLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/Board.h"
@@ -24,6 +25,37 @@
 #include "level/Level.h"
 #include "play/PlaySceneInterface.h"
 #include "support/SoundManager.h"
+
+namespace {
+
+// Score labels: the font's figures are drawn for a 90-point cell, so a label of
+// three figures at full size fills a whole 75-point cell and the labels of a line
+// run into one string. Each label is shrunk to fit most of its cell, and every
+// other cell's label starts a little higher, so that neighbours stay apart.
+constexpr float kScoreLabelScale = 0.7f;
+constexpr float kScoreLabelWidthShare = 0.8f;
+constexpr float kScoreLabelStagger = 0.28f;  // cell heights
+// A label starts a little smaller and springs to its size.
+constexpr float kScoreLabelPop = 0.6f;
+constexpr float kScoreLabelPopSeconds = 0.15f;
+// How far above its start a new label must find no other (cell heights).
+constexpr float kScoreLabelReach = 0.5f;
+// A label faded below this opacity no longer keeps new labels from its place.
+constexpr uint8_t kScoreLabelFaded = 128;
+
+}  // namespace
+
+ScoreLabelPlacement placeScoreLabel(const engine::Vec2& pos, float textWidth, const engine::Size& cell) {
+    ScoreLabelPlacement placed;
+    placed.scale = kScoreLabelScale;
+    if (textWidth > 0.0f)
+        placed.scale = std::min(placed.scale, kScoreLabelWidthShare * cell.width / textWidth);
+    const int col = static_cast<int>(std::floor(pos.x / cell.width + 0.5f));
+    const int row = static_cast<int>(std::floor(-pos.y / cell.height + 0.5f));
+    placed.start = pos;
+    if (((row + col) & 1) != 0) placed.start.y += kScoreLabelStagger * cell.height;
+    return placed;
+}
 
 namespace {
 
@@ -368,18 +400,45 @@ void MatchGameLayer::addTopCandy(CandySprite* e, Board* b) {
 
 // ---- feedback
 
+engine::Vec2 MatchGameLayer::clearOfLiveLabels(const ScoreLabelPlacement& placed,
+                                               const engine::Size& text) const {
+    // In a cascade the next wave's labels start where the last wave's are still
+    // rising: the new one takes the first of a few places near its cell where it
+    // covers none of them, or its own place when every one is taken.
+    const engine::Size size(text.width * placed.scale, text.height * placed.scale);
+    const float h = cellSize.height;
+    const engine::Vec2 tries[] = {{0.0f, 0.0f}, {0.0f, -0.4f * h}, {0.0f, 0.45f * h}, {0.0f, -0.8f * h}};
+    for (const engine::Vec2& shift : tries) {
+        const engine::Vec2 at = placed.start + shift;
+        // Its box over the next moments: a young label climbs fast while an older
+        // one above it has slowed down, so the box reaches half a cell higher.
+        const engine::Rect box(at.x - size.width * 0.5f, at.y - size.height * 0.5f, size.width,
+                               size.height + kScoreLabelReach * h);
+        bool clear = true;
+        for (const engine::Node* live : layers_[kZScores]->getChildren())
+            if (live->getOpacity() >= kScoreLabelFaded && live->getBoundingBox().intersectsRect(box))
+                clear = false;
+        if (clear) return at;
+    }
+    return placed.start;
+}
+
 void MatchGameLayer::showScoreLabel(int score, const engine::Vec2& pos, CandyColor color) {
     if (score <= 0) return;
     level->addScore(score);
     engine::Label* label = spawner->spawnScoreLabel(score, color);
     if (!label) return;
     label->stopAllActions();
-    label->setPosition(pos);
+    ScoreLabelPlacement placed = placeScoreLabel(pos, label->getContentSize().width, cellSize);
+    placed.start = clearOfLiveLabels(placed, label->getContentSize());
+    label->setPosition(placed.start);
+    label->setScale(placed.scale * kScoreLabelPop);
     layers_[kZScores]->addChild(label);
     SpawnManager* pool = spawner;
     label->runAction(engine::Sequence::create(
         engine::Spawn::create(
             engine::EaseSineOut::create(engine::MoveBy::create(1.0f, {0.0f, cellSize.height})),
+            engine::EaseBackOut::create(engine::ScaleTo::create(kScoreLabelPopSeconds, placed.scale)),
             engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeOut::create(0.5f))),
         engine::CallFunc::create([label, pool] {
             label->removeFromParentAndCleanup(true);

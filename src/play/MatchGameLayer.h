@@ -76,6 +76,17 @@ class PlaySceneInterface;
 class SpawnManager;
 struct TutorialInfo;
 
+// Where a score label of a destroyed element starts and how large it is drawn:
+// small enough that the labels of a line leave gaps between them, and every other
+// cell's label (by its cell's row + column) a little higher than its neighbours'.
+// `pos` is the element's point in the container, `textWidth` the label's width at
+// scale 1, `cell` the cell size (points).
+struct ScoreLabelPlacement {
+    engine::Vec2 start;
+    float scale = 1.0f;
+};
+ScoreLabelPlacement placeScoreLabel(const engine::Vec2& pos, float textWidth, const engine::Size& cell);
+
 class MatchGameLayer : public engine::Layer, public BoardServices {
 public:
     // The layers' z values are BoardServices::LayerZ.
@@ -149,8 +160,12 @@ public:
 
     // ---- feedback
     // Adds the score to the level (the only way score reaches it) and shows a
-    // rising label; nothing for score <= 0.
+    // label that springs up at placeScoreLabel's start, rises one cell in 1 s and
+    // fades in its second half; nothing for score <= 0.
     void showScoreLabel(int score, const engine::Vec2& pos, CandyColor color) override;
+    // Where a new label of that placement and unscaled text size starts so that it
+    // covers no label still on screen (its own start when every nearby place is taken).
+    engine::Vec2 clearOfLiveLabels(const ScoreLabelPlacement& placed, const engine::Size& text) const;
     // Loads a layout effect, plays `anim` once (the whole timeline when null or
     // unknown), removes it at the end; returns the node (null when the file cannot
     // be loaded). The node is scaled by scale x the layer's element scale.

@@ -13,6 +13,7 @@
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
 #include "engine/Actions.h"
+#include "engine/BitmapFont.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Ref.h"
@@ -251,8 +252,11 @@ TEST_F(MatchGameLayerTest, ExistingElementsArePlacedWithoutTouchingTheSlots) {
 
 TEST_F(MatchGameLayerTest, ScoreLabelsAddToTheLevelRiseFadeAndReturnToThePool) {
     ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
-    const engine::Vec2 pos(120.0f, -40.0f);
-    layer->showScoreLabel(510, pos, CandyColor::Color3);
+    // Cell (1, 2): row + column odd, so the label starts a little higher.
+    const engine::Vec2 cellPoint(150.0f, -75.0f);
+    const engine::Vec2 pos = placeScoreLabel(cellPoint, 60.0f, {kCell, kCell}).start;
+    EXPECT_GT(pos.y, cellPoint.y);
+    layer->showScoreLabel(510, cellPoint, CandyColor::Color3);
     EXPECT_EQ(level->score, 510);
     ASSERT_EQ(layerOf(MatchGameLayer::kZScores)->getChildrenCount(), 1);
     auto* label = static_cast<engine::Label*>(layerOf(MatchGameLayer::kZScores)->getChildren()[0]);
@@ -285,6 +289,66 @@ TEST_F(MatchGameLayerTest, ScoreLabelsAddToTheLevelRiseFadeAndReturnToThePool) {
     for (int none : {0, -20}) layer->showScoreLabel(none, pos, CandyColor::Color2);
     EXPECT_EQ(level->score, 1510);
     EXPECT_EQ(layerOf(MatchGameLayer::kZScores)->getChildrenCount(), 1);
+}
+
+// Four in a row, and the five of a five-in-a-row with its four-figure special
+// bonus: every label stays inside its own cell's width, and each pair of
+// neighbours' boxes stays apart all the way up, so no two read as one number.
+TEST_F(MatchGameLayerTest, ScoreLabelsOfNeighbouringCellsStayApart) {
+    constexpr const char* kScoreFont = "match/fonts/fnt_common.fnt";
+    ASSERT_TRUE(load(LevelSketch::filled(3, 6))) << loadError;
+    // The game's own score font, whose figures are drawn large.
+    engine::FileUtils::getInstance()->setSearchRoots({std::string(GLIMMERBY_SOURCE_DIR) + "/assets"});
+    engine::BitmapFont::unload(kScoreFont);
+    const struct {
+        const char* name;
+        std::vector<int> scores;
+    } cases[] = {{"four in a row", {510, 510, 760, 510}},
+                 {"five with a rainbow's bonus", {520, 520, 5520, 520, 520}},
+                 {"bonus conversions", {1000, 1000, 1000}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Node* scores = layerOf(MatchGameLayer::kZScores);
+        scores->removeAllChildren();
+        for (size_t i = 0; i < c.scores.size(); ++i)
+            layer->showScoreLabel(c.scores[i], layer->getCellPos(board, 1.0f, float(i)), CandyColor::Color1);
+        ASSERT_EQ(scores->getChildrenCount(), c.scores.size());
+        for (int step = 0; step < 4; ++step) {
+            std::vector<engine::Rect> boxes;
+            for (engine::Node* n : scores->getChildren()) boxes.push_back(n->getBoundingBox());
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                EXPECT_GT(boxes[i].size.width, 0.3f * kCell) << "label " << i << " is readable";
+                EXPECT_LE(boxes[i].size.width, kCell) << "label " << i;
+                if (i > 0) {
+                    EXPECT_FALSE(boxes[i].intersectsRect(boxes[i - 1])) << "labels " << i - 1 << ", " << i;
+                }
+            }
+            stepSeconds(0.2f);
+        }
+    }
+
+    // A cascade: the next wave breaks candies that fell into the same cells while
+    // the last wave's labels still rise there; the new labels find places of their own.
+    SCOPED_TRACE("a second wave in the same cells");
+    engine::Node* scores = layerOf(MatchGameLayer::kZScores);
+    scores->removeAllChildren();
+    for (int wave = 0; wave < 2; ++wave) {
+        for (int col = 0; col < 3; ++col)
+            layer->showScoreLabel(510 + 10 * wave, layer->getCellPos(board, 1.0f, float(col)),
+                                  CandyColor::Color2);
+        stepSeconds(0.3f);
+    }
+    for (int step = 0; step < 3; ++step) {
+        const auto& live = scores->getChildren();
+        for (size_t i = 0; i < live.size(); ++i)
+            for (size_t j = i + 1; j < live.size(); ++j) {
+                if (live[i]->getOpacity() < 128 || live[j]->getOpacity() < 128) continue;
+                EXPECT_FALSE(live[i]->getBoundingBox().intersectsRect(live[j]->getBoundingBox()))
+                    << "labels " << i << " and " << j << " at step " << step;
+            }
+        stepSeconds(0.1f);
+    }
+    engine::BitmapFont::unload(kScoreFont);  // the next test's fixture font
 }
 
 // ---- effects
