@@ -16,6 +16,7 @@
 #include "board/BoardServices.h"
 #include "board/BorderSprite.h"
 #include "board/CandyList.h"
+#include "board/CandySource.h"
 #include "board/Cell.h"
 #include "candies/BigCandySprite.h"
 #include "candies/CandySprite.h"
@@ -130,6 +131,90 @@ bool Board::initWithLevel(Level* lv) {
     addBackgroundPieces();
     placeInitialElements();
     return true;
+}
+
+bool Board::buildBoards(Level* lv, BoardServices* services, pro::List<Board*>& out) {
+    const int count = lv->info.boards.count();
+    for (int i = 0; i < count; ++i) {
+        if (!lv->info.boards[i]) return false;
+        Board* b = new Board(*lv->info.boards[i]);
+        b->layer = services;
+        out.add(b);
+    }
+    for (int i = 0; i + 1 < count; ++i)
+        if (out[i]->link == 1) out[i]->nextBoard = out[i + 1];
+    for (Board* b : out)
+        if (!b->initWithLevel(lv)) return false;
+    return true;
+}
+
+void Board::deleteBoards(pro::List<Board*>& boards, pro::List<CandySource*>& sources) {
+    for (CandySource* s : sources) delete s;
+    sources.clear();
+    for (Board* b : boards) {
+        for (auto& r : b->cells)
+            for (Cell* c : r)
+                if (c) c->source = nullptr;
+        delete b;
+    }
+    boards.clear();
+}
+
+// Enabling visits the board's extent counted from row 0 and column 0 (through its
+// last used row and column), so that every existing cell is seen.
+void Board::enable(bool enable, pro::List<CandySource*>& sources) {
+    for (int r = 0; r <= maxRow && r < kBoardRows; ++r)
+        for (int c = 0; c <= maxCol && c < kBoardCols; ++c) {
+            Cell* cell = getCell(r, c);
+            if (!cell) continue;
+            CandySprite* candy = getCandy(r, c);
+            CandySprite* bottom = getBottomCandy(r, c);
+            CandySprite* ground = getGroundCandy(r, c);
+            pro::List<CandySprite*>& tops = getTopCandies(r, c);
+            if (enable) {
+                cell->onEnterBoard(this);
+                if (cell->isSource && !cell->source) {
+                    cell->source = new CandySource();
+                    sources.add(cell->source);
+                }
+                if (cell->source && !cell->source->initWithCell(cell, this, level)) {
+                    sources.remove(cell->source);
+                    delete cell->source;
+                    cell->source = nullptr;
+                }
+                for (CandySprite* e : {candy, bottom}) {
+                    if (!e) continue;
+                    e->onEnterBoard(this);
+                    e->refresh(false);
+                }
+                for (CandySprite* top : tops) {
+                    if (!top) continue;
+                    top->onEnterBoard(this);
+                    top->refresh(false);
+                }
+                if (ground) ground->onEnterBoard(this);
+            } else {
+                cell->onExitBoard();
+                if (cell->source) {
+                    sources.remove(cell->source);
+                    delete cell->source;
+                    cell->source = nullptr;
+                }
+                if (candy) candy->onExitBoard();
+                if (bottom) bottom->onExitBoard();
+                for (CandySprite* top : tops)
+                    if (top) top->onExitBoard();
+                if (ground) ground->onExitBoard();
+                tops.clear();
+            }
+        }
+    if (enable) {
+        active = true;
+        busyCount = 0;
+    } else {
+        active = false;
+        ++busyCount;  // a disabled board stays locked
+    }
 }
 
 // Portal entrances link to the first exit of their number (row by row) and exits

@@ -36,6 +36,7 @@
 
 class BlockAreaCandySprite;
 class CandyList;
+class CandySource;
 class CandySprite;
 class Cell;
 class Level;
@@ -61,6 +62,17 @@ public:
     // the initial elements through the play layer, which must be set first. False
     // (and nothing built) without a level or a play layer.
     [[nodiscard]] bool initWithLevel(Level* level);
+    // One board per board layout of the level, appended to `out` (owned by the
+    // caller), each served by `services`, linked to the next where `link` is 1 and
+    // built; false when a board cannot be built (those made so far stay in `out`).
+    [[nodiscard]] static bool buildBoards(Level* level, BoardServices* services, pro::List<Board*>& out);
+    // Deletes the boards and the candy sources of the enabled one; both lists end empty.
+    static void deleteBoards(pro::List<Board*>& boards, pro::List<CandySource*>& sources);
+    // Enabling enters cells and elements on the board, makes the candy sources of
+    // its source cells (appended to `sources`, owned by the caller) and unlocks the
+    // board; disabling takes them off, deletes the sources and leaves the board
+    // locked (busyCount raised).
+    void enable(bool enable, pro::List<CandySource*>& sources);
 
     // The cell object at a grid position (existing or not), null off the grid.
     Cell* getCell(int row, int col) const;

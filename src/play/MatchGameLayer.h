@@ -132,44 +132,15 @@ public:
     // The same on the current board.
     pro::IntVec2 fromPointToBoardPos(const engine::Vec2& p) const;
 
-    // ---- elements: each records the new kind with the level, spawns the element,
-    // places it at its cell (centred on its size where it spans cells), scales it to
-    // `scale`, adds it to its layer and enters it on the board. Null when no element
-    // of the kind can be made.
-    CandySprite* addNewCandy(int row, int col, const CandyKind& kind, Board* b) override;
-    CandySprite* addNewGroundCandy(int row, int col, const CandyKind& kind, Board* b) override;
-    // A carpet (or bubble) floor grows in from nothing over 0.5 s.
-    CandySprite* addNewBottomCandy(int row, int col, const CandyKind& kind, Board* b) override;
-    CandySprite* addNewTopCandy(int row, int col, const CandyKind& kind, Board* b) override;
-    CandySprite* addNewCurtainCandy(int row, int col, const CandyKind& kind, Board* b) override;
-    // Places an existing element in the candy layer without touching board slots.
-    void addChildCandy(int row, int col, CandySprite* e, Board* b) override;
-    // Puts an existing overlay at its row and column into the overlay layer.
-    void addTopCandy(CandySprite* e, Board* b) override;
+    // ---- elements: placing them is BoardServices's (a carpet or bubble floor grows
+    // in from nothing over 0.5 s); the field spawns them from its pools at `scale`.
+    CandySprite* spawnElement(const CandyKind& kind) override;
 
     // ---- feedback
     // Adds the score to the level (the only way score reaches it) and shows a
     // rising label; nothing for score <= 0.
     void showScoreLabel(int score, const engine::Vec2& pos, CandyColor color) override;
-    // Loads a layout effect, plays `anim` once (the whole timeline when null or
-    // unknown), removes it at the end; returns the node (null when the file cannot
-    // be loaded). The node is scaled by scale x the layer's element scale.
-    engine::Node* showEffect(const char* file, const std::function<void(engine::Node*)>& onCreate,
-                             const char* anim, const engine::Vec2& pos, float rotation, float scale,
-                             const std::function<void(engine::Node*)>& onEnd, int z) override;
-    engine::Node* showEffect(const char* file, const char* anim, const engine::Vec2& pos, float scale,
-                             const std::function<void(engine::Node*)>& onEnd, int z) override;
-    engine::Node* showEffect(const char* file, const char* anim, const engine::Vec2& pos, float rotation,
-                             float scale, const std::function<void(engine::Node*)>& onEnd, int z) override;
-    // Places an existing node in the effects layer (or below the candies) and runs
-    // `action` on it when given.
-    void showEffect(engine::Node* node, const engine::Vec2& pos, float rotation, float scale,
-                    engine::FiniteTimeAction* action, int z) override;
-    void showBelowEffect(engine::Node* node, const engine::Vec2& pos, float rotation, float scale,
-                         engine::FiniteTimeAction* action, int z) override;
-    // The kind's one-shot destruction effect, removed after `duration` seconds.
-    void showParticle(const CandyKind& kind, const engine::Vec2& pos, float rotation, float scale,
-                      float duration, int z) override;
+    // The one-shot effects are BoardServices's, in the container's effect layers.
     // A layout effect in the static-effect layer at (320, -320).
     void showStaticEffect(const char* file, const char* anim, const std::function<void()>& onEnd) override;
     // Praise for a big turn: 20000 "brilliant", 15000 "excellent", 10000 "luxurious".
@@ -287,11 +258,6 @@ protected:
     bool init(Level* level, PlaySceneInterface* scene) { return initWithLevel(level, scene); }
 
 private:
-    // Spawns the element of a kind and records it with the level; null when the
-    // kind has no element.
-    CandySprite* spawnPlaced(const CandyKind& kind);
-    // The position of an element centred on its size.
-    engine::Vec2 getCenteredPos(const Board* b, int row, int col, const CandySprite* e) const;
     void deleteBoards();
     // ---- flow (MatchGameLayerFlow.cpp)
     void startLoop();
