@@ -1,5 +1,5 @@
 // Placing elements and playing one-shot effects: the same for every field, on top
-// of its layers, its geometry and spawnElement.
+// of its layers, its geometry and its level.
 //
 // Sections:
 //   elements
@@ -13,6 +13,7 @@
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "level/GameTrace.h"
+#include "level/Level.h"
 
 // Plays the named animation when the timeline has one, else the whole timeline.
 void BoardServices::playLayoutOnce(engine::Node* node, engine::Timeline* timeline, const char* anim,
@@ -31,6 +32,11 @@ void BoardServices::playLayoutOnce(engine::Node* node, engine::Timeline* timelin
     }
 }
 
+engine::Vec2 BoardServices::getCellWorldPos(const Board* b, const pro::IntVec2& pos) const {
+    return getLayer(kZCells)->convertToWorldSpace(
+        getCellPos(b, static_cast<float>(pos.row), static_cast<float>(pos.col)));
+}
+
 // ---- elements
 
 engine::Vec2 BoardServices::getCenteredPos(const Board* b, int row, int col, const CandySprite* e) const {
@@ -46,6 +52,14 @@ struct NewElementPlace {
     bool centred;
     bool refresh;
 };
+
+CandySprite* BoardServices::spawnElement(const CandyKind& kind) {
+    CandySprite* e = SpawnManager::getInstance()->spawnCandySprite(kind, nullptr);
+    if (!e) return nullptr;
+    getLevel()->onGenerateNewCandy(kind);
+    e->setScale(getElementScale());
+    return e;
+}
 
 // Spawns the element, puts it in its layer at its cell and in its board slot (none
 // for curtains, which enter their own list), traces it and enters it on the board.

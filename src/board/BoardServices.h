@@ -7,7 +7,7 @@
 // board tests' recording services (tests/board/RecordingBoardServices.h) stand in
 // for it without a play field or a scene. Placing elements and playing effects are
 // the same for every field and have their definitions here (BoardServices.cpp),
-// on top of the layers, the geometry and spawnElement.
+// on top of the layers, the geometry and the level.
 // Ownership: a board keeps a plain pointer (Board::layer); the play field owns its
 // boards, never the other way round, and outlives them. Nodes it returns belong to
 // the scene graph; elements it makes belong to the element pools.
@@ -29,6 +29,7 @@ class Timeline;
 
 class Board;
 class CandySprite;
+class Level;
 
 class BoardServices {
 public:
@@ -59,18 +60,18 @@ public:
     // Field coordinates of a (fractional) cell position of board b, and world
     // coordinates of a cell.
     virtual engine::Vec2 getCellPos(const Board* b, float row, float col) const = 0;
-    virtual engine::Vec2 getCellWorldPos(const Board* b, const pro::IntVec2& pos) const = 0;
+    // (the cell layer's transform applied to getCellPos).
+    virtual engine::Vec2 getCellWorldPos(const Board* b, const pro::IntVec2& pos) const;
     // The field's node (for delayed actions and field-space conversions) and its
     // layer of one z (kZCells .. kZScores).
     virtual engine::Node* getFieldNode() = 0;
     virtual engine::Node* getLayer(int z) const = 0;
 
     // ---- elements
-    // Makes an element of the kind from the element pools, records the new kind
-    // with the level and gives it the element scale; null when no element of the
-    // kind can be made. The element is not placed yet.
-    virtual CandySprite* spawnElement(const CandyKind& kind) = 0;
-    // Each spawns the element, places it at its cell, adds it to its layer and
+    // The level being played: it records the kind of each new element.
+    virtual Level* getLevel() const = 0;
+    // Each makes an element of the kind from the element pools (recorded with the
+    // level, at the element scale), places it at its cell, adds it to its layer and
     // enters it on the board (b may be null: then no board slot is written). Null
     // when no element of the kind can be made.
     virtual CandySprite* addNewCandy(int row, int col, const CandyKind& kind, Board* b);
@@ -128,6 +129,7 @@ public:
     [[nodiscard]] virtual bool spendBooster(BoosterType type) = 0;
 
 private:
+    CandySprite* spawnElement(const CandyKind& kind);
     CandySprite* addNew(const CandyKind& kind, int row, int col, Board* b, int layerZ);
     void placeEffect(engine::Node* node, int layerZ, const engine::Vec2& pos, float rotation, float scale,
                      engine::FiniteTimeAction* action, int z);

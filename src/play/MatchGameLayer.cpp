@@ -143,11 +143,6 @@ engine::Vec2 MatchGameLayer::getCellPos(const Board* b, float row, float col) co
     return {origin.x + cellSize.width * col, origin.y - stacked * cellSize.height};
 }
 
-engine::Vec2 MatchGameLayer::getCellWorldPos(const Board* b, const pro::IntVec2& pos) const {
-    return layers_[kZCells]->convertToWorldSpace(
-        getCellPos(b, static_cast<float>(pos.row), static_cast<float>(pos.col)));
-}
-
 pro::IntVec2 MatchGameLayer::fromPointToPos(const engine::Vec2& p) const {
     return {static_cast<int>(std::floor((origin.y - p.y) / cellSize.height + 0.5f)),
             static_cast<int>(std::floor((p.x - origin.x) / cellSize.width + 0.5f))};
@@ -164,14 +159,6 @@ engine::Node* MatchGameLayer::getLayer(int z) const {
 }
 
 // ---- elements
-
-CandySprite* MatchGameLayer::spawnElement(const CandyKind& kind) {
-    CandySprite* e = spawner->spawnCandySprite(kind, nullptr);
-    if (!e) return nullptr;
-    level->onGenerateNewCandy(kind);
-    e->setScale(scale);
-    return e;
-}
 
 // ---- feedback
 

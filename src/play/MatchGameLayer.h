@@ -125,16 +125,15 @@ public:
     // ---- positions (row and column may be fractional)
     // Container coordinates of a cell position of board b (boards 12 rows apart).
     engine::Vec2 getCellPos(const Board* b, float row, float col) const override;
-    // The same in world coordinates.
-    engine::Vec2 getCellWorldPos(const Board* b, const pro::IntVec2& pos) const override;
+    // (getCellWorldPos, the same in world coordinates, is BoardServices's.)
     // The cell under a container point, rows counted over all boards.
     pro::IntVec2 fromPointToPos(const engine::Vec2& p) const;
     // The same on the current board.
     pro::IntVec2 fromPointToBoardPos(const engine::Vec2& p) const;
 
     // ---- elements: placing them is BoardServices's (a carpet or bubble floor grows
-    // in from nothing over 0.5 s); the field spawns them from its pools at `scale`.
-    CandySprite* spawnElement(const CandyKind& kind) override;
+    // in from nothing over 0.5 s), from the pools at `scale`.
+    Level* getLevel() const override { return level; }
 
     // ---- feedback
     // Adds the score to the level (the only way score reaches it) and shows a
