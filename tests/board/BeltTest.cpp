@@ -9,9 +9,9 @@
 #include "BoardFixture.h"
 #include "BoardInvariants.h"
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
-#include "play/MatchGameLayer.h"
 
 namespace {
 

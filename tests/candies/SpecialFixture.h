@@ -11,11 +11,11 @@
 
 #include "board/Board.h"
 #include "board/BoardFixture.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
 #include "engine/Director.h"
 #include "engine/Ref.h"
-#include "play/MatchGameLayer.h"
 
 namespace testing_support {
 
