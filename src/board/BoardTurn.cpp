@@ -123,8 +123,8 @@ bool Board::onUpdate() {
         if (lamp->kind.level == 0) allLit = false;
     if (allLit)
         for (CandySprite* lamp : lamps)
-            lamp->destroy(CandyList::getLastUid(), ExplosionReason::Delivery, 500, false,
-                          ExplosionReason::Match, CandyColor::None);
+            lamp->destroy(
+                {.uid = CandyList::getLastUid(), .reason = ExplosionReason::Delivery, .score = 500});
     return collected;
 }
 

@@ -183,7 +183,7 @@ void Cell::destroyBottom(int uid, ExplosionReason reason, bool /*flag*/) {
     CandySprite* floorElement = getBottomCandy();
     if (!floorElement) return;
     if (reason != ExplosionReason::Lawnmower) {
-        floorElement->destroy(uid, reason, 0, false, ExplosionReason::Match, CandyColor::None);
+        floorElement->destroy({.uid = uid, .reason = reason});
         return;
     }
     // A lawnmower strips every level: hit again while a floor element is left that
@@ -193,7 +193,7 @@ void Cell::destroyBottom(int uid, ExplosionReason reason, bool /*flag*/) {
         CandySprite* f = getBottomCandy();
         if (!f || f->destroying) break;
         const CandyKind before = f->kind;
-        f->destroy(uid, reason, 0, false, ExplosionReason::Match, CandyColor::None);
+        f->destroy({.uid = uid, .reason = reason});
         if (getBottomCandy() == f && !f->destroying && f->kind == before) break;
     }
 }

@@ -48,6 +48,17 @@ enum class ElementState : int32_t {
     Destroying = 4,  // the destroy pipeline runs, or a delayed destroy waits
 };
 
+// One hit of the destroy pipeline, for the calls that leave most of it at its
+// defaults: destroy({.uid = uid, .reason = ExplosionReason::Line, .score = 30}).
+struct DestroyArgs {
+    int uid = 0;                                       // the explosion's id (CandyList uids)
+    ExplosionReason reason = ExplosionReason::Match;   // what hits the element
+    int score = 0;                                     // points shown (0: none)
+    bool flag = false;                                 // on to destroyByFunction and the floor layer
+    ExplosionReason reason2 = ExplosionReason::Match;  // what set the hit off (neighbour and overlay hits)
+    CandyColor color = CandyColor::None;               // the colour of what set it off
+};
+
 class CandySprite : public engine::Node {
 public:
     // A bare element (base answers to every query); families have their own create().
@@ -82,6 +93,14 @@ public:
     // destroy() after `delay` seconds; marks the element Destroying meanwhile.
     virtual void destroyDelay(float delay, int uid, ExplosionReason reason, int score, bool flag,
                               ExplosionReason reason2, CandyColor color);
+    // The same two from one DestroyArgs; they call the virtual ones, so a family's
+    // own override cannot reach the base pipeline through them.
+    void destroy(const DestroyArgs& hit) {
+        destroy(hit.uid, hit.reason, hit.score, hit.flag, hit.reason2, hit.color);
+    }
+    void destroyDelay(float delay, const DestroyArgs& hit) {
+        destroyDelay(delay, hit.uid, hit.reason, hit.score, hit.flag, hit.reason2, hit.color);
+    }
     virtual void onEnterBoard(Board* board);
     virtual void onExitBoard();
     // Recomputes the border of bordered elements (carpets, bubbles); with

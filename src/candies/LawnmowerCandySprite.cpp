@@ -136,8 +136,8 @@ void LawnmowerCandySprite::destroyClean() {
             }
             const int hits = takesEveryLayer(candy->kind.type) ? candy->kind.level : 1;
             for (int k = 0; k < hits; ++k)
-                candy->destroyDelay(t + kLayerHitGap * static_cast<float>(k), uid, ExplosionReason::Lawnmower,
-                                    0, false, ExplosionReason::Match, CandyColor::None);
+                candy->destroyDelay(t + kLayerHitGap * static_cast<float>(k),
+                                    {.uid = uid, .reason = ExplosionReason::Lawnmower});
         }
     }
 

@@ -63,8 +63,8 @@ int walkArm(const Line& line, const Arm& arm, int row, int col, Board* board, in
         const bool overlay = blast::hasOverlay(board, r, c);
         CandySprite* candy = board->getCandy(r, c);
         if (candy) {
-            candy->destroyDelay(delay, uid, ExplosionReason::Line, kScorePerHit, grass,
-                                ExplosionReason::Match, CandyColor::None);
+            candy->destroyDelay(
+                delay, {.uid = uid, .reason = ExplosionReason::Line, .score = kScorePerHit, .flag = grass});
             if (!overlay && candy->isLinearBlockable()) return i + 1;
         }
         cell->destroyDelay(delay, line.walls, candy == nullptr, uid, ExplosionReason::Line, grass);
