@@ -39,6 +39,10 @@ class BlockAreaCandySprite;
 class Board;
 class Cell;
 
+// The board's turn hooks that ask element families to act (board/BoardTurn.cpp):
+// the quiet board, the turn's first phase before it starts, and its start.
+enum class TurnHook : int32_t { Quiet, BeforeNewTurn, NewTurnStart };
+
 // Life state of an element on its board.
 enum class ElementState : int32_t {
     Off = 0,         // new or pooled
@@ -113,6 +117,10 @@ public:
     virtual float destroyByFunction(int uid, ExplosionReason reason, bool countsForGoal, bool flag,
                                     ExplosionReason reason2, CandyColor color);
     virtual void onAfterDestroy();
+    // The element's part in a turn hook; true when it acted. The board asks the
+    // families in the order the game runs them, each family's elements in board
+    // order; the base takes no part.
+    virtual bool onTurnHook(TurnHook hook);
     // The landing bounce.
     virtual void onEndMove();
     // Called when an overlay is put on a cell or taken off it (overlays, curtains and
