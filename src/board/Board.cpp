@@ -70,7 +70,7 @@ std::string formatName(const char* pattern, int n) {
 
 // ---- construction and teardown
 
-Board::Board(const BoardInfo& info) : BoardInfo(info) {}
+Board::Board(const BoardInfo& layout) : info(layout) {}
 
 Board::~Board() {
     for (CandyList* group : pendingLists) delete group;
@@ -123,7 +123,7 @@ bool Board::initWithLevel(Level* lv) {
     level = lv;
     for (int r = 0; r < kBoardRows; ++r)
         for (int c = 0; c < kBoardCols; ++c) {
-            cells[r][c] = new Cell(BoardInfo::cells[r][c]);
+            cells[r][c] = new Cell(info.cells[r][c]);
             cells[r][c]->board = this;
         }
     built_ = true;
@@ -142,7 +142,7 @@ bool Board::buildBoards(Level* lv, BoardServices* services, pro::List<Board*>& o
         out.add(b);
     }
     for (int i = 0; i + 1 < count; ++i)
-        if (out[i]->link == 1) out[i]->nextBoard = out[i + 1];
+        if (out[i]->info.link == 1) out[i]->nextBoard = out[i + 1];
     for (Board* b : out)
         if (!b->initWithLevel(lv)) return false;
     return true;
@@ -163,8 +163,8 @@ void Board::deleteBoards(pro::List<Board*>& boards, pro::List<CandySource*>& sou
 // Enabling visits the board's extent counted from row 0 and column 0 (through its
 // last used row and column), so that every existing cell is seen.
 void Board::enable(bool enable, pro::List<CandySource*>& sources) {
-    for (int r = 0; r <= maxRow && r < kBoardRows; ++r)
-        for (int c = 0; c <= maxCol && c < kBoardCols; ++c) {
+    for (int r = 0; r <= info.maxRow && r < kBoardRows; ++r)
+        for (int c = 0; c <= info.maxCol && c < kBoardCols; ++c) {
             Cell* cell = getCell(r, c);
             if (!cell) continue;
             CandySprite* candy = getCandy(r, c);
@@ -362,7 +362,7 @@ void Board::placeInitialElements() {
         for (int c = 0; c < kBoardCols; ++c) {
             if (!cells[r][c]->info.exists) continue;
             placeInitialCandy(r, c);
-            const InitCandyInfo& init = initCandies[r][c];
+            const InitCandyInfo& init = info.initCandies[r][c];
 
             // Floor layer.
             CandyKind floor;
@@ -386,15 +386,13 @@ void Board::placeInitialElements() {
                 layer->addNewCurtainCandy(
                     r, c, CandyKind(CandyType::Curtain, CandyColor::None, init.curtain - 1), this);
             if (init.blockArea)
-                layer->addNewCurtainCandy(
-                    r, c,
-                    CandyKind(CandyType::BlockArea, CandyColor::None, BoardInfo::cells[r][c].areaParam1,
-                              BoardInfo::cells[r][c].areaParam2),
-                    this);
-            if (BoardInfo::cells[r][c].groundSize != 0)
+                layer->addNewCurtainCandy(r, c,
+                                          CandyKind(CandyType::BlockArea, CandyColor::None,
+                                                    info.cells[r][c].areaParam1, info.cells[r][c].areaParam2),
+                                          this);
+            if (info.cells[r][c].groundSize != 0)
                 layer->addNewGroundCandy(
-                    r, c, CandyKind(CandyType::Ground, CandyColor::None, BoardInfo::cells[r][c].groundSize),
-                    this);
+                    r, c, CandyKind(CandyType::Ground, CandyColor::None, info.cells[r][c].groundSize), this);
         }
 
     // Once everything stands, padlocks link with the chains over their cells and
@@ -412,11 +410,11 @@ void Board::placeInitialCandy(int r, int c) {
     const CandySprite* left = getCandy(r, c - 1);
     const CandyColor avoid1 = above ? above->kind.color : CandyColor::None;
     const CandyColor avoid2 = left ? left->kind.color : CandyColor::None;
-    CandyKind kind = level->getInitCandyKind(*this, {r, c}, avoid1, avoid2);
+    CandyKind kind = level->getInitCandyKind(info, {r, c}, avoid1, avoid2);
     if (kind.type == CandyType::None) return;
 
-    const CellInfo& ci = BoardInfo::cells[r][c];
-    const InitCandyInfo& init = initCandies[r][c];
+    const CellInfo& ci = info.cells[r][c];
+    const InitCandyInfo& init = info.initCandies[r][c];
     if (kind.type == CandyType::Table || kind.type == CandyType::Door || kind.type == CandyType::Umbrella) {
         // The anchor covers its size; the other cells get parts that name it.
         (void)BigCandySprite::placeOnBoard(this, r, c, kind);

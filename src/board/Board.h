@@ -42,8 +42,10 @@ class Cell;
 class Level;
 class BoardServices;
 
-class Board : public BoardInfo {
+class Board {
 public:
+    using ConveyerCycle = BoardInfo::ConveyerCycle;
+    using ConveyerList = BoardInfo::ConveyerList;
     using CellPredicate = std::function<bool(Cell*)>;
     using CandyPredicate = std::function<bool(Cell*, CandySprite*)>;
     using CandyFilter = std::function<bool(CandySprite*)>;
@@ -54,7 +56,7 @@ public:
     explicit Board(const BoardInfo& info);
     // Deletes the cells and the queued groups; every element still in a layer, in
     // the curtain or the block-area list goes back to its pool.
-    ~Board() override;
+    ~Board();
     Board(const Board&) = delete;
     Board& operator=(const Board&) = delete;
 
@@ -137,6 +139,9 @@ public:
     // nothing is being destroyed).
     bool checkQuiet() const;
 
+    // The board's layout as the level file gives it (a copy): cells, initial
+    // elements, extent, belts, link to the next board.
+    BoardInfo info;
     Level* level = nullptr;
     BoardServices* layer = nullptr;                        // set by the play layer
     Board* nextBoard = nullptr;                            // played after this one when `link` is 1

@@ -107,8 +107,8 @@ bool Board::explodeCandies() {
     }
 
     // Cascades are only searched on a settled board.
-    for (int r = std::max(minRow, 0); r <= std::min(maxRow, kBoardRows - 1); ++r)
-        for (int c = std::max(minCol, 0); c <= std::min(maxCol, kBoardCols - 1); ++c)
+    for (int r = std::max(info.minRow, 0); r <= std::min(info.maxRow, kBoardRows - 1); ++r)
+        for (int c = std::max(info.minCol, 0); c <= std::min(info.maxCol, kBoardCols - 1); ++c)
             if (const CandySprite* e = candies[r][c]; e && e->state == ElementState::Lifted) return false;
 
     clearCandiesReserved();

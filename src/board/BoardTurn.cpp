@@ -172,7 +172,7 @@ bool Board::canRideConveyer(const ConveyerCycle& cycle) const {
 }
 
 void Board::moveConveyers() {
-    ConveyerList belts = getConveyerList();
+    ConveyerList belts = info.getConveyerList();
     // Everything riding is taken off first, so that no element lands on a slot
     // that the one leaving it still holds.
     struct Rider {
@@ -209,8 +209,8 @@ void Board::rideConveyer(CandySprite* e, const pro::IntVec2& from, const pro::In
         const CellInfo& start = cells[from.row][from.col]->info;
         const CellInfo& target = cells[to.row][to.col]->info;
         ride = engine::Sequence::create(
-            engine::MoveTo::create(kBeltHalfStepSeconds, cellPos(getNextConveyerPos(start))),
-            engine::Place::create(cellPos(getPrevConveyerPos(target))),
+            engine::MoveTo::create(kBeltHalfStepSeconds, cellPos(BoardInfo::getNextConveyerPos(start))),
+            engine::Place::create(cellPos(BoardInfo::getPrevConveyerPos(target))),
             engine::MoveTo::create(kBeltHalfStepSeconds, cellPos(to)));
     }
     e->runAction(engine::Sequence::create(ride, engine::CallFunc::create([this, e, to] {

@@ -123,8 +123,8 @@ bool Cell::computeIsSource() const {
     // Gravity 1 and 2 scan to the grid's edge, 4 and 8 to the last used row or
     // column (the board's extent counted from row 0 and column 0, so that a board
     // whose cells start further in still ends where its last cells are).
-    const int lastRow = board->maxRow;
-    const int lastCol = board->maxCol;
+    const int lastRow = board->info.maxRow;
+    const int lastCol = board->info.maxCol;
     auto leftBoard = [&](int r, int c) {
         switch (info.gravity) {
             case 1:

@@ -167,7 +167,7 @@ float HorizontalCandySprite::destroyHorizontally(int row, int col, Board* board,
                     pro::kHorizontalSides,
                     0.0f,
                     {{0, -1, col, 180.0f, kRocketBack, kRocketBackRainbow},
-                     {0, 1, board->maxCol - col, 0.0f, kRocketForward, kRocketForwardRainbow}},
+                     {0, 1, board->info.maxCol - col, 0.0f, kRocketForward, kRocketForwardRainbow}},
                     {{-1, 0}, {1, 0}},
                     {{0.0f, bump}, {0.0f, -bump}}};
     return runLine(line, row, col, board, uid, reason, grassFlag);
@@ -197,7 +197,7 @@ float VerticalCandySprite::destroyVertically(int row, int col, Board* board, int
                     pro::kVerticalSides,
                     90.0f,
                     {{-1, 0, row, -90.0f, kRocketBack, kRocketBackRainbow},
-                     {1, 0, board->maxRow - row, 90.0f, kRocketForward, kRocketForwardRainbow}},
+                     {1, 0, board->info.maxRow - row, 90.0f, kRocketForward, kRocketForwardRainbow}},
                     {{0, -1}, {0, 1}},
                     {{-bump, 0.0f}, {bump, 0.0f}}};
     return runLine(line, row, col, board, uid, reason, grassFlag);

@@ -106,8 +106,8 @@ int MatchGameLayer::getBoardIndex(const Board* b) const {
 // last used row and column), so that every existing cell is seen.
 void MatchGameLayer::showBoard(Board* b, bool visible) {
     if (!b) return;
-    for (int r = 0; r <= b->maxRow && r < kBoardRows; ++r)
-        for (int c = 0; c <= b->maxCol && c < kBoardCols; ++c) {
+    for (int r = 0; r <= b->info.maxRow && r < kBoardRows; ++r)
+        for (int c = 0; c <= b->info.maxCol && c < kBoardCols; ++c) {
             Cell* cell = b->getCell(r, c);
             if (!cell) continue;
             cell->setVisible(visible);
@@ -129,8 +129,10 @@ void MatchGameLayer::enableBoard(Board* b, bool enable) {
 engine::Vec2 MatchGameLayer::getBoardCenterPos(Board* b) const {
     const int index = getBoardIndex(b);
     if (!b || index < 0) return origin;
-    const float col = static_cast<float>(b->minCol) + static_cast<float>(b->maxCol - b->minCol) * 0.5f;
-    const float row = static_cast<float>(b->minRow) + static_cast<float>(b->maxRow - b->minRow) * 0.5f +
+    const float col =
+        static_cast<float>(b->info.minCol) + static_cast<float>(b->info.maxCol - b->info.minCol) * 0.5f;
+    const float row = static_cast<float>(b->info.minRow) +
+                      static_cast<float>(b->info.maxRow - b->info.minRow) * 0.5f +
                       static_cast<float>(kBoardRowStride * index);
     return {origin.x + cellSize.width * col, origin.y - row * cellSize.height};
 }

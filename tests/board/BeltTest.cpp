@@ -47,7 +47,7 @@ protected:
 
 TEST_F(BeltTest, EachBeltIsOneCycleInBeltOrder) {
     loadTwoBelts();
-    const Board::ConveyerList belts = board->getConveyerList();
+    const Board::ConveyerList belts = board->info.getConveyerList();
     ASSERT_EQ(belts.count(), 2);
     for (const Board::ConveyerCycle& cycle : belts) {
         ASSERT_EQ(cycle.count(), 4);

@@ -361,8 +361,8 @@ std::string BoardFixture::token(const CandySprite* e) {
 std::string BoardFixture::boardText(const std::function<std::string(int, int)>& cellToken) const {
     if (!board) return "";
     std::string out;
-    const int lastRow = board->maxRow < kRows ? board->maxRow : kRows - 1;
-    const int lastCol = board->maxCol < kCols ? board->maxCol : kCols - 1;
+    const int lastRow = board->info.maxRow < kRows ? board->info.maxRow : kRows - 1;
+    const int lastCol = board->info.maxCol < kCols ? board->info.maxCol : kCols - 1;
     for (int r = 0; r <= lastRow; ++r) {
         if (r) out += '\n';
         for (int c = 0; c <= lastCol; ++c) {

@@ -299,8 +299,8 @@ TEST_F(BoardGridTest, CandiesBrokenAroundABoardChangeLeaveTheirSlots) {
 TEST_F(BoardGridTest, ABoardAwayFromTheCornerIsEnabledWhole) {
     LevelSketch sketch = LevelSketch::single({"", "", "", "", "", "", "..........ooo", "..........ooo"}, {});
     ASSERT_TRUE(load(sketch)) << loadError;
-    ASSERT_EQ(board->minRow, 6);
-    ASSERT_EQ(board->minCol, 10);
+    ASSERT_EQ(board->info.minRow, 6);
+    ASSERT_EQ(board->info.minCol, 10);
     for (int r = 6; r <= 7; ++r)
         for (int c = 10; c <= 11; ++c) {
             EXPECT_TRUE(cell(r, c)->isEnabled()) << r << "," << c;

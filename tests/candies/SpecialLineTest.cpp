@@ -31,8 +31,8 @@ protected:
     // points, base + 0.06 k seconds away for the k-th cell; every other probe got
     // nothing.
     void expectLineHits(bool horizontal, int row, int col, float base) {
-        for (int r = 0; r <= board->maxRow; ++r)
-            for (int c = 0; c <= board->maxCol; ++c) {
+        for (int r = 0; r <= board->info.maxRow; ++r)
+            for (int c = 0; c <= board->info.maxCol; ++c) {
                 HitProbe* probe = probeAt(r, c);
                 if (!probe) continue;
                 SCOPED_TRACE("cell (" + std::to_string(r) + ", " + std::to_string(c) + ")");
