@@ -177,6 +177,9 @@ public:
     void onGameFailed() override;
     void onStartBonusTime() override;
     void onSelectBoosterCandy(CandySprite* candy) override;
+    // From the booster catalogue and the saved data.
+    BoosterType getStartItemType(int slot) const override;
+    [[nodiscard]] bool spendBooster(BoosterType type) override;
 
     // ---- for the app, tools and tests
     MatchGameLayer* getMatchLayer() const { return matchLayer; }

@@ -43,6 +43,14 @@ void GamePlayScene::initItemButton(engine::Node* leftBar) {
         gameData->boosterListeners[static_cast<int>(type)] = [this] { itemButton.refresh(); };
 }
 
+BoosterType GamePlayScene::getStartItemType(int slot) const { return boosterManager->getStartItemType(slot); }
+
+bool GamePlayScene::spendBooster(BoosterType type) {
+    if (gameData->getBoosterCount(type) < 1) return false;
+    gameData->decBoosterCount(type);
+    return true;
+}
+
 void GamePlayScene::openBuyBooster(BoosterType type) { showPopup(BuyBoosterDialog::create(type, this)); }
 
 void GamePlayScene::onBoosterSelectChanged(BoosterType type, bool selected) {

@@ -1,20 +1,19 @@
 // What the play field does with boosters on a real board: the special a start
 // item or a continue grants (never on a candy a colour goal still needs), the spoon
 // and its hammer while the player picks a target, time bombs revived after a
-// continue. The wallet is the saved data's, kept in memory.
+// continue, and the start items and their stock, which are the play scene's.
 //
 // Effects come from small documents of our own (tests/fixtures/board/
 // booster_assets): the spawn effect's "spawn" lasts 0.5 s, the hammer 1.0 s.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "board/Board.h"
 #include "candies/CandySprite.h"
 #include "engine/FileUtils.h"
-#include "engine/SettingsStore.h"
 #include "level/Level.h"
-#include "meta/GameData.h"
 #include "play/MatchGameLayer.h"
 #include "play/PlayFieldFixture.h"
 
@@ -27,16 +26,25 @@ protected:
     void SetUp() override {
         PlayFieldFixture::SetUp();
         searchFirst("board/booster_assets");
-        // A first start's wallet, kept in memory: three of each booster.
-        GameData::resetForTesting(&store_);
     }
-    void TearDown() override {
-        PlayFieldFixture::TearDown();
-        GameData::destroyInstance();
-    }
-
-    engine::SettingsStore store_;
 };
+
+// The field takes the start items and their stock from the play scene around it.
+TEST_F(BoosterFieldTest, StartItemsComeFromThePlaySceneAndAreSpentThere) {
+    ASSERT_TRUE(load(LevelSketch::filled(2, 3))) << loadError;
+    ASSERT_TRUE(setCandies("1 2 3\n3 1 2"));
+    playScene->startItems[0] = BoosterType::Linear;
+    playScene->startItems[2] = BoosterType::Bomb;
+    playScene->boosterStock[BoosterType::Bomb] = 1;
+    for (bool& chosen : level->startItems) chosen = true;
+
+    EXPECT_TRUE(board->applyStartItems(nullptr));
+    EXPECT_EQ(playScene->spentBoosters, std::vector<BoosterType>{BoosterType::Bomb})
+        << "no line item in stock";
+    EXPECT_EQ(playScene->boosterStock[BoosterType::Bomb], 0);
+    stepSeconds(1.0f);
+    EXPECT_NE(candyText().find('B'), std::string::npos) << candyText();
+}
 
 TEST_F(BoosterFieldTest, AGrantedPieceNeverTakesACandyAColourGoalStillNeeds) {
     LevelSketch sketch = LevelSketch::filled(2, 3);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +43,21 @@ public:
     void showLevelEndGoals(const std::function<void()>& closed) override { closeAtOnce(closed); }
     void showTutorial(const TutorialInfo& /*tutorial*/, Board* /*board*/) override { ++popupsShown; }
     void closeTutorial() override {}
+    // The start items and the stock a test gives it (none by default).
+    BoosterType getStartItemType(int slot) const override {
+        return slot >= 0 && slot < 3 ? startItems[slot] : BoosterType::None;
+    }
+    [[nodiscard]] bool spendBooster(BoosterType type) override {
+        if (boosterStock[type] < 1) return false;
+        --boosterStock[type];
+        spentBoosters.push_back(type);
+        return true;
+    }
 
     ScreenStandIns screen;
+    BoosterType startItems[3] = {BoosterType::None, BoosterType::None, BoosterType::None};
+    std::map<BoosterType, int> boosterStock;
+    std::vector<BoosterType> spentBoosters;
     std::vector<std::string> builtinEffects;
     std::vector<CandySprite*> boosterCandies;
     int bonusCoins = 0;
