@@ -43,7 +43,7 @@
 //
 // The loop and the touch listener start when the field is on the running scene
 // and its level has been started (startLevel), whichever comes last: a field
-// that is never started (board tests) runs no loop of its own.
+// that is never started (the play-field tests) runs no loop of its own.
 //
 // Definitions: MatchGameLayer.cpp (set-up, boards, positions, elements, feedback);
 // MatchGameLayerFlow.cpp (level opening, board changes, main loop, turns, game
