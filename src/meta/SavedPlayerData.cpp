@@ -1,5 +1,5 @@
 // The play scene's view of the saved data (play/PlayerData.h): GameData and the
-// BoosterManager catalogue as they are when it is opened.
+// BoosterManager catalogue, reached anew on every call.
 #include <utility>
 
 #include "meta/BoosterManager.h"
@@ -10,26 +10,40 @@ namespace {
 
 class SavedPlayerData final : public PlayerData {
 public:
-    SavedPlayerData() : data_(GameData::getInstance()), boosters_(BoosterManager::getInstance()) {}
+    SavedPlayerData() {
+        (void)GameData::getInstance();
+        (void)BoosterManager::getInstance();
+    }
 
-    BoosterType getStartItemType(int slot) const override { return boosters_->getStartItemType(slot); }
-    BoosterType getInGameItemType(int n) const override { return boosters_->getInGameItemType(n); }
-    int getItemPhase(BoosterType type) const override { return boosters_->getItemPhase(type); }
-    bool isStartItem(BoosterType type) const override { return boosters_->getItem(type).isStartItem; }
+    BoosterType getStartItemType(int slot) const override {
+        return BoosterManager::getInstance()->getStartItemType(slot);
+    }
+    BoosterType getInGameItemType(int n) const override {
+        return BoosterManager::getInstance()->getInGameItemType(n);
+    }
+    int getItemPhase(BoosterType type) const override {
+        return BoosterManager::getInstance()->getItemPhase(type);
+    }
+    bool isStartItem(BoosterType type) const override {
+        return BoosterManager::getInstance()->getItem(type).isStartItem;
+    }
+    const char* getItemImageFilename(BoosterType type) const override {
+        return BoosterManager::getInstance()->getItemImageFilename(type);
+    }
 
-    int getBoosterCount(BoosterType type) const override { return data_->getBoosterCount(type); }
-    void decBoosterCount(BoosterType type) override { data_->decBoosterCount(type); }
-    void plusBoosterCount(BoosterType type, int n) override { data_->plusBoosterCount(type, n); }
+    int getBoosterCount(BoosterType type) const override {
+        return GameData::getInstance()->getBoosterCount(type);
+    }
+    void decBoosterCount(BoosterType type) override { GameData::getInstance()->decBoosterCount(type); }
+    void plusBoosterCount(BoosterType type, int n) override {
+        GameData::getInstance()->plusBoosterCount(type, n);
+    }
     void setBoosterListener(BoosterType type, std::function<void()> listener) override {
         const int index = static_cast<int>(type);
         if (type == BoosterType::None || index < 0 || index >= GameData::kBoosterCount) return;
-        data_->boosterListeners[index] = std::move(listener);
+        GameData::getInstance()->boosterListeners[index] = std::move(listener);
     }
-    void plusEnergy(int delta) override { data_->plusEnergy(delta); }
-
-private:
-    GameData* data_;
-    BoosterManager* boosters_;
+    void plusEnergy(int delta) override { GameData::getInstance()->plusEnergy(delta); }
 };
 
 }  // namespace

@@ -1,13 +1,13 @@
-// What the play scene needs of the player's saved data and of the booster
-// catalogue: which boosters are start items and which the in-game button offers,
+// What the play scene and the booster buttons need of the player's saved data and
+// of the booster catalogue: which boosters are start items and which the in-game button offers,
 // how many the player owns, spending and granting them, a listener per count,
 // and the energy a level costs. The play folder declares it; the saved data's
 // side (meta/SavedPlayerData.cpp) defines it on top of GameData and
 // BoosterManager, so that play never includes meta.
 //
-// Ownership: openSaved() gives its caller an object of its own that refers to the
-// saved data and the catalogue as they are when it is opened (both are made then
-// if they do not exist yet); it must not outlive them. Main thread only.
+// Ownership: openSaved() gives its caller an object of its own; it makes the saved
+// data and the catalogue if they do not exist yet and reaches them anew on every
+// call, so it may outlive either. Main thread only.
 #pragma once
 
 #include <functional>
@@ -28,6 +28,8 @@ public:
     // The booster's use phase (how its target is chosen) and whether it is a start item.
     virtual int getItemPhase(BoosterType type) const = 0;
     virtual bool isStartItem(BoosterType type) const = 0;
+    // The booster's picture (a sprite-frame name; may be empty).
+    virtual const char* getItemImageFilename(BoosterType type) const = 0;
 
     // ---- the player's stock
     virtual int getBoosterCount(BoosterType type) const = 0;
