@@ -21,8 +21,6 @@
 #include "level/GameState.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
-#include "meta/BoosterManager.h"
-#include "meta/GameData.h"
 #include "meta/LevelCompleteDialog.h"
 #include "meta/LevelEndGoalsDialog.h"
 #include "meta/LevelRetryDialog.h"
@@ -100,10 +98,9 @@ bool GamePlayScene::initWithLevel(Level* forLevel) {
     if (!forLevel || !ScaledLayer::init()) return false;
     GameState::_isPaused = true;
     levelManager = pro::LevelManager::getInstance();
-    gameData = GameData::getInstance();
+    playerData = PlayerData::openSaved();
     spawnManager = SpawnManager::getInstance();
     localization = pro::Localization::getInstance();
-    boosterManager = BoosterManager::getInstance();
     pro::SoundManager::playBgMusic(kMusicPlay);
 
     level = forLevel;
@@ -296,7 +293,7 @@ void GamePlayScene::showRetryDlg(bool fromPauseMenu, const std::string& failedLi
 // ---------------------------------------------------------------- play states and leaving
 
 void GamePlayScene::startGame() {
-    gameData->plusEnergy(-1);
+    playerData->plusEnergy(-1);
     GameState::_isPaused = false;
     GameState::_isEnded = false;
     GameState::_isBonusTime = false;
@@ -322,12 +319,12 @@ void GamePlayScene::showCompleteDlg() {
     LevelCompleteDialog* dialog = LevelCompleteDialog::create(level);
     GGBridge::sendUMEvent(level->getIndex(), kEventWon);
     if (!dialog) {
-        gameData->plusEnergy(1);
+        playerData->plusEnergy(1);
         endGame();
         return;
     }
     dialog->setOnCloseCallback([this](int /*result*/) {
-        gameData->plusEnergy(1);
+        playerData->plusEnergy(1);
         endGame();
     });
     showPopup(dialog);
@@ -382,9 +379,9 @@ void GamePlayScene::onDestroy() {
     // one is freed.
     if (destroyed_) return;
     destroyed_ = true;
-    if (gameData) {
+    if (playerData) {
         const BoosterType type = itemButton.getType();
-        if (type != BoosterType::None) gameData->boosterListeners[static_cast<int>(type)] = nullptr;
+        if (type != BoosterType::None) playerData->setBoosterListener(type, nullptr);
     }
     if (level) {
         level->onTargetChanged = nullptr;
