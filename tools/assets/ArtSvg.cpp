@@ -3,7 +3,8 @@
 // (content/elements/README.md names the files and the frames they make).
 //
 // A file `<stem>.svg` makes the frame match/images/candy/elem/<stem>.png at the
-// size its width and height give. A file `<stem>_N.svg` is drawn in candy colour 1
+// size its width and height give; a file under candy/ makes the frame of its
+// path under match/images/candy/ (candy/balloon_1.svg: match/images/candy/balloon_1.png). A file `<stem>_N.svg` is drawn in candy colour 1
 // and makes the seven frames <stem>_1.png … <stem>_7.png: for colour k the tones
 // of colour 1 are swapped for those of colour k and the mark `#gem1` for `#gemk`
 // (the seven gem marks of content/elements/gems.svg), so every colour keeps its
@@ -170,9 +171,8 @@ SvgResult drawSvgElements(Sheet& sheet, const std::string& contentDir) {
     }
     const std::vector<std::string> marks = gemMarks(readFile(dir / "gems.svg"));
     std::vector<fs::path> sources;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.path().extension() == ".svg" && entry.path().filename() != "gems.svg")
-            sources.push_back(entry.path());
+    for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
+        if (entry.path().extension() == ".svg" && entry.path() != dir / "gems.svg") sources.push_back(entry.path());
     std::sort(sources.begin(), sources.end());
 
     const fs::path scratch = fs::temp_directory_path() / ("glimmerby-assets-" + std::to_string(getpid()));
@@ -180,16 +180,25 @@ SvgResult drawSvgElements(Sheet& sheet, const std::string& contentDir) {
     std::vector<Job> jobs;
     for (const fs::path& source : sources) {
         const std::string stem = source.stem().string();
+        const fs::path rel = source.lexically_relative(dir).parent_path();
+        std::string folder = "match/images/candy/elem/";
+        if (!rel.empty() && *rel.begin() == "candy") folder = "match/images/" + rel.generic_string() + "/";
+        else if (!rel.empty()) folder += rel.generic_string() + "/";
+        // Scratch files are named after their frames, which are unique.
+        auto scratchFile = [&scratch](std::string frame, const char* ext) {
+            std::replace(frame.begin(), frame.end(), '/', '_');
+            return scratch / (frame + ext);
+        };
         const bool colours = stem.size() > 2 && stem.compare(stem.size() - 2, 2, "_N") == 0;
         if (!colours) {
-            jobs.push_back({"match/images/candy/elem/" + stem + ".png", source, scratch / (stem + ".png")});
+            const std::string frame = folder + stem + ".png";
+            jobs.push_back({frame, source, scratchFile(frame, "")});
             continue;
         }
         const std::string base = stem.substr(0, stem.size() - 1), svg = readFile(source);
         for (int colour = 1; colour <= 7; ++colour) {
-            const std::string name = base + std::to_string(colour);
-            Job job{"match/images/candy/elem/" + name + ".png", scratch / (name + ".svg"),
-                    scratch / (name + ".png")};
+            const std::string frame = folder + base + std::to_string(colour) + ".png";
+            Job job{frame, scratchFile(frame, ".svg"), scratchFile(frame, "")};
             std::ofstream(job.svg, std::ios::binary) << recoloured(svg, colour, marks);
             jobs.push_back(job);
         }
