@@ -1,5 +1,6 @@
 // Candies and the pictures of the element table: gems, keys, stones, statues,
-// extra moves, envelopes, floor layers, ice blocks, ties and colour rugs.
+// extra moves, envelopes, floor layers, ice blocks and ties (the colour rugs,
+// balloons and coloured padlocks are SVG drawings in content/elements/candy/).
 //
 // Sections:
 //   colours and gems
@@ -206,15 +207,6 @@ Canvas pretzel(int level) {
     return c;
 }
 
-Canvas dyeRug(int colour) {
-    Canvas c(90, 90);
-    const Rgba base = candyColour(colour);
-    c.fill(box(kMid, {41, 41}, 10), base, 0.55f);
-    c.fill(ring(rounded(regular(kMid, 26, 4, 0), 2), 2.5f), scaled(base, 1.4f), 0.85f);
-    c.fill(ring(box(kMid, {36, 36}, 7), 1.5f), rgb(255, 255, 255), 0.6f);
-    return c;
-}
-
 }  // namespace
 
 void drawCandies(Sheet& sheet) {
@@ -224,7 +216,6 @@ void drawCandies(Sheet& sheet) {
     for (int colour = 1; colour <= 7; ++colour) {
         sheet.add(candy + "brick" + std::to_string(colour) + "_0.png", drawGem(colour));
         sheet.add(candy + "key" + std::to_string(colour) + ".png", key(colour));
-        sheet.add(candy + "DyeRug_" + std::to_string(colour) + ".png", dyeRug(colour));
     }
     for (int level = 1; level <= 3; ++level) {
         sheet.add(candy + "Stone_" + std::to_string(level) + ".png", stone(level));
