@@ -183,7 +183,7 @@ float row(Node* scene, const Entry& e, float top) {
 }
 
 // Every picture drawn for the elements (the frames of the element sheet under
-// match/images/candy/elem/, the balloons and the coloured padlocks), at play
+// match/images/candy/elem/, the balloons, coloured padlocks and colour rugs), at play
 // size, with its name; `page` 1 or 2.
 Scene* pictureSheet(int page) {
     const std::string atlas = FileUtils::getInstance()->getStringFromFile("match/images/img_candy.plist");
