@@ -130,10 +130,12 @@ void plate(Node* parent, Vec2 topLeft, int w, int h, float scale) {
         }
 }
 
-// Places an element so that its anchor cell is the top-left cell of the box.
+// Places an element on a box of its cells as the play layer does: at the middle
+// of the cells it covers (a 1 x 1 element at its cell's middle).
 void place(Node* parent, Node* b, const Entry& e, Vec2 topLeft, float scale) {
     plate(parent, topLeft, e.columns, e.rows, scale);
-    b->setPosition(topLeft.x + kCell * scale * 0.5f, topLeft.y - kCell * scale * 0.5f);
+    b->setPosition(topLeft.x + kCell * scale * 0.5f * static_cast<float>(e.columns),
+                   topLeft.y - kCell * scale * 0.5f * static_cast<float>(e.rows));
     parent->addChild(b, 1);
 }
 
