@@ -24,6 +24,10 @@ public:
     // character that is not white space is not '{').
     static bool isTextForm(const std::string& text);
 
+    // The JSON of a level file in either form: the text as it is when it is JSON,
+    // converted when it is in the text form (false with its faults, as toJson).
+    [[nodiscard]] static bool asJson(const std::string& text, std::string* json, LevelReport& report);
+
     // A level file's JSON in the text form. False, with the fault and its JSON path
     // in report, when the text is no JSON object or a board's "map" or "layout" is
     // not 9 rows of 12 codes (the grids hold nothing else); out is then untouched.

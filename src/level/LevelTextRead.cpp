@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -323,6 +324,9 @@ private:
             ok = false;
         }
         std::map<std::string, uint64_t> legend;
+        // Symbols already reported: a broken legend line, or the first cell of one
+        // the legend lacks (its other cells are not reported again).
+        std::set<std::string> reported;
         for (; at_ < lines_.size() && lines_[at_].words.size() > 1 && lines_[at_].words[1] == "="; ++at_) {
             const Line& l = lines_[at_];
             std::vector<std::string> features;
@@ -340,6 +344,7 @@ private:
                 ok = false;
             } else if (!readCell(layer, features, &pair, &why)) {
                 fault(l, why);
+                reported.insert(l.words[0]);
                 ok = false;
             } else if (!legend.emplace(l.words[0], pair).second) {
                 fault(l, "'" + l.words[0] + "' is in the legend twice");
@@ -356,8 +361,9 @@ private:
             for (int c = 0; c < kBoardCols; ++c) {
                 const auto found = legend.find(row.words[c]);
                 if (found == legend.end()) {
-                    fault(row, "'" + row.words[c] + "' (column " + std::to_string(c) + ") is not in the " +
-                                   title.words[0] + "'s legend");
+                    if (reported.insert(row.words[c]).second)
+                        fault(row, "'" + row.words[c] + "' (column " + std::to_string(c) + ") is not in the " +
+                                       title.words[0] + "'s legend");
                     ok = false;
                 } else {
                     cells[r][c] = found->second;
@@ -499,4 +505,12 @@ bool LevelText::toJson(const std::string& text, std::string* out, LevelReport& r
     }
     *out = formatJson(reader.document());
     return true;
+}
+
+bool LevelText::asJson(const std::string& text, std::string* json, LevelReport& report) {
+    if (!isTextForm(text)) {
+        *json = text;
+        return true;
+    }
+    return toJson(text, json, report);
 }
