@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "level/LevelChecker.h"
 #include "level/LevelInfo.h"
 #include "level/LevelTestUtil.h"
 #include "level/LevelText.h"
@@ -297,3 +298,25 @@ TEST(LevelTextTest, TellsTheFormsApart) {
 }
 
 }  // namespace
+
+// docs/level-format.md shows the example fixture as it stands, and its table of
+// element codes gives each element the name the text form reads.
+TEST(LevelTextDocsTest, TheDocumentedExampleAndElementNamesAreTheCodes) {
+    const std::string docs = leveltest::readText(std::string(GLIMMERBY_SOURCE_DIR) + "/docs/level-format.md");
+    const std::string example =
+        leveltest::readText(std::string(GLIMMERBY_FIXTURE_DIR) + "/level/example.level");
+    const size_t at = docs.find("### A complete example");
+    ASSERT_NE(at, std::string::npos);
+    const size_t block = docs.find("```text\n", at) + 8;
+    EXPECT_EQ(docs.substr(block, docs.find("```\n", block) - block), example);
+
+    LevelReport report("example.level");
+    std::string json;
+    ASSERT_TRUE(LevelText::toJson(example, &json, report)) << report.firstError();
+    LevelChecker::checkLevel(json, report);
+    EXPECT_TRUE(report.findings().empty()) << report.format(report.findings()[0]);
+
+    for (const leveltext::NamedCode& e : leveltext::elementNames())
+        EXPECT_NE(docs.find("| " + std::to_string(e.value) + " | `" + e.name + "` |"), std::string::npos)
+            << e.value << " " << e.name;
+}
