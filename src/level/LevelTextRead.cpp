@@ -59,7 +59,9 @@ public:
             ++n;
             const std::string t = trim(raw);
             if (t.empty() || t[0] == '#') continue;
-            lines_.push_back({n, t, wordsOf(t)});
+            std::vector<std::string> words = wordsOf(t);
+            if (words.empty()) continue;  // white space of other kinds only
+            lines_.push_back({n, t, std::move(words)});
         }
         doc_.SetObject();
     }
@@ -271,7 +273,9 @@ private:
 
     bool parseJson(const Line& line, const std::string& text, Value* out) {
         rapidjson::Document d(&alloc());
-        d.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+        // Full precision: a number comes back as the one the converter wrote down.
+        d.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.c_str(),
+                                                                                     text.size());
         if (d.HasParseError()) {
             fault(line, "'" + trim(text) + "' is no JSON value");
             return false;
@@ -284,17 +288,21 @@ private:
     void json(Value& object, const Line& line) {
         const std::string rest = trim(line.text.substr(4));
         rapidjson::Document key(&alloc());
-        const size_t end = rest.size() > 1 && rest[0] == '"' ? rest.find('"', 1) : std::string::npos;
-        // A key with quotes or backslashes in it is written with escapes; find its end.
-        size_t close = end;
-        while (close != std::string::npos && rest[close - 1] == '\\') close = rest.find('"', close + 1);
-        if (close == std::string::npos) return fault(line, "a json line is 'json \"KEY\" VALUE'");
-        key.Parse(rest.substr(0, close + 1).c_str());
-        Value value;
-        if (key.HasParseError() || !key.IsString() || !parseJson(line, rest.substr(close + 1), &value)) {
-            if (!failed_) fault(line, "a json line is 'json \"KEY\" VALUE'");
-            return;
+        // The key's closing quote: the first one not escaped by a backslash.
+        size_t close = std::string::npos;
+        for (size_t i = 1; rest.size() > 1 && rest[0] == '"' && i < rest.size(); ++i) {
+            if (rest[i] == '\\') {
+                ++i;
+            } else if (rest[i] == '"') {
+                close = i;
+                break;
+            }
         }
+        if (close == std::string::npos) return fault(line, "a json line is 'json \"KEY\" VALUE'");
+        key.Parse(rest.c_str(), close + 1);
+        if (key.HasParseError() || !key.IsString()) return fault(line, "a json line is 'json \"KEY\" VALUE'");
+        Value value;
+        if (!parseJson(line, rest.substr(close + 1), &value)) return;
         object.AddMember(Value(key.GetString(), key.GetStringLength(), alloc()), std::move(value), alloc());
     }
 
@@ -362,8 +370,8 @@ private:
                 const auto found = legend.find(row.words[c]);
                 if (found == legend.end()) {
                     if (reported.insert(row.words[c]).second)
-                        fault(row, "'" + row.words[c] + "' (column " + std::to_string(c) + ") is not in the " +
-                                       title.words[0] + "'s legend");
+                        fault(row, "'" + row.words[c] + "' (column " + std::to_string(c) +
+                                       ") is not in the " + title.words[0] + "'s legend");
                     ok = false;
                 } else {
                     cells[r][c] = found->second;
@@ -445,10 +453,8 @@ private:
                 ++at_;
             }
         }
-        if (!haveMap || !haveLayout) {
-            fault(start, "a board has a 'map' and a 'layout'");
-            ok = false;
-        }
+        // A board without its map or layout stands as it is: the checker says what
+        // the game makes of it.
         if (!ok) return false;
         // The grids' values, and the second codes where the layout stands.
         Value out(rapidjson::kObjectType);
@@ -499,10 +505,7 @@ bool LevelText::isTextForm(const std::string& text) {
 bool LevelText::toJson(const std::string& text, std::string* out, LevelReport& report) {
     Reader reader(text, report);
     if (!reader.read()) return false;
-    if (reader.document().MemberCount() == 0) {
-        report.error("", "no level in the text: it needs at least its moves, goals, scores and a board");
-        return false;
-    }
+    // An empty text is the empty level {}: the checker says what it lacks.
     *out = formatJson(reader.document());
     return true;
 }

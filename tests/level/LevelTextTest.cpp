@@ -121,6 +121,30 @@ TEST(LevelTextTest, WhatHasNoWordsTravelsAsJson) {
         EXPECT_NE(t.text.find(line), std::string::npos) << line << "\n" << t.text;
 }
 
+// Inputs the fuzzer found: each converts both ways and comes back the same.
+TEST(LevelTextTest, WhatTheFuzzerFoundStaysMended) {
+    const char* const levels[] = {
+        "{}",  // the empty level
+        R"({"boards": [{"map": [[1,1,1,1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1,1,1,1],
+            [1,1,1,1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1,1,1,1],
+            [1,1,1,1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1,1,1,1]]}]})",  // no layout
+        R"({"scores": [94000, 1530009222222222222222222222222222222222222222222222222222, 0.1]})",
+    };
+    for (const char* json : levels) {
+        const Trip t = roundTrip(json);
+        ASSERT_TRUE(t.ok) << json << "\n" << t.errors;
+        LevelReport report;
+        std::string canonical;
+        ASSERT_TRUE(LevelText::formatJson(json, &canonical, report));
+        EXPECT_EQ(t.json, canonical);
+    }
+    // A line of nothing but a vertical tab is a blank line.
+    LevelReport report;
+    std::string json;
+    ASSERT_TRUE(LevelText::toJson("moves 3\n\v\nscores 1 2 3\n", &json, report)) << report.firstError();
+    EXPECT_EQ(json, "{\n  \"movecount\": 3,\n  \"scores\": [1, 2, 3]\n}\n");
+}
+
 // Every bit of both codes of a cell has a word; any pair of codes written as words
 // reads back as the same pair.
 TEST(LevelTextTest, EveryBitOfACellHasAWord) {
@@ -275,7 +299,7 @@ TEST(LevelTextTest, FaultsAreReportedWithTheirLine) {
         {"a board without end", board("o = cell\n", row, ""), "line 2: the board has no 'end'"},
         {"second codes twice", board("o = cell, changer red\n", row, "json \"map2\" [0, 0, 1]\nend\n"),
          "line 2: the board's second codes come twice"},
-        {"a board without a layout", "board\nend\n", "line 1: a board has a 'map' and a 'layout'"},
+        {"a second map", board("o = cell\n", row, "map\nend\n"), "line 25: the board has a second 'map'"},
         {"a broken json line", "json \"notes\" {oops\n", "line 1: '{oops' is no JSON value"},
     };
     for (const Case& c : cases) {

@@ -431,7 +431,7 @@ int main(int argc, char** argv) {
         std::string why;
         if (!warnFromSample(sampleRuns, samplePolicy, jobs, results, &why)) {
             std::fprintf(stderr, "glimmerby-levelcheck: %s\n", why.c_str());
-            return 2;
+            return 1;
         }
     }
     int errors = 0, warnings = 0;
