@@ -233,22 +233,28 @@ private:
         size_t i = 1;
         int v = 0;
         bool ok = true;
-        // The kind, then the place of the text box, each a word or "kind N" / "place N".
-        for (const char* named : {"kind", "place"}) {
-            if (i >= h.size()) {
-                ok = false;
-            } else if (h[i] == "swap" || h[i] == "at-place") {
-                num.PushBack(1, alloc());
-            } else if (h[i] == "show") {
-                num.PushBack(0, alloc());
-            } else if (h[i] == "at-bottom") {
-                num.PushBack(2, alloc());
-            } else if (h[i] == named && i + 1 < h.size() && readInt(h[i + 1], &v)) {
-                num.PushBack(v, alloc());
+        // The kind, then the place of the text box: each a word of its own or
+        // "kind N" / "place N".
+        struct Slot {
+            const char* word;
+            const char* one;
+            int oneValue;
+            const char* other;
+            int otherValue;
+        };
+        const Slot slots[] = {{"kind", "swap", 1, "show", 0}, {"place", "at-place", 1, "at-bottom", 2}};
+        for (const Slot& slot : slots) {
+            int value = 0;
+            if (i < h.size() && (h[i] == slot.one || h[i] == slot.other)) {
+                value = h[i] == slot.one ? slot.oneValue : slot.otherValue;
+            } else if (i + 1 < h.size() && h[i] == slot.word && readInt(h[i + 1], &v)) {
+                value = v;
                 ++i;
             } else {
                 ok = false;
+                break;
             }
+            num.PushBack(value, alloc());
             ++i;
         }
         for (; ok && i < h.size(); ++i) {

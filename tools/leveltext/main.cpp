@@ -30,17 +30,24 @@ const char* const kUsage =
     "to-json  the text form back in the game's JSON, as the shipped files are laid out\n"
     "\n"
     "Both ways are exact: a level turned into text and back is the same JSON. The\n"
-    "output goes to OUT, or to stdout without it. docs/level-format.md describes the\n"
-    "text form; glimmerby-levelcheck, glimmerby --level-file and glimmerby-sim read\n"
-    "either form.\n"
+    "output goes to OUT, or to stdout without it; an input of - is stdin.\n"
+    "docs/level-format.md describes the text form; glimmerby-levelcheck, glimmerby\n"
+    "--level-file and glimmerby-sim read either form.\n"
     "\n"
     "Exit code: 0 done, 1 the input has faults (one line each on stderr), 2 a usage error.\n";
 
+// The input's text: "-" is stdin; a folder is no input.
 bool readFile(const std::string& path, std::string* out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
     std::ostringstream ss;
+    if (path == "-") {
+        ss << std::cin.rdbuf();
+        *out = std::move(ss).str();
+        return !std::cin.bad();
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
     ss << in.rdbuf();
     *out = std::move(ss).str();
     return in.good() || in.eof();
