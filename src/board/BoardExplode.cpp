@@ -107,8 +107,8 @@ bool Board::explodeCandies() {
     }
 
     // Cascades are only searched on a settled board.
-    for (int r = std::max(minRow, 0); r <= std::min(maxRow, kBoardRows - 1); ++r)
-        for (int c = std::max(minCol, 0); c <= std::min(maxCol, kBoardCols - 1); ++c)
+    for (int r = std::max(info.minRow, 0); r <= std::min(info.maxRow, kBoardRows - 1); ++r)
+        for (int c = std::max(info.minCol, 0); c <= std::min(info.maxCol, kBoardCols - 1); ++c)
             if (const CandySprite* e = candies[r][c]; e && e->state == ElementState::Lifted) return false;
 
     clearCandiesReserved();
@@ -191,7 +191,7 @@ void Board::explodeCandy(CandySprite* candy, int uid, ExplosionReason reason, Co
         return;
     }
     if (convert == ConvertType::None || !special) {
-        candy->destroy(uid, reason, score, bottomGrass, ExplosionReason::Match, CandyColor::None);
+        candy->destroy({.uid = uid, .reason = reason, .score = score, .flag = bottomGrass});
         return;
     }
     if (candy != special) {
@@ -199,7 +199,8 @@ void Board::explodeCandy(CandySprite* candy, int uid, ExplosionReason reason, Co
         return;
     }
     const pro::IntVec2 pos{candy->row, candy->col};
-    candy->destroy(uid, reason, score, bottomGrass, ExplosionReason::Match, CandyColor::None);
+    candy->destroy({.uid = uid, .reason = reason, .score = score, .flag = bottomGrass});
+    GameTrace::Scope shape(GameTrace::CreatedBy::Shape);
     if (CandySprite* made = convertCandy(pos, convert, 0, false)) made->skipNextHit = true;
 }
 
@@ -212,8 +213,7 @@ bool Board::explodeSpecialCandies(CandyList& group, int score) {
     if (!a || !b) return false;
 
     const auto destroyHit = [&group, score](CandySprite* e) {
-        e->destroy(group.uid, group.reason, score, group.bottomGrass, ExplosionReason::Match,
-                   CandyColor::None);
+        e->destroy({.uid = group.uid, .reason = group.reason, .score = score, .flag = group.bottomGrass});
     };
     const auto absorb = [](CandySprite* e) {
         e->function = CandyFunction::Absorbed;
@@ -339,11 +339,16 @@ void Board::processFireworks(CandyList& group) {
 
 CandySprite* Board::convertCandy(const pro::IntVec2& pos, ConvertType type, int score, bool noEffect) {
     if (!isOnGrid(pos.row, pos.col)) return nullptr;
+    // The caller's scope names the conversion (a shape, the bonus phase, …).
+    const GameTrace::CreatedBy by = GameTrace::createdBy();
+    GameTrace::Scope converting(by == GameTrace::CreatedBy::Other ? GameTrace::CreatedBy::Convert : by);
     CandyColor oldColor = CandyColor::None;
     if (CandySprite* old = getCandy(pos)) {
         if ((old->kind.type == CandyType::Marked || old->kind.type == CandyType::Key) && level)
             level->onLossCandy(old->kind);
         oldColor = old->kind.color;
+        if (!old->isDestroying())
+            GameTrace::replaced(pos.row, pos.col, old->kind);  // a hit is traced already
         old->destroyImmediately(false, true);
     }
 
@@ -355,7 +360,6 @@ CandySprite* Board::convertCandy(const pro::IntVec2& pos, ConvertType type, int 
     if (type != ConvertType::Bubble && !noEffect)
         layer->showEffect(kConvertEffect, nullptr, at, 1.0f, nullptr, 0);
 
-    GameTrace::Scope converting(GameTrace::CreatedBy::Convert);
     CandySprite* made = layer->addNewCandy(pos.row, pos.col, kind, this);
     if (!made) return nullptr;
     made->state = ElementState::Appearing;

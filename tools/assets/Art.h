@@ -39,8 +39,12 @@ bool drawParticles(Output& out);
 bool drawCarpet(Sheet& sheet, Output& out);  // the pictures of particle systems (files)
 bool drawBoard(Output& out);                 // plates, border pieces, walls, belts, rails, markers (files)
 bool drawFont(Output& out);
-void drawElements(Sheet& sheet);     // first tokens of the element families drawn later
-void drawTargetIcons(Sheet& sheet);  // match/images/icon/: one per kind of goal
+void drawElements(Sheet& sheet);  // first tokens of the element families drawn later
+// match/images/icon/: one per kind of goal. A goal that counts a piece shows that
+// piece's own picture from the element sheet `candy` (drawn first), so the icon
+// follows the piece when its picture is redrawn; the others get a badge.
+// False (with a line on stderr) when a piece's picture is missing.
+bool drawTargetIcons(Sheet& sheet, const Sheet& candy);
 void drawHud(Sheet& sheet);          // the play screen: background, side panel, buttons, character
 void drawDialogs(Sheet& sheet);      // match/images/dialog/: panels, ribbon, buttons, badges, coin piles
 void drawUi(Sheet& ui, Sheet& map);  // the booster icons and coin; the level map's button       //

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     if (!art::drawCarpet(candy, output)) return 1;
     art::Sheet ui, map;
     art::drawUi(ui, map);
+    if (!art::drawTargetIcons(ui, candy)) return 1;
     art::Sheet hud;
     art::drawHud(hud);
     art::Sheet dialog;
