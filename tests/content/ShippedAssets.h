@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SceneFixture.h"
 #include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/SpriteFrameCache.h"
@@ -38,6 +39,26 @@ public:
 private:
     std::vector<std::string> savedRoots_;
     std::vector<std::string> sheets_;
+};
+
+// A running scene with the shipped content in use: the sheets the derived fixture
+// names are loaded before each test and dropped after it.
+class ShippedSceneFixture : public testing_support::SceneFixture {
+protected:
+    explicit ShippedSceneFixture(std::vector<std::string> sheets) : sheets_(std::move(sheets)) {}
+    void SetUp() override {
+        SceneFixture::SetUp();
+        std::string failed;
+        ASSERT_TRUE(assets_.use(sheets_, &failed)) << failed;
+    }
+    void TearDown() override {
+        assets_.restore();
+        SceneFixture::TearDown();
+    }
+
+private:
+    std::vector<std::string> sheets_;
+    ShippedAssets assets_;
 };
 
 }  // namespace contenttest
