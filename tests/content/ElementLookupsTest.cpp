@@ -40,7 +40,8 @@ const char* const kSheets[] = {"match/images/img_candy.plist", "match/images/img
 // ---------------------------------------------------------------- the kinds
 
 // Names n..m with a prefix: numbered("off", 2, 4) is off2, off3, off4.
-std::vector<std::string> numbered(const std::string& prefix, int from, int to, const std::string& suffix = "") {
+std::vector<std::string> numbered(const std::string& prefix, int from, int to,
+                                  const std::string& suffix = "") {
     std::vector<std::string> out;
     for (int i = from; i <= to; ++i) out.push_back(prefix + std::to_string(i) + suffix);
     return out;
@@ -52,7 +53,8 @@ std::vector<CandyKind> kindsOf(CandyType type) {
         for (int v : values) out.emplace_back(type, color, v, extra);
     };
     auto colours = [&](int level, int extra = 0) {
-        for (int c = 1; c <= kMatchColorCount; ++c) out.emplace_back(type, static_cast<CandyColor>(c), level, extra);
+        for (int c = 1; c <= kMatchColorCount; ++c)
+            out.emplace_back(type, static_cast<CandyColor>(c), level, extra);
     };
     switch (type) {
         case CandyType::Color:
@@ -184,12 +186,13 @@ std::string ofType(CandyType t) { return "type:" + std::to_string(toInt(t)); }
 // The locomotive's and the wagon's turns (the table of TrainCandySprite.cpp) and the
 // standing poses by heading.
 const std::vector<std::string> kTrainTurns = {
-    "Up_LeftUp",       "Up_RightUp",     "RightUp_Up",    "RightUp_Right", "Right_RightUp",  "Right_RightDown",
-    "RightDown_Down",  "RightDown_Right", "Down_RightDown", "Down_LeftDown", "LeftDown_Down",  "LeftDown_Left",
-    "Left_LeftDown",   "Left_LeftUp",    "LeftUp_Up",     "LeftUp_Left"};
+    "Up_LeftUp",      "Up_RightUp",      "RightUp_Up",     "RightUp_Right",
+    "Right_RightUp",  "Right_RightDown", "RightDown_Down", "RightDown_Right",
+    "Down_RightDown", "Down_LeftDown",   "LeftDown_Down",  "LeftDown_Left",
+    "Left_LeftDown",  "Left_LeftUp",     "LeftUp_Up",      "LeftUp_Left"};
 const std::vector<std::string> kWagonTurns = {"Up_LeftUp",     "Up_RightUp",  "RightUp_Up", "RightUp_Right",
                                               "Right_RightUp", "Left_LeftUp", "LeftUp_Up",  "LeftUp_Left"};
-const std::vector<std::string> kTrainPoses = {"Up",    "Left",    "LeftUp",   "Down",
+const std::vector<std::string> kTrainPoses = {"Up",       "Left",  "LeftUp",  "Down",
                                               "LeftDown", "Right", "RightUp", "RightDown"};
 const std::vector<std::string> kWagonPoses = {"Up", "Left", "LeftUp", "LeftDown", "RightUp"};
 
@@ -269,11 +272,12 @@ std::set<std::string> nameLiterals(const std::filesystem::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     // Comments may quote anything; only code counts.
-    const std::string code = std::regex_replace(
-        std::regex_replace(text.str(), std::regex("//[^\n]*"), ""), std::regex("/\\*[\\s\\S]*?\\*/"), "");
+    const std::string code = std::regex_replace(std::regex_replace(text.str(), std::regex("//[^\n]*"), ""),
+                                                std::regex("/\\*[\\s\\S]*?\\*/"), "");
     std::set<std::string> out;
     const std::regex literal("\"([A-Za-z][A-Za-z0-9_]*)\"");
-    for (auto it = std::sregex_iterator(code.begin(), code.end(), literal); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), literal); it != std::sregex_iterator();
+         ++it)
         out.insert((*it)[1]);
     return out;
 }
@@ -342,14 +346,17 @@ TEST_F(ElementLookups, EveryNameTheCodeLooksUpIsInTheTable) {
     }
     known.insert(prefixes.begin(), prefixes.end());
     // The border pieces and the effects' children have their own checks (ShippedContentTest).
-    for (const char* piece :
-         {"edge_top_link", "corner_lt", "corner_rt", "inner_tl", "inner_tr", "edge_left_link", "inner_lt",
-          "edge_bottom_link", "corner_lb", "corner_rb", "edge_right_link", "inner_rt", "bg_lt", "bg_rt", "bg_lb",
-          "bg_rb", "body", "rocket", "smoke", "tail", "par", "circle", "particle", "rotate"})
+    for (const char* piece : {"edge_top_link", "corner_lt",      "corner_rt",       "inner_tl",
+                              "inner_tr",      "edge_left_link", "inner_lt",        "edge_bottom_link",
+                              "corner_lb",     "corner_rb",      "edge_right_link", "inner_rt",
+                              "bg_lt",         "bg_rt",          "bg_lb",           "bg_rb",
+                              "body",          "rocket",         "smoke",           "tail",
+                              "par",           "circle",         "particle",        "rotate"})
         known.insert(piece);
     int files = 0;
     for (const char* dir : {"src/candies", "src/board"}) {
-        for (const auto& e : std::filesystem::directory_iterator(std::string(GLIMMERBY_SOURCE_DIR) + "/" + dir)) {
+        for (const auto& e :
+             std::filesystem::directory_iterator(std::string(GLIMMERBY_SOURCE_DIR) + "/" + dir)) {
             if (e.path().extension() != ".cpp" && e.path().extension() != ".h") continue;
             ++files;
             for (const std::string& name : nameLiterals(e.path()))
