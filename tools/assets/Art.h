@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Canvas.h"
 #include "Output.h"
@@ -55,6 +56,20 @@ bool drawMapLock(Output& out);
 // The map's slots, marks, indicator, overlay and loading bar (img_ui_level) and
 // the chapter dialog's pictures (the common img_mapnav).
 void drawLevelUi(Sheet& level, Sheet& nav);
+// The element pictures drawn as SVG files (content/elements/, rendered by
+// rsvg-convert): frames of the element sheet, replacing any frame of the same name.
+enum class SvgResult { Drawn, NoRenderer, Failed };
+SvgResult drawSvgElements(Sheet& sheet, const std::string& contentDir);
+std::string rsvgProgram();  // the rsvg-convert on PATH, or empty
+// The tones of a candy colour that a drawing in colour 1 is repainted by: the
+// colour times `k`, then mixed with `white` of white.
+struct PaletteTone {
+    const char* name;
+    float k, white;
+    Rgba of(int colour) const;
+};
+const std::vector<PaletteTone>& paletteTones();
+
 // The game's icon, for the desktop entry and the window (256 x 256).
 Canvas appIcon();
 // The chapter's badge on the chapter dialog and the map: a round golden plate.

@@ -215,30 +215,6 @@ Canvas dyeRug(int colour) {
     return c;
 }
 
-Canvas balloon(int colour) {
-    Canvas c(90, 90);
-    const Rgba base = candyColour(colour);
-    c.fill(segment({45, 66}, {49, 88}, 1.2f), rgb(90, 80, 80));
-    const Sdf shape = [](Vec p) {
-        const float dx = (p.x - 45) / 27, dy = (p.y - 38) / 31;
-        return (std::sqrt(dx * dx + dy * dy) - 1) * 27;
-    };
-    c.fill(shape, gemPaint(base, 7, 69));
-    c.fill(polygon({{45, 66}, {50, 74}, {40, 74}}), scaled(base, 0.6f));
-    highlight(c, {35, 24}, {6, 9}, 0.5f);
-    return c;
-}
-
-Canvas colourLock(int colour) {
-    Canvas c(90, 90);
-    const Rgba base = candyColour(colour);
-    c.fill(ring(box({45, 34}, {14, 16}, 14), 4.5f), rgb(150, 150, 160));
-    c.fill(rounded(box({45, 56}, {24, 18}, 6), 2.5f), scaled(base, 0.45f));
-    c.fill(box({45, 56}, {24, 18}, 6), gemPaint(base, 38, 74));
-    c.fill(unite(circle({45, 52}, 5), box({45, 60}, {2.5f, 7}, 1)), rgb(40, 30, 30));
-    return c;
-}
-
 }  // namespace
 
 void drawCandies(Sheet& sheet) {
@@ -249,8 +225,6 @@ void drawCandies(Sheet& sheet) {
         sheet.add(candy + "brick" + std::to_string(colour) + "_0.png", drawGem(colour));
         sheet.add(candy + "key" + std::to_string(colour) + ".png", key(colour));
         sheet.add(candy + "DyeRug_" + std::to_string(colour) + ".png", dyeRug(colour));
-        sheet.add(candy + "balloon_" + std::to_string(colour) + ".png", balloon(colour));
-        sheet.add(candy + "padlock/ColorLock_" + std::to_string(colour) + ".png", colourLock(colour));
     }
     for (int level = 1; level <= 3; ++level) {
         sheet.add(candy + "Stone_" + std::to_string(level) + ".png", stone(level));

@@ -12,7 +12,7 @@ namespace {
 
 void usage(FILE* to) {
     std::fputs(
-        "usage: glimmerby-assets [--out DIR] [--check]\n"
+        "usage: glimmerby-assets [--out DIR] [--content DIR] [--check]\n"
         "Draws the board's pictures, the sheets match/images/img_candy.plist, img_ui.plist,\n"
         "img_mapnav.plist, img_dialog.plist and img_hud.plist, the level map's sheets\n"
         "match/common/images/img_ui_level.plist and img_mapnav.plist, its landscape\n"
@@ -20,6 +20,8 @@ void usage(FILE* to) {
         "backgrounds and the score font\n"
         "match/fonts/fnt_common.fnt into DIR (default: assets).\n"
         "  --out DIR   the asset folder to write into\n"
+        "  --content DIR  the art sources (default: the source tree's content/); the element\n"
+        "              pictures are its elements/*.svg, drawn by rsvg-convert\n"
         "  --check     write nothing; compare DIR with what would be written and fail on\n"
         "              any difference (the committed art must be the tool's drawing)\n"
         "  --help      this text\n",
@@ -30,6 +32,7 @@ void usage(FILE* to) {
 
 int main(int argc, char** argv) {
     std::string out = "assets";
+    std::string content = GLIMMERBY_CONTENT_DIR;
     bool check = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help")) {
@@ -38,6 +41,14 @@ int main(int argc, char** argv) {
         }
         if (!std::strcmp(argv[i], "--check")) {
             check = true;
+            continue;
+        }
+        if (!std::strcmp(argv[i], "--content")) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "glimmerby-assets: --content needs a folder (try --help)\n");
+                return 2;
+            }
+            content = argv[++i];
             continue;
         }
         if (!std::strcmp(argv[i], "--out")) {
@@ -65,6 +76,16 @@ int main(int argc, char** argv) {
     art::drawSpecials(candy);
     art::drawEffects(candy);
     art::drawElements(candy);
+    switch (art::drawSvgElements(candy, content)) {
+        case art::SvgResult::Drawn:
+            break;
+        case art::SvgResult::NoRenderer:
+            // Nothing can be compared without the renderer: a check says it was skipped.
+            if (check) std::fprintf(stderr, "glimmerby-assets: the check is skipped\n");
+            return check ? 77 : 1;
+        case art::SvgResult::Failed:
+            return 1;
+    }
     if (!art::drawCarpet(candy, output)) return 1;
     art::Sheet ui, map;
     art::drawUi(ui, map);
