@@ -4,11 +4,10 @@
 //
 // A file `<stem>.svg` makes the frame match/images/candy/elem/<stem>.png at the
 // size its width and height give; a file under candy/ makes the frame of its
-// path under match/images/candy/ (candy/balloon_1.svg: match/images/candy/balloon_1.png). A file `<stem>_N.svg` is drawn in candy colour 1
-// and makes the seven frames <stem>_1.png … <stem>_7.png: for colour k the tones
-// of colour 1 are swapped for those of colour k and the mark `#gem1` for `#gemk`
-// (the seven gem marks of content/elements/gems.svg), so every colour keeps its
-// gem's shape as well as its hue.
+// path under match/images/candy/ (candy/balloon_1.svg: match/images/candy/balloon_1.png). A file
+// `<stem>_N.svg` is drawn in candy colour 1 and makes the seven frames <stem>_1.png … <stem>_7.png: for
+// colour k the tones of colour 1 are swapped for those of colour k and the mark `#gem1` for `#gemk` (the
+// seven gem marks of content/elements/gems.svg), so every colour keeps its gem's shape as well as its hue.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,7 +171,8 @@ SvgResult drawSvgElements(Sheet& sheet, const std::string& contentDir) {
     const std::vector<std::string> marks = gemMarks(readFile(dir / "gems.svg"));
     std::vector<fs::path> sources;
     for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
-        if (entry.path().extension() == ".svg" && entry.path() != dir / "gems.svg") sources.push_back(entry.path());
+        if (entry.path().extension() == ".svg" && entry.path() != dir / "gems.svg")
+            sources.push_back(entry.path());
     std::sort(sources.begin(), sources.end());
 
     const fs::path scratch = fs::temp_directory_path() / ("glimmerby-assets-" + std::to_string(getpid()));
@@ -182,8 +182,10 @@ SvgResult drawSvgElements(Sheet& sheet, const std::string& contentDir) {
         const std::string stem = source.stem().string();
         const fs::path rel = source.lexically_relative(dir).parent_path();
         std::string folder = "match/images/candy/elem/";
-        if (!rel.empty() && *rel.begin() == "candy") folder = "match/images/" + rel.generic_string() + "/";
-        else if (!rel.empty()) folder += rel.generic_string() + "/";
+        if (!rel.empty() && *rel.begin() == "candy")
+            folder = "match/images/" + rel.generic_string() + "/";
+        else if (!rel.empty())
+            folder += rel.generic_string() + "/";
         // Scratch files are named after their frames, which are unique.
         auto scratchFile = [&scratch](std::string frame, const char* ext) {
             std::replace(frame.begin(), frame.end(), '/', '_');

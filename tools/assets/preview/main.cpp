@@ -4,18 +4,20 @@
 // few score labels, offscreen into a PNG, so the art can be judged by eye.
 //
 //   glimmerby-content-preview --out preview.png [--assets DIR] [--carpet | --effects | --elements]
+//   glimmerby-content-preview --element-sheet NAME --out docs/elements-NAME.png
 //
 // --carpet draws carpets and bubbles of uneven shapes instead; --effects draws
 // every blast effect as a strip of five moments, from its first frame to its last;
 // --elements every element document, as a board shows it; --hud the play screen
-// around a board, --praise its banners, flying star and character.
-#include <algorithm>
+// around a board, --praise its banners, flying star and character; --element-sheet
+// one family group's contact sheet (every document of the group enlarged at rest,
+// then the key frames of its animations or its colours and levels at play size).
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "Dialogs.h"
+#include "Elements.h"
 #include "Hud.h"
 #include "board/BorderSprite.h"
 #include "engine/Director.h"
@@ -308,36 +310,6 @@ Scene* buildEffectScene() {
     return scene;
 }
 
-// One element document: each named animation a row, at its first frame, a quarter,
-// the middle, three quarters and its last frame, so a designer sees what it tells.
-Scene* buildMomentScene(const std::string& name) {
-    const std::string doc = "match/elems/" + name + ".csb";
-    Scene* scene = Scene::create();
-    scene->addChild(LayerColor::create(Color4B(30, 26, 60, 255)));
-    RefPtr<Timeline> probe = LayoutLoader::createTimeline(doc);
-    if (!probe) return scene;
-    std::vector<AnimationInfo> anims = probe->getAnimationInfos();
-    const int perColumn = 7;
-    const int columns = (static_cast<int>(anims.size()) + perColumn - 1) / perColumn;
-    const float columnWidth = 1280.0f / static_cast<float>(std::max(columns, 1));
-    const float scale = std::min(1.0f, columnWidth / 700.0f);
-    for (size_t i = 0; i < anims.size(); ++i) {
-        const float x0 = columnWidth * static_cast<float>(i / perColumn) + 120.0f * scale;
-        const float y = 720.0f - 100.0f * (static_cast<float>(i % perColumn) + 0.5f);
-        Label* title = Label::createWithSystemFont(anims[i].name, "", 14);
-        title->setPosition(x0 - 60.0f * scale, y + 40.0f);
-        scene->addChild(title);
-        const int length = anims[i].endIndex - anims[i].startIndex;
-        for (int k = 0; k < 5; ++k) {
-            Node* body = element(doc, 2, anims[i].name.c_str(), length * k / 4);
-            body->setScale(body->getScaleX() * scale);
-            body->setPosition(x0 + static_cast<float>(k) * 110.0f * scale, y);
-            scene->addChild(body);
-        }
-    }
-    return scene;
-}
-
 // Every element document of the element table, in a grid.
 Scene* buildElementScene() {
     const char* const docs[] = {
@@ -370,14 +342,17 @@ int main(int argc, char** argv) {
     std::string assets = GLIMMERBY_ASSET_DIR;
     bool hud = false, praise = false;
     bool carpets = false, effects = false, elements = false, dialogs = false;
-    std::string moments;  // --moments NAME: one element document's animations
-    std::string dialog;   // --dialogs NAME: that one only
+    std::string dialog;  // --dialogs NAME: that one only
+    std::string sheet;   // --element-sheet NAME
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help")) {
             std::puts(
                 "usage: glimmerby-content-preview [--out F.png] [--assets DIR] [--hud [--praise] | --carpet "
                 "| --effects | "
-                "--elements | --moments ELEMENT | --dialogs [NAME]]");
+                "--elements | --dialogs [NAME] | --element-sheet NAME]");
+            std::string names;
+            for (const std::string& n : preview::elementSheetNames()) names += " " + n;
+            std::printf("element sheets:%s\n", names.c_str());
             return 0;
         }
         if (!std::strcmp(argv[i], "--hud")) {
@@ -390,11 +365,11 @@ int main(int argc, char** argv) {
             effects = true;
         } else if (!std::strcmp(argv[i], "--elements")) {
             elements = true;
-        } else if (!std::strcmp(argv[i], "--moments") && i + 1 < argc) {
-            moments = argv[++i];
         } else if (!std::strcmp(argv[i], "--dialogs")) {
             dialogs = true;
             if (i + 1 < argc && argv[i + 1][0] != '-') dialog = argv[++i];
+        } else if (!std::strcmp(argv[i], "--element-sheet") && i + 1 < argc) {
+            sheet = argv[++i];
         } else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
             out = argv[++i];
         } else if (!std::strcmp(argv[i], "--assets") && i + 1 < argc) {
@@ -423,13 +398,24 @@ int main(int argc, char** argv) {
     if (dialogs)
         for (const char* sheet : {"match/images/img_ui.plist", "match/images/img_dialog.plist"})
             if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) return 1;
-    Scene* first = hud                ? preview::buildHudScene(praise)
-                   : dialogs          ? preview::buildDialogScene(dialog)
-                   : carpets          ? buildCarpetScene()
-                   : effects          ? buildEffectScene()
-                   : elements         ? buildElementScene()
-                   : !moments.empty() ? buildMomentScene(moments)
-                                      : buildScene();
+    if (!sheet.empty()) {
+        Scene* page = preview::buildElementSheet(sheet);
+        if (!page) {
+            std::fprintf(stderr, "glimmerby-content-preview: no element sheet '%s' (see --help)\n",
+                         sheet.c_str());
+            return 2;
+        }
+        engine::Director::getInstance()->runWithScene(page);
+        const int rc = application->run();
+        engine::Director::getInstance()->end();
+        return rc;
+    }
+    Scene* first = hud        ? preview::buildHudScene(praise)
+                   : dialogs  ? preview::buildDialogScene(dialog)
+                   : carpets  ? buildCarpetScene()
+                   : effects  ? buildEffectScene()
+                   : elements ? buildElementScene()
+                              : buildScene();
     engine::Director::getInstance()->runWithScene(first);
     const int rc = application->run();
     engine::Director::getInstance()->end();
