@@ -329,6 +329,42 @@ TEST_F(ElementLookups, EveryFamilyFindsTheChildrenAndAnimationsItAsksFor) {
     }
 }
 
+// Timelines a family runs on a node of its element (a chandelier's drops, a door's
+// locks, a candle's flames): every node their tracks move is below that node.
+TEST_F(ElementLookups, TimelinesRunOnAnElementsPartsFindWhatTheyMove) {
+    struct Part {
+        std::string document, node, timeline;
+    };
+    std::vector<Part> parts;
+    for (const char* glint : {"a", "b", "c"})
+        parts.push_back(
+            {"match/elems/chandelier.csb", glint, std::string("match/elems/chandelier_") + glint + ".csb"});
+    for (const std::string& lock : numbered("lock", 1, 5))
+        parts.push_back({"match/elems/door.csb", lock, "match/elems/door_lock.csb"});
+    for (const std::string& fire : numbered("fire", 1, 3))
+        parts.push_back({"match/elems/candle.csb", fire, "match/elems/candle_fire.csb"});
+    for (const Part& part : parts) {
+        SCOPED_TRACE(part.document + " " + part.node + " " + part.timeline);
+        engine::RefPtr<engine::Node> root = engine::LayoutLoader::createNode(part.document);
+        ASSERT_TRUE(root);
+        engine::Node* host = pro::Util::getChildByName(root.get(), part.node);
+        ASSERT_NE(host, nullptr);
+        engine::RefPtr<engine::Timeline> timeline = engine::LayoutLoader::createTimeline(part.timeline);
+        ASSERT_TRUE(timeline);
+        ASSERT_FALSE(timeline->getTracks().empty());
+        for (const engine::TimelineTrack& track : timeline->getTracks()) {
+            engine::Node* node = host;
+            std::string path;
+            for (const std::string& name : track.nodePath) {
+                path += "/" + name;
+                node = node ? node->getChildByName(name) : nullptr;
+            }
+            EXPECT_NE(node, nullptr) << "nothing at " << part.node << path;
+        }
+        root->cleanup();
+    }
+}
+
 // Every name-like literal of src/candies and src/board is a name the table above
 // checks, or one of the few that name nothing in a document: a family that starts
 // to look up a new name fails here until its documents are checked for it.
