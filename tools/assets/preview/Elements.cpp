@@ -131,9 +131,13 @@ void plate(Node* parent, Vec2 topLeft, int w, int h, float scale) {
 }
 
 // Places an element so that its anchor cell is the top-left cell of the box.
+// Tables, doors and umbrellas stand at the middle of their cells, as the game puts them.
 void place(Node* parent, Node* b, const Entry& e, Vec2 topLeft, float scale) {
     plate(parent, topLeft, e.columns, e.rows, scale);
-    b->setPosition(topLeft.x + kCell * scale * 0.5f, topLeft.y - kCell * scale * 0.5f);
+    const bool centred = e.doc == "table" || e.doc == "door" || e.doc.rfind("umbrella", 0) == 0;
+    const float across = centred ? static_cast<float>(e.columns) * 0.5f : 0.5f;
+    const float down = centred ? static_cast<float>(e.rows) * 0.5f : 0.5f;
+    b->setPosition(topLeft.x + kCell * scale * across, topLeft.y - kCell * scale * down);
     parent->addChild(b, 1);
 }
 
