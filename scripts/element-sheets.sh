@@ -7,13 +7,12 @@
 # GLIMMERBY_PREVIEW=path uses that glimmerby-content-preview instead of building one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preview=${GLIMMERBY_PREVIEW:-}
-if [[ -z "$preview" ]]; then
-  bash scripts/bootstrap.sh --sdl
-  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERBY_SDL=ON >/dev/null
-  cmake --build build/release -j "$(nproc)" --target glimmerby-content-preview
-  preview=build/release/tools/assets/glimmerby-content-preview
-fi
+preview=${GLIMMERBY_PREVIEW:-build/release/tools/assets/glimmerby-content-preview}
+[[ -n "${GLIMMERBY_PREVIEW:-}" ]] || {
+  bash scripts/bootstrap.sh --sdl &&
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERBY_SDL=ON >/dev/null &&
+    cmake --build build/release -j "$(nproc)" --target glimmerby-content-preview
+}
 export SDL_VIDEODRIVER=offscreen
 groups=$("$preview" --help | sed -n 's/^element sheets: //p')
 [[ -n "$groups" ]] || { echo "element-sheets: $preview names no element sheets" >&2; exit 1; }

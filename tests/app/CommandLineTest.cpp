@@ -48,6 +48,10 @@ TEST(CommandLine, BadArgumentsGetExitCodeTwoAndOneLineNamingThem) {
         {{assets, "--check", "--out", dir + "/missing"},
          2,
          "glimmerby-assets: --out " + dir + "/missing is not a folder"},
+        {{assets, "--content"}, 2, "glimmerby-assets: --content needs a folder"},
+        {{assets, "--content", dir + "/missing", "--check", "--out", dir},
+         2,
+         "glimmerby-assets: --content " + dir + "/missing is not a folder with the drawings in elements/"},
         {{levelcheck, ""}, 2, "glimmerby-levelcheck: an empty name is no file or folder"},
         {{levelcheck, "--json"}, 2, "glimmerby-levelcheck: no file or folder to check"},
     };

@@ -91,6 +91,12 @@ std::string recoloured(std::string svg, int colour, const std::vector<std::strin
     return svg;
 }
 
+// A drawing `<stem>_N.svg`, made in the seven candy colours.
+bool inColours(const fs::path& source) {
+    const std::string stem = source.stem().string();
+    return stem.size() > 2 && stem.compare(stem.size() - 2, 2, "_N") == 0;
+}
+
 bool readPng(const fs::path& file, Canvas* out) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -160,6 +166,42 @@ SvgResult drawSvgElements(Sheet& sheet, const std::string& contentDir) {
         std::fprintf(stderr, "glimmerby-assets: no folder %s with the element drawings\n", dir.c_str());
         return SvgResult::Failed;
     }
+    const std::vector<std::string> marks = gemMarks(readFile(dir / "gems.svg"));
+    std::vector<fs::path> sources;
+    for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
+        if (entry.path().extension() == ".svg" && entry.path() != dir / "gems.svg")
+            sources.push_back(entry.path());
+    std::sort(sources.begin(), sources.end());
+
+    // A drawing in the seven colours must carry its gem's mark and colour 1's
+    // tones: without them its colours would differ in hue alone, or not at all.
+    bool sound =
+        marks.size() == 8 && std::all_of(marks.begin() + 1, marks.end(), [](auto& m) { return !m.empty(); });
+    if (!sound)
+        std::fprintf(stderr, "glimmerby-assets: %s lacks one of the marks gem1 ... gem7\n",
+                     (dir / "gems.svg").c_str());
+    for (const fs::path& source : sources) {
+        if (!inColours(source)) continue;
+        const std::string svg = lower(readFile(source));
+        if (svg.find("\"#gem1\"") == std::string::npos) {
+            std::fprintf(stderr,
+                         "glimmerby-assets: %s shows no gem mark (#gem1): a drawing in the seven colours "
+                         "carries its colour's shape too\n",
+                         source.c_str());
+            sound = false;
+        }
+        const auto& tones = paletteTones();
+        if (std::none_of(tones.begin(), tones.end(), [&svg](const PaletteTone& t) {
+                return svg.find(hex(t.of(1))) != std::string::npos;
+            })) {
+            std::fprintf(stderr,
+                         "glimmerby-assets: %s uses none of colour 1's tones, so its seven colours would all "
+                         "look the same\n",
+                         source.c_str());
+            sound = false;
+        }
+    }
+    if (!sound) return SvgResult::Failed;
     const std::string program = rsvgProgram();
     if (program.empty()) {
         std::fprintf(stderr,
@@ -168,13 +210,6 @@ SvgResult drawSvgElements(Sheet& sheet, const std::string& contentDir) {
                      dir.c_str());
         return SvgResult::NoRenderer;
     }
-    const std::vector<std::string> marks = gemMarks(readFile(dir / "gems.svg"));
-    std::vector<fs::path> sources;
-    for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
-        if (entry.path().extension() == ".svg" && entry.path() != dir / "gems.svg")
-            sources.push_back(entry.path());
-    std::sort(sources.begin(), sources.end());
-
     const fs::path scratch = fs::temp_directory_path() / ("glimmerby-assets-" + std::to_string(getpid()));
     fs::create_directories(scratch, ec);
     std::vector<Job> jobs;
@@ -191,8 +226,7 @@ SvgResult drawSvgElements(Sheet& sheet, const std::string& contentDir) {
             std::replace(frame.begin(), frame.end(), '/', '_');
             return scratch / (frame + ext);
         };
-        const bool colours = stem.size() > 2 && stem.compare(stem.size() - 2, 2, "_N") == 0;
-        if (!colours) {
+        if (!inColours(source)) {
             const std::string frame = folder + stem + ".png";
             jobs.push_back({frame, source, scratchFile(frame, "")});
             continue;

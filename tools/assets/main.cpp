@@ -43,20 +43,15 @@ int main(int argc, char** argv) {
             check = true;
             continue;
         }
-        if (!std::strcmp(argv[i], "--content")) {
+        std::string* folder = !std::strcmp(argv[i], "--out")       ? &out
+                              : !std::strcmp(argv[i], "--content") ? &content
+                                                                   : nullptr;
+        if (folder) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                std::fprintf(stderr, "glimmerby-assets: --content needs a folder (try --help)\n");
+                std::fprintf(stderr, "glimmerby-assets: %s needs a folder (try --help)\n", argv[i]);
                 return 2;
             }
-            content = argv[++i];
-            continue;
-        }
-        if (!std::strcmp(argv[i], "--out")) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                std::fprintf(stderr, "glimmerby-assets: --out needs a folder (try --help)\n");
-                return 2;
-            }
-            out = argv[++i];
+            *folder = argv[++i];
             continue;
         }
         std::fprintf(stderr, "glimmerby-assets: unknown option '%s' (try --help)\n", argv[i]);
@@ -68,6 +63,12 @@ int main(int argc, char** argv) {
     if ((check || std::filesystem::exists(out, ec)) && !folder) {
         std::fprintf(stderr, "glimmerby-assets: --out %s is not a folder%s\n", out.c_str(),
                      check ? " to compare with" : "");
+        return 2;
+    }
+    if (!std::filesystem::is_directory(std::filesystem::path(content) / "elements", ec)) {
+        std::fprintf(stderr,
+                     "glimmerby-assets: --content %s is not a folder with the drawings in elements/\n",
+                     content.c_str());
         return 2;
     }
     art::Output output(out, check);

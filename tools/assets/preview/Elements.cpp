@@ -187,11 +187,12 @@ float row(Node* scene, const Entry& e, float top) {
 }
 
 // Every picture drawn for the elements (the frames of the element sheet under
-// match/images/candy/elem/, the balloons and the coloured padlocks), at play
+// match/images/candy/elem/, the balloons, coloured padlocks, colour rugs, stones and statues), at play
 // size, with its name; `page` 1 or 2.
 Scene* pictureSheet(int page) {
     const std::string atlas = FileUtils::getInstance()->getStringFromFile("match/images/img_candy.plist");
-    const std::regex frame(R"re("(match/images/candy/(elem/[^"]+|balloon_\d|padlock/ColorLock_\d)\.png)")re");
+    const std::regex frame(
+        R"re("(match/images/candy/(elem/[^"]+|balloon_\d|padlock/ColorLock_\d|DyeRug_\d|Stone_\d|statue_\d)\.png)")re");
     std::vector<std::string> names;
     for (auto it = std::sregex_iterator(atlas.begin(), atlas.end(), frame); it != std::sregex_iterator();
          ++it)
