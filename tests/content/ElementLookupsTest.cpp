@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -363,6 +365,63 @@ TEST_F(ElementLookups, TimelinesRunOnAnElementsPartsFindWhatTheyMove) {
         }
         root->cleanup();
     }
+}
+
+// What a document's nodes show at one frame: every node's path with its place,
+// turn, scale, opacity, colour and visibility.
+std::map<std::string, std::vector<float>> poseAt(engine::Node* root, engine::Timeline* timeline, int frame) {
+    timeline->gotoFrameAndPause(frame);
+    std::map<std::string, std::vector<float>> pose;
+    std::function<void(engine::Node*, const std::string&)> visit = [&](engine::Node* node,
+                                                                       const std::string& path) {
+        const engine::Color3B c = node->getColor();
+        pose[path] = {node->getPosition().x,   node->getPosition().y,
+                      node->getRotation(),     node->getScaleX(),
+                      node->getScaleY(),       static_cast<float>(node->getOpacity()),
+                      static_cast<float>(c.r), static_cast<float>(c.g),
+                      static_cast<float>(c.b), node->isVisible() ? 1.0f : 0.0f};
+        int i = 0;
+        for (engine::Node* child : node->getChildren())
+            visit(child, path + "/" + child->getName() + "#" + std::to_string(i++));
+    };
+    visit(root, "");
+    return pose;
+}
+
+// The animations the families play looping end as they start, so that no pass
+// jumps: a pose that shared its last frame with the next animation showed that
+// one's parts (a pile of books, a paper box's layers) once a pass.
+TEST_F(ElementLookups, EveryLoopingAnimationEndsAsItStarts) {
+    const std::set<std::string> looping = {
+        "normal",   "heat",      "alarm",       "working",    "active",        "lighting",
+        "move_top", "move_left", "move_bottom", "move_right", "extra1_nobear", "extra1_withbear",
+        "extra2",   "extra3",    "extra4",      "extra5",     "go1",           "go2",
+        "go3",      "go4",       "go5"};
+    int checked = 0;
+    for (const std::string& doc : contenttest::documentsUnder("match/elems")) {
+        engine::Timeline* timeline = nullptr;
+        engine::RefPtr<engine::Node> root = engine::LayoutLoader::createNodeWithTimeline(doc, &timeline);
+        ASSERT_TRUE(root) << doc;
+        if (!timeline) continue;
+        engine::RefPtr<engine::Timeline> keep = timeline;
+        root->runAction(timeline);
+        for (const engine::AnimationInfo& anim : timeline->getAnimationInfos()) {
+            if (!looping.count(anim.name)) continue;
+            SCOPED_TRACE(doc + " " + anim.name);
+            const auto first = poseAt(root.get(), timeline, anim.startIndex);
+            const auto last = poseAt(root.get(), timeline, anim.endIndex);
+            for (const auto& [path, values] : first)
+                for (size_t k = 0; k < values.size(); ++k) {
+                    float change = values[k] - last.at(path)[k];
+                    if (k == 2)
+                        change = std::remainder(change, 360.0f);  // a whole turn ends where it started
+                    EXPECT_NEAR(change, 0.0f, 0.01f) << path << " property " << k;
+                }
+            ++checked;
+        }
+        root->cleanup();
+    }
+    EXPECT_GE(checked, 60);
 }
 
 // Every name-like literal of src/candies and src/board is a name the table above
