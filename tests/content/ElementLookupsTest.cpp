@@ -532,6 +532,7 @@ TEST_F(ElementsOnStage, EveryKindStartsAndLoopsWithoutALoggedLine) {
             EXPECT_TRUE(element->timeline->isPlaying() && element->timeline->isLooping());
             ++looping;
         }
+        element->onExitBoard();  // as a board lets its elements go: a mouse box gives back its mouse
         element->removeFromParentAndCleanup(true);
     }
     EXPECT_GE(looping, 40);
