@@ -30,6 +30,7 @@ struct Entry {
     int columns = 1, rows = 1;               // cells it covers
     float divisor = 90;                      // the body's artwork cell
     std::vector<std::string> variants = {};  // other documents, or "#k" for colour k
+    bool atTopLeft = false;                  // the layer puts it at its top-left cell (curtains, block areas)
 };
 
 struct Group {
@@ -72,7 +73,7 @@ const std::vector<Group>& groups() {
            90,
            {"umbrella_1", "umbrella_2", "umbrella_3", "umbrella_51", "umbrella_52", "umbrella_61",
             "umbrella_62", "umbrella_70"}}}},
-        {"areas", {{"curtain", 2, 3, 3}, {"block_area", 2, 4, 3, 100}}},
+        {"areas", {{"curtain", 2, 3, 3, 90, {}, true}, {"block_area", 2, 4, 3, 100, {}, true}}},
     };
     return all;
 }
@@ -130,14 +131,14 @@ void plate(Node* parent, Vec2 topLeft, int w, int h, float scale) {
         }
 }
 
-// Places an element so that its anchor cell is the top-left cell of the box.
-// Tables, doors and umbrellas stand at the middle of their cells, as the game puts them.
+// Places an element on a box of its cells as the play layer does: a curtain or a
+// block area at the middle of its top-left cell, any other element at the middle
+// of the cells it covers.
 void place(Node* parent, Node* b, const Entry& e, Vec2 topLeft, float scale) {
     plate(parent, topLeft, e.columns, e.rows, scale);
-    const bool centred = e.doc == "table" || e.doc == "door" || e.doc.rfind("umbrella", 0) == 0;
-    const float across = centred ? static_cast<float>(e.columns) * 0.5f : 0.5f;
-    const float down = centred ? static_cast<float>(e.rows) * 0.5f : 0.5f;
-    b->setPosition(topLeft.x + kCell * scale * across, topLeft.y - kCell * scale * down);
+    const float columns = e.atTopLeft ? 1.0f : static_cast<float>(e.columns);
+    const float rows = e.atTopLeft ? 1.0f : static_cast<float>(e.rows);
+    b->setPosition(topLeft.x + kCell * scale * 0.5f * columns, topLeft.y - kCell * scale * 0.5f * rows);
     parent->addChild(b, 1);
 }
 
