@@ -13,6 +13,7 @@
 #include "candies/ColorFamilyCandySprite.h"
 #include "candies/RainbowCandySprite.h"
 #include "candies/StripedCandySprite.h"
+#include "engine/Sprite.h"
 #include "support/Util.h"
 
 namespace {
@@ -312,6 +313,30 @@ TEST_F(UmbrellaTest, AnUmbrellaFillsOnePiecePerNeededColourAndThenBlastsTheBoard
     EXPECT_EQ(level->targets[0].remaining, 0);
     expectCountersDown();
     EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
+}
+
+}  // namespace
+
+namespace {
+
+// The board places a 2 x 2 element at the middle of its four cells; its picture
+// must be drawn round that point, or it lies half a cell over its neighbours.
+TEST_F(BigElementTest, EachPictureCoversItsOwnFourCells) {
+    for (const int id : {kTableId, kDoorId, kUmbrellaId}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(loadWith(5, 5, {{1, 1, layoutCode(id, id == kUmbrellaId ? 51 : 3)}}, 0, 0));
+        CandySprite* master = candyAt(1, 1);
+        ASSERT_NE(master, nullptr);
+        ASSERT_NE(master->body, nullptr);
+        auto* picture = dynamic_cast<engine::Sprite*>(pro::Util::getChildByName(master->body, "main"));
+        ASSERT_NE(picture, nullptr);
+        const engine::Size size = picture->getContentSize();
+        const engine::Vec2 middle =
+            picture->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
+        const engine::Vec2 cells = master->getParent()->convertToWorldSpace(board->getCellPos(1.5f, 1.5f));
+        EXPECT_NEAR(middle.x, cells.x, 1.0f);
+        EXPECT_NEAR(middle.y, cells.y, 1.0f);
+    }
 }
 
 }  // namespace

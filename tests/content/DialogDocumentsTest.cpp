@@ -35,17 +35,9 @@ void forEachNode(engine::Node* node, const std::function<void(engine::Node*)>& v
     for (engine::Node* child : node->getChildren()) forEachNode(child, visit);
 }
 
-class DialogDocuments : public testing_support::SceneFixture {
+class DialogDocuments : public contenttest::ShippedSceneFixture {
 protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        std::string failed;
-        ASSERT_TRUE(assets_.use({std::begin(kSheets), std::end(kSheets)}, &failed)) << failed;
-    }
-    void TearDown() override {
-        assets_.restore();
-        SceneFixture::TearDown();
-    }
+    DialogDocuments() : ShippedSceneFixture({std::begin(kSheets), std::end(kSheets)}) {}
     // The dialog's root in the scene; `timeline` (when asked for) runs on it, not started.
     engine::Node* open(const std::string& name, engine::Timeline** timeline = nullptr) {
         engine::Timeline* own = nullptr;
@@ -58,9 +50,6 @@ protected:
         }
         return root;
     }
-
-private:
-    contenttest::ShippedAssets assets_;
 };
 
 TEST_F(DialogDocuments, TheCompleteDialogChangesItsCountersOnceWhileItCloses) {

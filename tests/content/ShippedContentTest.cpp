@@ -138,15 +138,6 @@ std::string format(const std::string& pattern, int value) {
                                    : pattern.substr(0, at) + std::to_string(value) + pattern.substr(at + 2);
 }
 
-std::vector<std::string> documentsUnder(const std::string& folder) {
-    std::vector<std::string> out;
-    const std::filesystem::path root(kAssets);
-    for (const auto& e : std::filesystem::recursive_directory_iterator(root / folder))
-        if (e.path().extension() == ".csb") out.push_back(std::filesystem::relative(e.path(), root).string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 engine::Node* findPath(engine::Node* node, const std::string& path) {
     std::stringstream in(path);
     std::string name;
@@ -172,7 +163,7 @@ private:
 };
 
 TEST_F(ShippedContent, EveryDocumentBuildsWithoutALoggedLine) {
-    const std::vector<std::string> docs = documentsUnder("match");
+    const std::vector<std::string> docs = contenttest::documentsUnder("match");
     ASSERT_GE(docs.size(), 50u);
     for (const std::string& doc : docs) {
         SCOPED_TRACE(doc);
