@@ -40,7 +40,6 @@ bool drawParticles(Output& out);
 bool drawCarpet(Sheet& sheet, Output& out);  // the pictures of particle systems (files)
 bool drawBoard(Output& out);                 // plates, border pieces, walls, belts, rails, markers (files)
 bool drawFont(Output& out);
-void drawElements(Sheet& sheet);  // first tokens of the element families drawn later
 // match/images/icon/: one per kind of goal. A goal that counts a piece shows that
 // piece's own picture from the element sheet `candy` (drawn first), so the icon
 // follows the piece when its picture is redrawn; the others get a badge.

@@ -1,6 +1,7 @@
-// First-version tokens for the element families that get their own art later:
-// one badge per element in a colour of its own with a plain white sign, so every
-// element of the table shows something on the board until its family is drawn.
+// Badges for the goal icons of pieces that have no one picture of their own (a
+// carpet is drawn from its edges, a block area is an outline around candies), and
+// the goal icons of every other piece, taken from the piece's own picture. The
+// elements themselves are drawn as SVG files (content/elements, ArtSvg.cpp).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -111,48 +112,13 @@ Canvas token(const Token& t) {
 
 const std::vector<Token>& elementTokens() {
     static const std::vector<Token> tokens = {
-        {"mark", rgb(250, 200, 60), Sign::Star, 1, 1, true},
-        {"timebomb", rgb(70, 70, 84), Sign::Ring, 1, 1, true},
-        {"padlock", rgb(150, 150, 160), Sign::Box},
-        {"lawnmower", rgb(90, 170, 80), Sign::Arrow},
-        {"book", rgb(170, 90, 50), Sign::Bars},
-        {"bear", rgb(200, 160, 100), Sign::Box},
-        {"teddy", rgb(160, 110, 70), Sign::Dot, 1, 1, true},
-        {"cup", rgb(230, 230, 240), Sign::Bell},
-        {"chandelier", rgb(250, 220, 120), Sign::Diamond, 1, 1, true},
-        {"mirror", rgb(170, 210, 240), Sign::Diamond},
-        {"lamp", rgb(250, 230, 140), Sign::Dot, 1, 1, true},
-        {"purplebox", rgb(140, 70, 190), Sign::Box},
-        {"candle", rgb(240, 150, 80), Sign::Triangle},
-        {"cuckoo", rgb(150, 100, 60), Sign::Bell},
-        {"harp", rgb(220, 180, 80), Sign::Note},
-        {"telephone", rgb(220, 60, 60), Sign::Bell},
-        {"button", rgb(230, 90, 90), Sign::Dot, 1, 1, true},
-        {"mousebox", rgb(180, 150, 110), Sign::Dots},
-        {"mouse", rgb(170, 170, 180), Sign::Dot, 1, 1, true},
-        {"music", rgb(80, 120, 220), Sign::Note, 1, 1, true},
-        {"train", rgb(200, 50, 50), Sign::Arrow},
-        {"wagon", rgb(60, 110, 200), Sign::Box},
-        {"station", rgb(120, 120, 130), Sign::Bars},
-        {"ticket", rgb(240, 200, 90), Sign::Dots},
         {"carpet_roll", rgb(196, 40, 62), Sign::Ring, 1, 1, true},
-        {"alternator", rgb(90, 200, 200), Sign::Wave},
-        {"chain", rgb(130, 130, 140), Sign::Ring},
-        {"table", rgb(170, 110, 60), Sign::Dots, 2, 2},
-        {"door", rgb(130, 80, 40), Sign::Box, 2, 2},
-        {"umbrella", rgb(90, 160, 230), Sign::Triangle, 2, 2},
-        {"curtain", rgb(170, 40, 70), Sign::Bars, 3, 3},
         {"block_area", rgb(90, 100, 140), Sign::Box, 4, 3},
     };
     return tokens;
 }
 
 }  // namespace
-
-void drawElements(Sheet& sheet) {
-    for (const Token& t : elementTokens())
-        sheet.add(std::string("match/images/candy/elem/") + t.name + ".png", token(t));
-}
 
 // The picture `from` shrunk (or grown) to fit a size x size square, centred,
 // each target pixel the average of the source pixels it covers (weighted by

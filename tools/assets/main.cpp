@@ -76,7 +76,6 @@ int main(int argc, char** argv) {
     art::drawCandies(candy);
     art::drawSpecials(candy);
     art::drawEffects(candy);
-    art::drawElements(candy);
     switch (art::drawSvgElements(candy, content)) {
         case art::SvgResult::Drawn:
             break;
