@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -309,24 +310,34 @@ void Timeline::bind() {
                      [](const BoundEvent& a, const BoundEvent& b) { return a.frame < b.frame; });
 }
 
-void Timeline::applyPose(bool force) {
-    for (Binding& b : bindings_) applyBinding(b, position_, force);
+void Timeline::applyPose(bool force, bool tweens) {
+    for (Binding& b : bindings_) applyBinding(b, position_, force, tweens);
 }
 
 // A track is applied by regions: before its first keyframe (-1, the first value
 // holds), between keyframe k and k + 1 (k), after the last (its index). Values
 // that switch, and the held ends, are set once when their region is entered, so
 // that the game may change the property in between; eased values are set on
-// every step inside their segment.
-void Timeline::applyBinding(Binding& binding, double position, bool force) {
+// every step inside their segment. When nothing is drawn the eased values are
+// left out; the held and switched ones are set as when drawing.
+void Timeline::applyBinding(Binding& binding, double position, bool force, bool tweens) {
     const std::vector<TimelineKeyframe>& keys = binding.track->keyframes;
     const TimelineProperty property = binding.track->property;
     const int last = static_cast<int>(keys.size()) - 1;
-    int k = -1;
-    for (int i = 0; i <= last && keys[i].frame <= position + kFrameEpsilon; ++i) k = i;
+    // Most steps stay in the region of the last one.
+    auto inRegion = [&](int region) {
+        return (region < 0 || keys[region].frame <= position + kFrameEpsilon) &&
+               (region >= last || keys[region + 1].frame > position + kFrameEpsilon);
+    };
+    int k = binding.appliedKey;
+    if (k < -1 || k > last || !inRegion(k)) {
+        k = -1;
+        for (int i = 0; i <= last && keys[i].frame <= position + kFrameEpsilon; ++i) k = i;
+    }
     const bool tween = k >= 0 && k < last && !timelinePropertyIsDiscrete(property);
     if (!tween && !force && binding.appliedKey == k) return;
     binding.appliedKey = k;
+    if (tween && !force && !tweens) return;
 
     float v[3];
     const TimelineKeyframe& from = keys[std::max(k, 0)];
@@ -428,6 +439,7 @@ void Timeline::step(float dt) {
     if (advance <= 0.0) return;
     const RefPtr<Timeline> keepAlive(this);  // a callback may drop the last other reference
     const uint64_t generation = generation_;
+    const bool tweens = !Director::getInstance()->isNothingDrawn();
     for (int pass = 0; pass < kMaxPassesPerStep; ++pass) {
         if (wrapPending_) {
             wrapPending_ = false;
@@ -437,13 +449,13 @@ void Timeline::step(float dt) {
         const double next = snapToFrame(position_ + advance);
         if (next + kFrameEpsilon < endFrame_) {
             position_ = next;
-            applyPose(false);
+            applyPose(false, tweens);
             fireEventsUpTo(wholeFrame(next), generation);
             return;
         }
         advance = next - endFrame_;
         position_ = endFrame_;
-        applyPose(false);
+        applyPose(false, tweens);
         if (!fireEventsUpTo(endFrame_, generation)) return;
         if (!loop_) {
             // Ended before the callbacks run, so that they may start anything anew.

@@ -218,8 +218,10 @@ private:
     const AnimationInfo* findAnimation(const std::string& name) const;
     void bind();
     Node* resolve(const std::vector<std::string>& path, bool* viaFallback) const;
-    void applyPose(bool force);
-    void applyBinding(Binding& binding, double position, bool force);
+    // `tweens` false: eased values between keyframes are left out (nothing is
+    // drawn); held and switched values are still set as their regions are entered.
+    void applyPose(bool force, bool tweens = true);
+    void applyBinding(Binding& binding, double position, bool force, bool tweens);
     // Fires the events of frames [eventCursor_, frame]; false when a callback
     // changed the playback or stopped the timeline.
     bool fireEventsUpTo(int frame, uint64_t generation);

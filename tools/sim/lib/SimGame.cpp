@@ -153,6 +153,8 @@ bool SimGame::start(const CommonOptions& options, std::ostream* trace, std::stri
 
     engine::Director* director = engine::Director::getInstance();
     director->reset();
+    // Without a renderer nobody sees the game: its pictures' upkeep is left out.
+    director->setNothingDrawn(director->getRenderer() == nullptr);
     scene_ = engine::Scene::create();
     director->runWithScene(scene_);
     director->stepFrames(1);  // the scene enters
