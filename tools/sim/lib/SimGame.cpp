@@ -149,6 +149,8 @@ bool SimGame::start(const CommonOptions& options, std::ostream* trace, std::stri
     lastScore_ = 0;
     seed_ = options.seed;
     invariants_ = SimInvariants();
+    dialogsAnswered_.reset();
+    coverLooked_.reset();
     GameState::_isPaused = GameState::_isEnded = GameState::_isBonusTime = false;
 
     engine::Director* director = engine::Director::getInstance();
@@ -296,6 +298,11 @@ bool SimGame::finish(std::string* error) {
 
 void SimGame::answerDialogs() {
     if (!playScene_ || ended()) return;
+    // Answered dialogs stay answered and a closing one never opens again: with no
+    // dialog come or gone since the last look there is nothing new to answer.
+    const uint64_t changes = pro::Popup::getSceneChanges();
+    if (dialogsAnswered_ && *dialogsAnswered_ == changes) return;
+    dialogsAnswered_ = changes;
     auto firstTime = [this](engine::Ref* dialog) {
         for (const engine::RefPtr<engine::Ref>& seen : answered_)
             if (seen.get() == dialog) return false;
@@ -317,12 +324,16 @@ void SimGame::answerDialogs() {
         done->close();
 }
 
-bool SimGame::dialogCoversBoard() const {
+bool SimGame::dialogCoversBoard() {
     // A dialog swallows every touch until it is gone, also while it slides out; a
     // tutorial step lets the touches on its cells through.
+    const uint64_t changes = pro::Popup::getSceneChanges();
+    if (coverLooked_ && *coverLooked_ == changes) return covered_;
+    coverLooked_ = changes;
+    covered_ = false;
     for (engine::Node* child : playScene_->getChildren())
-        if (dynamic_cast<pro::Popup*>(child) && !dynamic_cast<TutorialDialog*>(child)) return true;
-    return false;
+        if (dynamic_cast<pro::Popup*>(child) && !dynamic_cast<TutorialDialog*>(child)) covered_ = true;
+    return covered_;
 }
 
 void SimGame::useSpoon(int row, int col) {
