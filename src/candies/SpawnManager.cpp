@@ -108,12 +108,16 @@ void SpawnManager::giveBack(int index, engine::Node* node, const char* what) {
     assert(!"a node went back to its pool twice");
 }
 
-void SpawnManager::preloadResources() {
+void SpawnManager::loadSheets() {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     for (const char* sheet :
          {"match/images/img_candy.plist", "match/images/img_mapnav.plist", "match/images/img_ui.plist",
           "match/images/img_dialog.plist", "match/images/img_hud.plist"})
         if (!frames->isSpriteFramesWithFileLoaded(sheet)) (void)frames->addSpriteFramesWithFile(sheet);
+}
+
+void SpawnManager::preloadResources() {
+    loadSheets();
     topUp(CandyType::Horizontal, 30);
     topUp(CandyType::Vertical, 30);
     topUp(CandyType::Minibomb, 30);

@@ -58,6 +58,8 @@ public:
     // Loads the element sheets and tops the burst pools up to their pre-created
     // counts (pools that already hold enough are left alone).
     void preloadResources();
+    // Only the sheets (each read once per process): what a player sees on the board.
+    static void loadSheets();
 
     // ---- elements
     // A new element of the type's class, autoreleased; null for types without one.

@@ -139,6 +139,8 @@ bool SimGame::start(const CommonOptions& options, std::ostream* trace, std::stri
     engine::setLogSink([](engine::LogLevel, const std::string&) {});
     engine::FileUtils::getInstance()->setSearchRoots(
         {options.assets.empty() ? std::string(GLIMMERBY_ASSET_DIR) : options.assets});
+    // The sheets the game loads as it starts: the board's pictures are found by name.
+    SpawnManager::loadSheets();
     checkInvariants_ = options.checkInvariants;
     maxFrames_ = static_cast<uint64_t>(std::llround(options.maxSeconds * 60.0));
     frames_ = 0;
