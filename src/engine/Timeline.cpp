@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -191,6 +192,7 @@ void Timeline::gotoFrameAndPlay(int startFrame, int endFrame, int currentFrame, 
     playing_ = true;
     everPlayed_ = true;
     wrapPending_ = false;
+    quietUntil_ = -1.0;
     ++generation_;
     playingAnimation_.clear();
     for (const AnimationInfo& a : animations_) {
@@ -211,6 +213,7 @@ void Timeline::gotoFrameAndPause(int frame) {
     playing_ = false;
     everPlayed_ = true;
     wrapPending_ = false;
+    quietUntil_ = -1.0;
     ++generation_;
     if (target_) applyPose(true);
 }
@@ -281,6 +284,7 @@ Node* Timeline::resolve(const std::vector<std::string>& path, bool* viaFallback)
 
 void Timeline::bind() {
     bindings_.clear();
+    quietUntil_ = -1.0;
     events_.clear();
     if (!target_) return;
     const std::vector<TimelineTrack>& tracks = *tracks_;
@@ -311,7 +315,21 @@ void Timeline::bind() {
 }
 
 void Timeline::applyPose(bool force, bool tweens) {
-    for (Binding& b : bindings_) applyBinding(b, position_, force, tweens);
+    double quiet = std::numeric_limits<double>::infinity();
+    for (Binding& b : bindings_) {
+        applyBinding(b, position_, force, tweens);
+        const std::vector<TimelineKeyframe>& keys = b.track->keyframes;
+        const size_t next = static_cast<size_t>(b.appliedKey + 1);
+        if (next < keys.size()) quiet = std::min(quiet, static_cast<double>(keys[next].frame));
+    }
+    // Drawing sets eased values on every step; otherwise nothing changes before
+    // the next keyframe of any track.
+    quietUntil_ = tweens ? -1.0 : quiet;
+}
+
+void Timeline::advancePose(bool tweens) {
+    if (position_ + kFrameEpsilon < quietUntil_) return;
+    applyPose(false, tweens);
 }
 
 // A track is applied by regions: before its first keyframe (-1, the first value
@@ -444,18 +462,19 @@ void Timeline::step(float dt) {
         if (wrapPending_) {
             wrapPending_ = false;
             position_ = startFrame_;
+            quietUntil_ = -1.0;
             eventCursor_ = startFrame_;
         }
         const double next = snapToFrame(position_ + advance);
         if (next + kFrameEpsilon < endFrame_) {
             position_ = next;
-            applyPose(false, tweens);
+            advancePose(tweens);
             fireEventsUpTo(wholeFrame(next), generation);
             return;
         }
         advance = next - endFrame_;
         position_ = endFrame_;
-        applyPose(false, tweens);
+        advancePose(tweens);
         if (!fireEventsUpTo(endFrame_, generation)) return;
         if (!loop_) {
             // Ended before the callbacks run, so that they may start anything anew.

@@ -222,6 +222,8 @@ private:
     // drawn); held and switched values are still set as their regions are entered.
     void applyPose(bool force, bool tweens = true);
     void applyBinding(Binding& binding, double position, bool force, bool tweens);
+    // A step's pose: skipped while no track can change (see quietUntil_).
+    void advancePose(bool tweens);
     // Fires the events of frames [eventCursor_, frame]; false when a callback
     // changed the playback or stopped the timeline.
     bool fireEventsUpTo(int frame, uint64_t generation);
@@ -240,6 +242,9 @@ private:
     bool loop_ = false;
     bool everPlayed_ = false;
     bool wrapPending_ = false;  // a looping range reached its end; the next step starts over
+    // While nothing is drawn: the first frame at which some track enters another
+    // keyframe region (before it the pose is as set); -1 when unknown.
+    double quietUntil_ = -1.0;
     float speed_ = 1.0f;
     uint64_t generation_ = 0;  // bumped by every change of playback
     std::string playingAnimation_;

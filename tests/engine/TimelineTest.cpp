@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -579,6 +580,23 @@ TEST_F(TimelineTest, WhenNothingIsDrawnOnlyTheEasedValuesInBetweenAreLeftOut) {
     EXPECT_FLOAT_EQ(unseen.x[4], 0.0f) << "the start value, set as the animation began";
     for (size_t i = 19; i < 25; ++i) EXPECT_FLOAT_EQ(unseen.x[i], drawn.x[i]) << "step " << i + 1;
     EXPECT_FLOAT_EQ(unseen.x.back(), 300.0f);
+
+    // A loop: every pass enters its regions again from the start.
+    timeline->addAnimationInfo({"blink", 6, 16});  // the title hides at 12
+    auto blink = [&](bool nothingDrawn) {
+        engine::Director::getInstance()->setNothingDrawn(nothingDrawn);
+        timeline->play("blink", true);
+        std::vector<bool> visible;
+        for (int i = 0; i < 30; ++i) {
+            step();
+            visible.push_back(title->isVisible());
+        }
+        return visible;
+    };
+    const std::vector<bool> blinkDrawn = blink(false);
+    EXPECT_EQ(blink(true), blinkDrawn);
+    EXPECT_EQ(std::count(blinkDrawn.begin(), blinkDrawn.end(), false), 15)
+        << "frames 12 to 16 of three passes";
 }
 
 }  // namespace
