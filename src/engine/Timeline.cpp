@@ -328,7 +328,7 @@ void Timeline::applyPose(bool force, bool tweens) {
 }
 
 void Timeline::advancePose(bool tweens) {
-    if (position_ + kFrameEpsilon < quietUntil_) return;
+    if (!tweens && position_ + kFrameEpsilon < quietUntil_) return;
     applyPose(false, tweens);
 }
 
@@ -455,9 +455,19 @@ void Timeline::step(float dt) {
     if (!playing_ || !target_) return;
     double advance = static_cast<double>(dt) * kTimelineFps * speed_;
     if (advance <= 0.0) return;
+    const bool tweens = !Director::getInstance()->isNothingDrawn();
+    if (!tweens && !wrapPending_ && !frameEventCallback_) {
+        // Most steps of a headless game: no track changes and nobody hears the
+        // events, so only the frame moves on.
+        const double next = snapToFrame(position_ + advance);
+        if (next + kFrameEpsilon < endFrame_ && next + kFrameEpsilon < quietUntil_) {
+            position_ = next;
+            eventCursor_ = std::max(eventCursor_, wholeFrame(next) + 1);
+            return;
+        }
+    }
     const RefPtr<Timeline> keepAlive(this);  // a callback may drop the last other reference
     const uint64_t generation = generation_;
-    const bool tweens = !Director::getInstance()->isNothingDrawn();
     for (int pass = 0; pass < kMaxPassesPerStep; ++pass) {
         if (wrapPending_) {
             wrapPending_ = false;
