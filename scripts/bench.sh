@@ -15,7 +15,7 @@
 #                                                  1280 x 720 offscreen through OpenGL ES 2; p50 and
 #                                                  p99 milliseconds per frame, resident memory
 #   scripts/bench.sh --all                         both programs, one after the other
-#   scripts/bench.sh --sim                         the simulator: game seconds per wall second
+#   scripts/bench.sh --sim [BASELINE_SIM]          the simulator: game seconds per wall second
 #                                                  in one process, playthroughs per second on
 #                                                  every core (bench/sim.sh)
 # Budgets: 50 us per headless frame (500 busy nodes); 8 ms per frame for 500 moving
@@ -50,7 +50,7 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERBY_WERROR=ON -
 cmake --build "$dir" --target "${targets[@]}" -j "$(nproc)"
 case "$which" in
   game) exec "$dir/bench/glimmerby_bench" "$@" ;;
-  sim) exec bash bench/sim.sh "$dir" ;;
+  sim) exec bash bench/sim.sh "$dir" "$@" ;;
   sdl) exec "$dir/bench/glimmerby_sdl_bench" "$@" ;;
   play) exec "$dir/bench/glimmerby_play_bench" "$@" ;;
   map) exec "$dir/bench/glimmerby_map_bench" "$@" ;;
