@@ -12,6 +12,7 @@
 
 #include "candies/CandySprite.h"
 #include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
@@ -280,6 +281,8 @@ std::string SpawnManager::getOneShowEffectFile(const CandyKind& kind) {
 }
 
 engine::Node* SpawnManager::createOneShowEffect(const CandyKind& kind) {
+    // A burst is only a picture: it starts nothing and goes after its time.
+    if (engine::Director::getInstance()->isNothingDrawn()) return nullptr;
     const std::string file = getOneShowEffectFile(kind);
     if (file.empty()) return nullptr;
     return pro::Util::loadCsb(file, "", false, nullptr);

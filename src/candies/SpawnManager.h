@@ -84,7 +84,8 @@ public:
                               const std::function<void(engine::Node*)>& done);
     // Back to its pool; nodes that did not come from an effect pool are ignored.
     void returnEffect(engine::Node* node);
-    // The one-shot destruction effect of a kind, loaded fresh (autoreleased), or null.
+    // The one-shot destruction effect of a kind, loaded fresh (autoreleased), or null
+    // (also whenever nothing is drawn: see engine::Director::isNothingDrawn).
     static engine::Node* createOneShowEffect(const CandyKind& kind);
     // Its layout file; empty when the kind has none.
     static std::string getOneShowEffectFile(const CandyKind& kind);

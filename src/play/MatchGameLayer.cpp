@@ -17,7 +17,6 @@
 #include "candies/SpawnManager.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
-#include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
@@ -442,8 +441,6 @@ void MatchGameLayer::showBelowEffect(engine::Node* node, const engine::Vec2& pos
 
 void MatchGameLayer::showParticle(const CandyKind& kind, const engine::Vec2& pos, float rotation,
                                   float effectScale, float duration, int z) {
-    // A burst is only a picture: it starts nothing, and goes after its time.
-    if (engine::Director::getInstance()->isNothingDrawn()) return;
     engine::Node* node = SpawnManager::createOneShowEffect(kind);
     if (!node) return;
     showEffect(node, pos, rotation, effectScale,
