@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The long soak: the bot plays every shipped level with both policies, once plainly
-# and once with the three start items and five more moves each time it runs out,
-# with the invariants checked after every frame, under the sanitizers. It builds
+# and once with the three start items and the continue offered each time it runs
+# out (the video's five moves, then the paid offers with their boosters), with the
+# invariants checked after every frame, under the sanitizers. It builds
 # the simulator with AddressSanitizer and UndefinedBehaviorSanitizer at -O2 (asserts
 # on) in build/soak, plays, and prints one line per way of playing and the totals:
 # games, moves, levels, seconds and every fault with its game's seed. A fault does

@@ -138,7 +138,29 @@ async function main() {
       if (errors.length) break;
     }
     check('the first frame is drawn', firstFrame !== null, firstFrame !== null ? `${firstFrame.toFixed(0)} ms after the page started (${Date.now() - t0} ms after navigating)` : 'none in 60 s');
+    await checkProgress('the loading bar fills to the end before the game shows');
     // The level's entrance (board drop-in, goal banner) takes about three seconds of steps.
+    async function checkProgress(name) {
+      const shown = (await s.evaluate('window.glimmerbyProgress || []')) || [];
+      const rising = shown.every((p, i) => i === 0 || p >= shown[i - 1]);
+      const hidden = await s.evaluate("getComputedStyle(document.getElementById('loading')).display");
+      check(name, shown.length > 0 && rising && shown[shown.length - 1] === 100 && hidden === 'none',
+            `bar at ${shown.join('% → ')}%, then the loading panel ${hidden === 'none' ? 'hidden' : 'still shown'}`);
+    }
+    async function storedSettings() {
+      return s.evaluate(`new Promise((resolve) => {
+        Module._glimmerby_web_persist();
+        setTimeout(() => {
+          const open = indexedDB.open('/settings');
+          open.onerror = () => resolve('no database');
+          open.onsuccess = () => {
+            const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/settings/settings.json');
+            get.onerror = () => resolve('no file');
+            get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : 'no file');
+          };
+        }, 1000);
+      })`, true);
+    }
     const waitSteps = async (n, ms) => { for (let i = 0; i < ms / 100; ++i) { const k = await s.evaluate('Module._glimmerby_web_steps ? Module._glimmerby_web_steps() : 0'); if (k >= n) return k; await sleep(100); } return s.evaluate('Module._glimmerby_web_steps()'); };
     const stepsBefore = await waitSteps(360, 30000);
     check('the game steps', stepsBefore >= 360, `${stepsBefore} steps`);
@@ -176,18 +198,7 @@ async function main() {
     const audio = await s.evaluate('(() => { const a = Module.glimmerbyAudio; return a ? { state: a.ctx.state, effects: a.effectsPlayed || 0, music: !!(a.music && a.music.source) } : null; })()');
     check('the swap\'s sounds play through Web Audio', !!audio && audio.state === 'running' && audio.effects >= 1, JSON.stringify(audio));
     // The settings reach IndexedDB: the life the level spent is in the stored file.
-    const stored = await s.evaluate(`new Promise((resolve) => {
-      Module._glimmerby_web_persist();
-      setTimeout(() => {
-        const open = indexedDB.open('/settings');
-        open.onerror = () => resolve('no database');
-        open.onsuccess = () => {
-          const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/settings/settings.json');
-          get.onerror = () => resolve('no file');
-          get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : 'no file');
-        };
-      }, 1000);
-    })`, true);
+    const stored = await storedSettings();
     check('the settings are stored in IndexedDB', /"energy":\{"type":"int","value":4\}/.test(stored), stored.slice(0, 160));
     const shot = Buffer.from((await s.send('Page.captureScreenshot', { format: 'png' })).data, 'base64');
     fs.writeFileSync(shotPath, shot);
@@ -211,6 +222,21 @@ async function main() {
     let pausedAfter = pausedBefore;
     for (let i = 0; i < 30 && pausedAfter === pausedBefore; ++i) { await sleep(100); pausedAfter = await s.evaluate('Module._glimmerby_web_paused()'); }
     check('Escape pauses the level', pausedBefore === 0 && pausedAfter === 1, `paused ${pausedBefore} before, ${pausedAfter} after`);
+    // The page loaded again starts from what IndexedDB kept: the level it opens takes
+    // a second life from the four left, so the store then holds three (a game that
+    // had forgotten its settings would start from five and store four again).
+    await s.send('Page.navigate', { url });
+    let again = null;
+    for (let i = 0; i < 600 && again === null; ++i) {
+      await sleep(100);
+      again = await s.evaluate('window.glimmerbyFirstFrameMs ?? null').catch(() => null);
+      if (errors.length) break;
+    }
+    check('the page loaded again draws its first frame', again !== null, again !== null ? `${again.toFixed(0)} ms after the page started` : 'none in 60 s');
+    await checkProgress('the loading bar fills again on the second load');
+    await waitSteps(360, 30000);
+    const storedAgain = await storedSettings();
+    check('the settings come back from IndexedDB after a reload', /"energy":\{"type":"int","value":3\}/.test(storedAgain), storedAgain.slice(0, 160));
     check('the console shows no error', errors.length === 0, errors.slice(0, 5).join(' | '));
     const result = { firstFrameMs: firstFrame, frameMs, gameFrameMeanMs: cpuMean, gameFrameP95Ms: cpuP95, steps: await s.evaluate('Module._glimmerby_web_steps()'), log: logLines };
     if (resultPath) fs.writeFileSync(resultPath, JSON.stringify(result, null, 2));

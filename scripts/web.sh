@@ -26,6 +26,7 @@ fi
 jobs="${GLIMMERBY_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
+mkdir -p build
 emcmake cmake -S web -B build/web-cmake "${gen[@]}" -DCMAKE_BUILD_TYPE=Release >build/web-configure.log 2>&1 \
   || { cat build/web-configure.log >&2; exit 1; }
 cmake --build build/web-cmake -j "$jobs"

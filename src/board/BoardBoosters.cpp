@@ -19,6 +19,7 @@
 #include "candies/ColorFamilyCandySprite.h"
 #include "engine/Actions.h"
 #include "engine/Ref.h"
+#include "level/GameTrace.h"
 #include "level/Level.h"
 #include "level/TutorialInfo.h"
 #include "support/Math.h"
@@ -109,6 +110,8 @@ void replaceBySpecial(Board* board, CandySprite* candy, ConvertType type,
     }
     const engine::Vec2 at =
         layer->getCellPos(board, static_cast<float>(pos.row), static_cast<float>(pos.col));
+    GameTrace::Scope item(GameTrace::CreatedBy::Item);
+    GameTrace::replaced(pos.row, pos.col, candy->kind);
     candy->destroyImmediately(true, true);
     board->convertCandy(pos, type, 0, false);
     showEffectThen(layer, kSpawnEffect, kSpawnAnimation, at, layer->getCellSize().width / kEffectCellWidth, 0,

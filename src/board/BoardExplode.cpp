@@ -200,6 +200,7 @@ void Board::explodeCandy(CandySprite* candy, int uid, ExplosionReason reason, Co
     }
     const pro::IntVec2 pos{candy->row, candy->col};
     candy->destroy(uid, reason, score, bottomGrass, ExplosionReason::Match, CandyColor::None);
+    GameTrace::Scope shape(GameTrace::CreatedBy::Shape);
     if (CandySprite* made = convertCandy(pos, convert, 0, false)) made->skipNextHit = true;
 }
 
@@ -339,11 +340,16 @@ void Board::processFireworks(CandyList& group) {
 
 CandySprite* Board::convertCandy(const pro::IntVec2& pos, ConvertType type, int score, bool noEffect) {
     if (!isOnGrid(pos.row, pos.col)) return nullptr;
+    // The caller's scope names the conversion (a shape, the bonus phase, …).
+    const GameTrace::CreatedBy by = GameTrace::createdBy();
+    GameTrace::Scope converting(by == GameTrace::CreatedBy::Other ? GameTrace::CreatedBy::Convert : by);
     CandyColor oldColor = CandyColor::None;
     if (CandySprite* old = getCandy(pos)) {
         if ((old->kind.type == CandyType::Marked || old->kind.type == CandyType::Key) && level)
             level->onLossCandy(old->kind);
         oldColor = old->kind.color;
+        if (!old->isDestroying())
+            GameTrace::replaced(pos.row, pos.col, old->kind);  // a hit is traced already
         old->destroyImmediately(false, true);
     }
 
@@ -355,7 +361,6 @@ CandySprite* Board::convertCandy(const pro::IntVec2& pos, ConvertType type, int 
     if (type != ConvertType::Bubble && !noEffect)
         layer->showEffect(kConvertEffect, nullptr, at, 1.0f, nullptr, 0);
 
-    GameTrace::Scope converting(GameTrace::CreatedBy::Convert);
     CandySprite* made = layer->addNewCandy(pos.row, pos.col, kind, this);
     if (!made) return nullptr;
     made->state = ElementState::Appearing;

@@ -31,6 +31,7 @@
 #include "engine/Actions.h"
 #include "engine/ActionsInstant.h"
 #include "engine/ActionsInterval.h"
+#include "level/GameTrace.h"
 #include "level/Level.h"
 #include "level/LevelTarget.h"
 #include "support/Math.h"
@@ -236,6 +237,8 @@ void Board::applyColorChangers() {
             const int color = cell->info.changerColor;
             ++busyCount;
             auto recolour = engine::CallFunc::create([this, e, r, c, color] {
+                GameTrace::Scope changer(GameTrace::CreatedBy::Changer);
+                if (!e->isDestroying()) GameTrace::replaced(r, c, e->kind);
                 e->destroyImmediately(true, true);
                 if (layer) {
                     CandySprite* made = layer->addNewCandy(
@@ -292,6 +295,7 @@ void Board::growBubbles() {
                 chosen = e;
                 break;
             }
+    GameTrace::Scope bubble(GameTrace::CreatedBy::Bubble);
     (void)convertCandy({chosen->row, chosen->col}, ConvertType::Bubble, 0, true);
     if (level) level->addTarget(CandyKind(CandyType::Bubble), 1);
 }
@@ -299,6 +303,7 @@ void Board::growBubbles() {
 void Board::raiseBalloons() {
     pro::List<Cell*> lowest;
     getLowestCells(lowest);
+    GameTrace::Scope balloon(GameTrace::CreatedBy::Balloon);
     for (const Cell* cell : lowest) {
         const CandySprite* e = getCandy(cell->getPos());
         if (isAlive(e) && e->kind.type == CandyType::Color && isAtRest(e))

@@ -79,17 +79,23 @@ bool BlockAreaCandySprite::isAcceptableTarget(const CandyKind& k) const {
 
 void BlockAreaCandySprite::accept(const CandyKind& k) {
     (void)goal.accept(k);
-    playAnim("accept", false, [this] {
+    // The last arrival's flight ends here, and the area's own flight to the goal bar
+    // (a block-area goal) starts only after "explode": the play field is held in
+    // between, or the game end would judge a level whose goal is about to land.
+    BoardServices* held = goal.remaining == 0 && board ? board->layer : nullptr;
+    if (held) ++held->turn().lockCount;
+    playAnim("accept", false, [this, held] {
         showCount();
-        if (goal.remaining == 0) playAnim("explode", false, [this] { burst(); });
+        if (goal.remaining == 0) playAnim("explode", false, [this, held] { burst(held); });
     });
 }
 
-void BlockAreaCandySprite::burst() {
+void BlockAreaCandySprite::burst(BoardServices* held) {
     if (BoardServices* layer = board ? board->layer : nullptr)
         layer->showEffect(kBurstEffect, nullptr, getPosition(), gMatchDefCellSize.width / kBurstArtCell,
                           nullptr, 0);
     onDetach();
     if (board) (void)board->blockAreas.remove(this);
-    destroyImmediately(false, false);
+    destroyImmediately(false, false);  // its flight, if any, now holds the flying count
+    if (held) --held->turn().lockCount;
 }

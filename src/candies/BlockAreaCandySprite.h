@@ -11,6 +11,8 @@
 #include "candies/CandySprite.h"
 #include "level/LevelTarget.h"
 
+class BoardServices;
+
 class BlockAreaCandySprite : public CandySprite {
 public:
     static BlockAreaCandySprite* create();
@@ -28,6 +30,7 @@ public:
     // Units of the kind are still unpromised.
     bool isAcceptableTarget(const CandyKind& kind) const;
     // A flying element of the kind has arrived: count it, and burst after the last.
+    // The last arrival raises the play field's lockCount until the area has burst.
     void accept(const CandyKind& kind);
     // Where flying elements go: the goal icon (the area itself without one).
     engine::Node* getGoalNode() const;
@@ -43,5 +46,6 @@ protected:
 private:
     void addLocks(int delta);
     void showCount();
-    void burst();
+    // Frees the cells and leaves; then lowers the lock count `held` raised (may be null).
+    void burst(BoardServices* held);
 };

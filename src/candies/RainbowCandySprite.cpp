@@ -18,6 +18,7 @@
 #include "candies/ColorFamilyCandySprite.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
+#include "level/GameTrace.h"
 #include "support/Math.h"
 #include "support/SoundManager.h"
 #include "support/Util.h"
@@ -180,6 +181,7 @@ void hitAndConvert(const std::shared_ptr<Beam>& beam) {
             cell->destroyBottom(beam->uid, ExplosionReason::Rainbow, beam->grassFlag);
         // A key sends its key to its door before it turns into the special.
         if (auto* key = dynamic_cast<KeyCandySprite*>(beam->target.get())) key->destroyKey(beam->uid);
+        GameTrace::Scope rainbow(GameTrace::CreatedBy::Rainbow);
         CandySprite* special = board->convertCandy(beam->cell, beam->convert, 0, false);
         if (!special) return;
         // The new special shows that a rainbow made it.

@@ -318,7 +318,9 @@ bool MatchGameLayer::checkGameEnd() {
         if (scene) scene->onGameFailed();
         return true;
     }
-    if (turn().turnScore > 0) level->onNewTurn();  // the winning move is paid for
+    // The winning move is paid for here when its turn has not started yet; a line
+    // that forms after the start (a reshuffle, a changer) made no move of its own.
+    if (turnPending) level->onNewTurn();
     GameState::_isEnded = true;
     GameState::_isPaused = true;
     pro::SoundManager::playEffectSound(78);
@@ -426,6 +428,7 @@ bool MatchGameLayer::convertMovesLeft(int moves) {
                 // streak: the flight layer belongs to the screen and may outlive the field.
                 runAction(engine::Sequence::create(
                     engine::DelayTime::create(kBonusFlightSeconds), engine::CallFunc::create([this, pos] {
+                        GameTrace::Scope bonus(GameTrace::CreatedBy::Bonus);
                         if (board) board->convertCandy(pos, bonusConvertType(), kBonusConvertScore, false);
                     })));
             })));

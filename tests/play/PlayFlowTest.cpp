@@ -309,6 +309,75 @@ TEST_F(PlayFlowTest, TheWinningMoveIsPaidForAndTheEndBannerLeadsIntoBonusTime) {
     EXPECT_EQ(level->remaining, 0) << "every move left became a special";
 }
 
+// A line that forms after the turn has started (as a reshuffle's or a colour
+// changer's candies can make one; here they are placed by hand) scores and wins
+// with no move pending: the move of that turn was paid when the turn started.
+TEST_F(PlayFlowTest, AWinAfterTheTurnHasStartedTakesNoSecondMove) {
+    LevelSketch sketch = unwinnable(10);
+    sketch.targets = {{{6, 3}}};  // three of a colour the refill never makes
+    ASSERT_TRUE(start(sketch)) << loadError;
+    ASSERT_TRUE(waitForInput());
+    screen->swipe(1, 1, pro::Direction::Up);
+    ASSERT_TRUE(waitForInput());
+    ASSERT_EQ(level->remaining, 9);
+    ASSERT_FALSE(layer->turnPending);
+    for (int c = 0; c < 3; ++c) {
+        CandySprite* was = board->getCandy(3, c);
+        ASSERT_NE(was, nullptr) << c;
+        was->destroyImmediately(true, true);
+        ASSERT_NE(layer->addNewCandy(3, c, CandyKind(CandyType::Color, CandyColor::Color6), board), nullptr);
+    }
+    ASSERT_GE(stepUntil([] { return GameState::_isEnded; }), 0);
+    EXPECT_TRUE(level->isSuccess());
+    EXPECT_GT(layer->turn().turnScore, 0) << "the line scored in the started turn";
+    EXPECT_EQ(level->remaining, 9) << "one move made, one move paid";
+}
+
+// Two striped candies swapped together win the level at once (the pair counts for
+// its colour goal when it combines) and their blasts add nothing to the turn score:
+// the move is still pending when the board settles and is paid all the same.
+TEST_F(PlayFlowTest, AWinningCombinationOfTwoSpecialsIsPaidFor) {
+    LevelSketch sketch = LevelSketch::single(kMap, kLayout);
+    sketch.moves = 10;
+    sketch.targets = {{{1, 1}}};  // one of colour 1: the horizontal striped candy
+    sketch.board().layoutCodes = {{0, 0, 8 | (1 << 8)}, {0, 1, 9 | (2 << 8)}};
+    ASSERT_TRUE(start(sketch)) << loadError;
+    ASSERT_TRUE(waitForInput());
+    screen->swipe(0, 0, pro::Direction::Right);
+    ASSERT_TRUE(layer->turnPending);
+    ASSERT_GE(stepUntil([] { return GameState::_isEnded; }), 0);
+    EXPECT_TRUE(level->isSuccess());
+    EXPECT_EQ(layer->turn().turnScore, 0);
+    EXPECT_EQ(level->remaining, 9) << "the winning move is paid by the game end";
+}
+
+// The only move of a one-move level fills a block area, which bursts and flies to
+// the goal bar as the level's one goal. Between the last arrival and the area's own
+// flight ("accept", then "explode") nothing is in flight: the area holds the play
+// field meanwhile, so the level is won instead of failed with its goal about to land.
+TEST_F(PlayFlowTest, TheOnlyMoveOfALevelThatFillsABlockAreaWinsIt) {
+    std::vector<std::string> map(7, "oooo");
+    map[0] = "SSSS";
+    std::vector<std::string> layout = kLayout;
+    for (const char* row : {"1212", "3434", "1212"}) layout.emplace_back(row);
+    LevelSketch sketch = LevelSketch::single(map, layout);
+    sketch.moves = 1;
+    sketch.targets = {{{34, 1}}};  // one block area
+    constexpr int kBlockArea = 1 << 23;
+    sketch.board().layoutCodes = {{4, 0, (1 << 8) | kBlockArea}};
+    sketch.board().map2 = {{4, 0, (1 << 8) | (3 << 16)}};  // it wants three of colour 1
+    ASSERT_TRUE(start(sketch)) << loadError;
+    ASSERT_TRUE(waitForInput());
+    ASSERT_EQ(board->blockAreas.count(), 1);
+    screen->swipe(1, 1, pro::Direction::Up);  // row 0 becomes three 1s
+    ASSERT_TRUE(layer->turnPending);
+    ASSERT_GE(stepUntil([this] { return screen->isFinished(); }, 60.0f), 0);
+    EXPECT_TRUE(board->blockAreas.empty());
+    EXPECT_EQ(level->targets[0].remaining, 0);
+    EXPECT_EQ(screen->failedCount, 0);
+    EXPECT_EQ(screen->outcome, HeadlessPlayScene::Outcome::Won);
+}
+
 TEST_F(PlayFlowTest, OutOfMovesAsksTheScreenAndAContinueGoesOn) {
     ASSERT_TRUE(start(unwinnable(1))) << loadError;
     screen->onFailed = [this] {

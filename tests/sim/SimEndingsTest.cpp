@@ -1,7 +1,8 @@
 // How a simulated game ends through the play scene's own dialogs: out of moves it
 // gives up (the retry dialog is closed and the scene leaves the lost level) or,
-// asked to continue, takes the video's five moves and plays on, as often as it runs
-// out; a won level ends once its complete dialog has been closed.
+// asked to continue, takes the continue offered (the video first, then the paid
+// offers) and plays on, as often as it runs out; a won level ends once its complete dialog has been closed;
+// after the last move of a script the game plays out until nothing flies.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,9 +13,12 @@
 #include "SimBot.h"
 #include "SimDump.h"
 #include "SimGame.h"
+#include "board/Board.h"
+#include "candies/CandySprite.h"
 #include "level/GameState.h"
 #include "level/Level.h"
 #include "level/LevelTestUtil.h"
+#include "meta/GameData.h"
 #include "play/MatchGameLayer.h"
 
 namespace {
@@ -32,6 +36,15 @@ sim::CommonOptions basicLevel(bool continueOnFail) {
 
 // Takes every move left; the game-end test then finds the level lost.
 void takeAllMoves(sim::SimGame& game) { game.level()->decRemainMove(game.level()->remaining); }
+
+// Striped candies and bombs on the board.
+int specialsOn(const Board& board) {
+    int n = 0;
+    for (int r = 0; r < kBoardRows; ++r)
+        for (int c = 0; c < kBoardCols; ++c)
+            if (const CandySprite* e = board.getCandy(r, c); e && isSpecialType(e->kind.type)) ++n;
+    return n;
+}
 
 // Lets a little game time pass, so that the next wait looks at the game again.
 void pause(sim::SimGame& game) {
@@ -58,21 +71,36 @@ TEST(SimEndings, OutOfMovesTheGameGivesUp) {
     EXPECT_EQ(game.level()->remaining, 0);
 }
 
-TEST(SimEndings, OutOfMovesTheGameTakesFiveMoreMovesEachTime) {
+// The video is offered only before the level's first continue; later dialogs offer
+// the paid continues, whose boosters go on the board. The wallet of 700 coins pays
+// the second continue (600) and is topped up for the third (800).
+TEST(SimEndings, OutOfMovesTheGameTakesTheVideoThenThePaidOffers) {
     sim::SimGame game;
     std::string error;
     ASSERT_TRUE(game.start(basicLevel(true), nullptr, &error)) << error;
     ASSERT_TRUE(game.waitForInput(&error)) << error;
-    for (int continues = 1; continues <= 2; ++continues) {
+    GameData* wallet = GameData::getInstance();
+    wallet->plusCoin(700 - wallet->getCoin());
+    struct Round {
+        int coinsAfter;
+        int specialsAdded;  // the offer's line and bomb boosters, placed on the board
+    };
+    const Round rounds[] = {{700, 0}, {100, 1}, {0, 2}};
+    int continues = 0;
+    for (const Round& round : rounds) {
         SCOPED_TRACE(continues);
+        const int specialsBefore = specialsOn(*game.layer()->board);
         takeAllMoves(game);
         pause(game);
         ASSERT_TRUE(game.waitForInput(&error)) << error;
+        ++continues;
         EXPECT_FALSE(game.ended());
         EXPECT_EQ(game.level()->remaining, 5);
         EXPECT_EQ(game.level()->continues, continues);
         EXPECT_FALSE(game.level()->failed);
         EXPECT_TRUE(game.layer()->isWaitingForInput());
+        EXPECT_EQ(wallet->getCoin(), round.coinsAfter);
+        EXPECT_EQ(specialsOn(*game.layer()->board) - specialsBefore, round.specialsAdded);
     }
 }
 
@@ -88,6 +116,32 @@ TEST(SimEndings, AWonLevelEndsWhenItsCompleteDialogHasClosed) {
     EXPECT_TRUE(game.won());
     EXPECT_STREQ(game.stateName(), "won");
     EXPECT_FALSE(GameState::_isBonusTime);
+}
+
+// The one move of the script lines up the three candies of the goal: the board is
+// refilled and waits for input while they still fly to the goal bar. The game is
+// played out, so the dump tells the win that comes without another move.
+TEST(SimEndings, AfterTheLastMoveTheGamePlaysOutUntilNothingFlies) {
+    sim::CommonOptions o = basicLevel(false);
+    o.level = GLIMMERBY_FIXTURE_DIR "/level/goal_in_flight.txt";
+    sim::SimGame game;
+    std::ostringstream trace;
+    std::string error;
+    ASSERT_TRUE(game.start(o, &trace, &error)) << error;
+    sim::SimMove move;
+    ASSERT_TRUE(sim::parseMove("1,1,U", &move, &error)) << error;
+    ASSERT_TRUE(game.perform(move, &error)) << error;
+    ASSERT_TRUE(game.waitForInput(&error)) << error;
+    ASSERT_FALSE(game.ended());
+    ASSERT_GT(game.layer()->board->flyingCount, 0) << "the fixture no longer shows pieces in flight at rest";
+    ASSERT_TRUE(game.finish(&error)) << error;
+    EXPECT_STREQ(game.stateName(), "won");
+    EXPECT_EQ(game.level()->targets[0].remaining, 0);
+    std::ostringstream dump;
+    sim::writeDump(game, dump);
+    EXPECT_NE(dump.str().find("\"state\":\"won\""), std::string::npos);
+    const std::string lines = trace.str();
+    EXPECT_NE(lines.rfind("\"ev\":\"end\",\"state\":\"won\"}"), std::string::npos);
 }
 
 // Boards that can never take input end the level instead of spinning for ever:

@@ -4,6 +4,7 @@
 // the bot's results do not depend on how many processes play.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +133,98 @@ TEST(SimGame, TheTraceTellsTheGameInOrder) {
     const std::string total =
         s.substr(s.find("\"total\":") + 8, s.find('}', s.find("\"total\":")) - s.find("\"total\":") - 8);
     EXPECT_NE(p.dump.find("\"score\":" + total + ","), std::string::npos) << total;
+}
+
+// Plays a level to its end with the hint's moves (or the random policy's), with
+// or without the three start items, and returns the trace.
+std::string traceOfBotGame(const std::string& level, bool hint, bool startItems) {
+    sim::SimGame game;
+    std::ostringstream trace;
+    std::string error;
+    sim::CommonOptions o = optionsFor(level, 1);
+    for (bool& item : o.startItems) item = startItems;
+    EXPECT_TRUE(game.start(o, &trace, &error)) << error;
+    uint64_t randomState = 1;
+    for (int moves = 0; moves < 200 && !game.ended(); ++moves) {
+        EXPECT_TRUE(game.waitForInput(&error)) << error;
+        if (game.ended()) break;
+        sim::SimMove m;
+        const bool found = hint ? sim::chooseHintMove(*game.layer(), &m)
+                                : sim::chooseRandomMove(*game.layer(), &randomState, &m);
+        if (!found) break;
+        EXPECT_TRUE(game.perform(m, &error)) << error;
+        if (m.kind == sim::SimMove::Kind::Tap) {
+            EXPECT_TRUE(game.perform(m, &error)) << error;  // a special goes off on its second tap
+        }
+    }
+    EXPECT_TRUE(game.finish(&error)) << error;
+    return trace.str();
+}
+
+std::string fieldOf(const std::string& line, const std::string& key) {
+    const size_t at = line.find("\"" + key + "\":");
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size() + 3;
+    size_t to = from;
+    if (line[from] == '{') {
+        to = line.find('}', from) + 1;
+    } else {
+        while (to < line.size() && line[to] != ',' && line[to] != '}') ++to;
+    }
+    return line.substr(from, to - from);
+}
+
+// Elements that leave their cells without a hit: a candy a colour changer recolours,
+// a plain candy the bonus phase turns into a special, one a start item turns. Each
+// has a destroy line naming what replaced it ("by" instead of a hit's "reason") and
+// then the create line of its successor on the same cell with the same "by"; a
+// special made from a match shape is created "by": "shape" where its group's
+// centre was hit. No conversion goes unnamed.
+TEST(SimGame, TheTraceNamesWhatReplacedAnElementAndWhatMadeEachSpecial) {
+    struct Case {
+        const char* level;
+        bool hint;
+        bool startItems;
+        std::vector<std::string> replacers;  // each must be seen at least once
+    };
+    const Case cases[] = {
+        {GLIMMERBY_FIXTURE_DIR "/level/features.txt", false, false, {"changer"}},
+        {"1", true, false, {"bonus"}},
+        {"1", true, true, {"item", "bonus"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const std::vector<std::string> lines = linesOf(traceOfBotGame(c.level, c.hint, c.startItems));
+        std::map<std::string, int> pairs;
+        int shapes = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string& l = lines[i];
+            EXPECT_EQ(l.find("\"by\":\"convert\""), std::string::npos) << l;
+            const std::string by = fieldOf(l, "by");
+            if (fieldOf(l, "ev") == "\"create\"" && by == "\"shape\"") ++shapes;
+            if (fieldOf(l, "ev") != "\"destroy\"" || by.empty()) continue;
+            EXPECT_EQ(fieldOf(l, "reason"), "") << l;
+            size_t next = i + 1;
+            while (next < lines.size() && fieldOf(lines[next], "ev") != "\"create\"") ++next;
+            ASSERT_LT(next, lines.size()) << l;
+            const std::string& made = lines[next];
+            EXPECT_EQ(fieldOf(made, "by"), by) << made;
+            EXPECT_EQ(fieldOf(made, "row") + "," + fieldOf(made, "col"),
+                      fieldOf(l, "row") + "," + fieldOf(l, "col"))
+                << l << "\n"
+                << made;
+            if (by == "\"changer\"") {
+                EXPECT_EQ(fieldOf(fieldOf(made, "kind"), "type"), "1") << made;  // a plain candy again
+            } else if (by == "\"bonus\"") {
+                const std::string type = fieldOf(fieldOf(made, "kind"), "type");
+                EXPECT_TRUE(type == "9" || type == "10" || type == "11")
+                    << made;  // a striped candy or a bomb
+            }
+            ++pairs[by.substr(1, by.size() - 2)];
+        }
+        for (const std::string& by : c.replacers) EXPECT_GT(pairs[by], 0) << by;
+        EXPECT_GT(shapes, 0);
+    }
 }
 
 TEST(SimGame, TheDumpHoldsTheWholeBoard) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "board/Board.h"
 #include "candies/SpawnManager.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -290,7 +291,13 @@ bool SimGame::perform(const SimMove& move, std::string* error) {
 
 bool SimGame::finish(std::string* error) {
     if (!layer_) return false;
-    if (!waitForInput(error)) return false;
+    // The game plays out: goal pieces still flying to the goal bar may yet win the
+    // level (or a block area burst), so the end state waits until nothing flies.
+    while (true) {
+        if (!waitForInput(error)) return false;
+        if (ended() || !piecesInFlight()) break;
+        if (!stepFrame(error)) return false;
+    }
     if (!endWritten_) {
         trace_->onEnd(stateName(), layer_->stuckReason);
         endWritten_ = true;
@@ -313,10 +320,12 @@ void SimGame::answerDialogs() {
     };
     if (auto* offer = playScene_->findDialog<OutofMovesDialog>();
         offer && !offer->isClosing() && firstTime(offer)) {
-        if (continueOnFail_)
+        if (!continueOnFail_)
+            offer->quit();
+        else if (offer->isVideoOffered())
             offer->continueWithVideo();
         else
-            offer->quit();
+            payForContinue(*offer);
     }
     if (auto* retry = playScene_->findDialog<LevelRetryDialog>();
         retry && !retry->isClosing() && firstTime(retry))
@@ -324,6 +333,13 @@ void SimGame::answerDialogs() {
     if (auto* done = playScene_->findDialog<LevelCompleteDialog>();
         done && !done->isClosing() && firstTime(done))
         done->close();
+}
+
+void SimGame::payForContinue(OutofMovesDialog& offer) {
+    // A player with enough coins: the wallet never sends the driver to the coin shop.
+    GameData* data = GameData::getInstance();
+    if (data->getCoin() < offer.getCost()) data->plusCoin(offer.getCost() - data->getCoin());
+    offer.continueWithCoins();
 }
 
 bool SimGame::dialogCoversBoard() {
@@ -347,6 +363,12 @@ void SimGame::useSpoon(int row, int col) {
     if (playScene_->getActiveBooster() == BoosterType::None) return;  // the board did not take a booster now
     touch(layer_->getTouchPoint(row, col), layer_->getTouchPoint(row, col));
     if (playScene_->getBoosterUseState() == 2) playScene_->cancelBooster();  // no target taken
+}
+
+bool SimGame::piecesInFlight() const {
+    for (const Board* b : layer_->boards)
+        if (b->flyingCount > 0) return true;
+    return false;
 }
 
 bool SimGame::ended() const { return outcome_ != Outcome::Playing; }

@@ -6,14 +6,18 @@
 //   sim::SimGame game;
 //   if (!game.start(options, &error)) ...          // the opening runs on the first waits
 //   for (const SimMove& m : moves) if (!game.perform(m, &error)) ...
-//   if (!game.finish(&error)) ...                  // until input is awaited or the game ended
+//   if (!game.finish(&error)) ...                  // plays out: until it ended, or awaits input
+//                                                  // with nothing in flight
 //   sim::writeDump(game, std::cout);               // SimDump.h
 //
 // The driver answers the scene's dialogs as a player would, without waiting: out
-// of moves, it presses the video continue (--on-fail continue: five more moves;
-// the simulator's host always has a video) or gives up and closes the retry
-// dialog; a won level's complete dialog is closed as soon as it opens. The game
-// has ended when the scene leaves play (GamePlayScene::_onLeave).
+// of moves, it gives up and closes the retry dialog, or (--on-fail continue) takes
+// the continue the dialog offers: the video while the dialog offers it (before the
+// level's first continue; the simulator's host always has a video: five more
+// moves), else the paid offer of that continue, with its moves and boosters, as a
+// player with enough coins would (the wallet is first topped up to the price when
+// it holds less). A won level's complete dialog is closed as soon as it opens. The
+// game has ended when the scene leaves play (GamePlayScene::_onLeave).
 //
 // Every step can fail: after `maxSeconds` of game time, on the first broken
 // invariant with --check-invariants, or once SIGTERM or SIGINT asked the process
@@ -40,6 +44,7 @@
 
 class GamePlayScene;
 class Level;
+class OutofMovesDialog;
 class MatchGameLayer;
 
 namespace engine {
@@ -72,7 +77,9 @@ public:
     [[nodiscard]] bool waitForInput(std::string* error);
     // Waits for input, then plays the move (nothing when the game has ended).
     [[nodiscard]] bool perform(const SimMove& move, std::string* error);
-    // After the last move: waits for input or the end, then writes the end event.
+    // After the last move: plays on until the game has ended or waits for input with
+    // nothing in flight (a goal piece landing may still win the level), within the
+    // time limit; then writes the end event.
     [[nodiscard]] bool finish(std::string* error);
 
     // ---- reading
@@ -101,6 +108,10 @@ private:
     void tearDown();
     // Answers the dialog the scene has put up, if any (after each frame).
     void answerDialogs();
+    // The out-of-moves dialog's paid continue, with the coins it costs.
+    void payForContinue(OutofMovesDialog& offer);
+    // Some board counts a goal piece or blast still flying (its flyingCount).
+    bool piecesInFlight() const;
     // A dialog other than a tutorial step is on the scene: touches cannot reach the board.
     bool dialogCoversBoard();
     // The in-game booster through the scene, as a press of its button, then a

@@ -14,6 +14,20 @@ const char* createdByName(GameTrace::CreatedBy by) {
             return "refill";
         case GameTrace::CreatedBy::Convert:
             return "convert";
+        case GameTrace::CreatedBy::Shape:
+            return "shape";
+        case GameTrace::CreatedBy::Bonus:
+            return "bonus";
+        case GameTrace::CreatedBy::Item:
+            return "item";
+        case GameTrace::CreatedBy::Rainbow:
+            return "rainbow";
+        case GameTrace::CreatedBy::Bubble:
+            return "bubble";
+        case GameTrace::CreatedBy::Balloon:
+            return "balloon";
+        case GameTrace::CreatedBy::Changer:
+            return "changer";
         case GameTrace::CreatedBy::Other:
             break;
     }
@@ -30,11 +44,14 @@ void begin(JsonWriter& w, uint64_t frames, const char* ev) {
     w.String(ev);
 }
 
-void cell(JsonWriter& w, int row, int col) {
+// "row", "col" and "kind" of an element's line.
+void element(JsonWriter& w, int row, int col, const CandyKind& kind) {
     w.Key("row");
     w.Int(row);
     w.Key("col");
     w.Int(col);
+    w.Key("kind");
+    writeKind(w, kind);
 }
 
 }  // namespace
@@ -53,9 +70,7 @@ void SimTrace::line(const char* ev, const Body& body) {
 
 void SimTrace::onCreate(int row, int col, const CandyKind& kind, CreatedBy by) {
     line("create", [&](JsonWriter& w) {
-        cell(w, row, col);
-        w.Key("kind");
-        writeKind(w, kind);
+        element(w, row, col, kind);
         w.Key("by");
         w.String(createdByName(by));
     });
@@ -63,11 +78,18 @@ void SimTrace::onCreate(int row, int col, const CandyKind& kind, CreatedBy by) {
 
 void SimTrace::onDestroy(int row, int col, const CandyKind& kind, ExplosionReason reason) {
     line("destroy", [&](JsonWriter& w) {
-        cell(w, row, col);
-        w.Key("kind");
-        writeKind(w, kind);
+        element(w, row, col, kind);
         w.Key("reason");
         w.Int(toInt(reason));
+    });
+}
+
+void SimTrace::onReplace(int row, int col, const CandyKind& kind, CreatedBy by) {
+    // A destroy without a hit: "by" in place of "reason".
+    line("destroy", [&](JsonWriter& w) {
+        element(w, row, col, kind);
+        w.Key("by");
+        w.String(createdByName(by));
     });
 }
 

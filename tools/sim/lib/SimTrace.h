@@ -2,7 +2,8 @@
 // (game seconds since the level started, four decimals) and `ev`, written in the
 // order the events happen. The game's own events come through the GameTrace
 // sink; score and goal changes through the level's callbacks; moves and the end
-// of the game from the simulator.
+// of the game from the simulator. docs/sim-output.md describes every event and
+// field.
 //
 // Ownership: the trace does not own its output stream, which must outlive it.
 #pragma once
@@ -24,6 +25,7 @@ public:
 
     void onCreate(int row, int col, const CandyKind& kind, CreatedBy by) override;
     void onDestroy(int row, int col, const CandyKind& kind, ExplosionReason reason) override;
+    void onReplace(int row, int col, const CandyKind& kind, CreatedBy by) override;
     void onCombine(CandyFunction function) override;
     void onTurn(int turn, int movesLeft) override;
     void onShuffle() override;
