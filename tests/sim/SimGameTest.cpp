@@ -17,7 +17,9 @@
 #include "board/ScoreTables.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
+#include "engine/Director.h"
 #include "engine/Ref.h"
+#include "engine/backend/headless/HeadlessRenderer.h"
 #include "level/Level.h"
 #include "play/MatchGameLayer.h"
 
@@ -104,6 +106,39 @@ TEST(SimGame, SameLevelSeedAndMovesGiveTheSameDumpAndTrace) {
     // Another seed is another game.
     const Played other = play(kTileFloor, 12, 0, nullptr);
     EXPECT_NE(other.dump, play(kTileFloor, 11, 0, nullptr).dump);
+}
+
+// The simulator leaves out what only feeds the picture (eased timeline values,
+// particle motion, bursts) when nothing is drawn. A game drawn frame by frame
+// must be the very same game: every duration, callback and event stays.
+TEST(SimGame, AGameDrawnEveryFrameIsTheGameNothingDraws) {
+    for (const std::string& level : {std::string("1"), std::string("9"), std::string("12"), kTileFloor}) {
+        SCOPED_TRACE(level);
+        // The hint's moves to the end of the game: the tutorial, the level's last
+        // dialogs and its bonus time included.
+        std::vector<sim::SimMove> moves;
+        {
+            sim::SimGame game;
+            std::string error;
+            ASSERT_TRUE(game.start(optionsFor(level, 5), nullptr, &error)) << error;
+            sim::SimMove m;
+            while (game.waitForInput(&error) && !game.ended() && moves.size() < 200 &&
+                   sim::chooseHintMove(*game.layer(), &m)) {
+                ASSERT_TRUE(game.perform(m, &error)) << error;
+                moves.push_back(m);
+            }
+            ASSERT_TRUE(game.ended()) << error;
+        }
+        const Played unseen = play(level, 5, static_cast<int>(moves.size()), &moves);
+        engine::HeadlessRenderer renderer;
+        engine::Director::getInstance()->setRenderer(&renderer);
+        const Played drawn = play(level, 5, static_cast<int>(moves.size()), &moves);
+        engine::Director::getInstance()->setRenderer(nullptr);
+        EXPECT_GT(renderer.stats().frames, 100) << "the drawn game was drawn";
+        EXPECT_NE(unseen.trace.find("\"ev\":\"end\""), std::string::npos);
+        EXPECT_EQ(drawn.trace, unseen.trace);
+        EXPECT_EQ(drawn.dump, unseen.dump);
+    }
 }
 
 TEST(SimGame, TheTraceTellsTheGameInOrder) {
