@@ -319,8 +319,9 @@ void Timeline::applyPose(bool force, bool tweens) {
     for (Binding& b : bindings_) {
         applyBinding(b, position_, force, tweens);
         const std::vector<TimelineKeyframe>& keys = b.track->keyframes;
-        const size_t next = static_cast<size_t>(b.appliedKey + 1);
-        if (next < keys.size()) quiet = std::min(quiet, static_cast<double>(keys[next].frame));
+        const int next = b.appliedKey + 1;
+        if (next >= 0 && next < static_cast<int>(keys.size()))
+            quiet = std::min(quiet, static_cast<double>(keys[static_cast<size_t>(next)].frame));
     }
     // Drawing sets eased values on every step; otherwise nothing changes before
     // the next keyframe of any track.
