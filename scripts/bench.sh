@@ -9,8 +9,9 @@
 #   scripts/bench.sh --play [--level N] [--seed S] a frame of real play: the game's logic and
 #                                                  drawing while the hint's moves set off cascades
 #                                                  on a level, 1280 x 720 offscreen through OpenGL
-#                                                  ES 2; p50 and p99 milliseconds per frame and the
-#                                                  peak resident memory
+#                                                  ES 2 (Mesa's rasteriser on 4 threads); p50 and p99
+#                                                  milliseconds, draw calls and pixels filled per
+#                                                  frame, and the peak resident memory
 #   scripts/bench.sh --map [--rounds N]            the level map flung across 110 levels and back,
 #                                                  1280 x 720 offscreen through OpenGL ES 2; p50 and
 #                                                  p99 milliseconds per frame, resident memory

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/GlesRenderer.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -347,6 +348,18 @@ void GlesRenderer::submit(const Vertex* vertices, int count) {
     gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(count) * GLsizeiptr(sizeof(Vertex)), vertices, GL_STREAM_DRAW);
     gl_.DrawArrays(GL_TRIANGLES, 0, count);
     ++stats_.drawCalls;
+    // Design points to framebuffer pixels, per axis.
+    const double px = viewportW_ * scaleX_ / 2.0;
+    const double py = viewportH_ * scaleY_ / 2.0;
+    double area = 0.0;
+    for (int i = 0; i + 2 < count; i += 3) {
+        const Vec2& a = vertices[i].position;
+        const Vec2& b = vertices[i + 1].position;
+        const Vec2& c = vertices[i + 2].position;
+        area +=
+            std::fabs(double(b.x - a.x) * double(c.y - a.y) - double(c.x - a.x) * double(b.y - a.y)) / 2.0;
+    }
+    stats_.pixelsFilled += area * px * py;
 }
 
 // ---------------------------------------------------------------- clipping
