@@ -32,8 +32,8 @@ public:
         int triangles = 0;       // triangles handed in during the last frame
         int textureUploads = 0;  // textures sent to the GPU during the last frame
         // Framebuffer pixels covered by the triangles drawn in the last frame,
-        // stencil passes included, counted before clipping to the screen and the
-        // stencil: what the rasteriser is asked to fill.
+        // stencil passes included, inside the viewport (before the stencil
+        // test): what the rasteriser is asked to fill.
         double pixelsFilled = 0.0;
     };
 
