@@ -4,6 +4,8 @@
 // the bot's results do not depend on how many processes play.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -402,6 +404,41 @@ TEST(SimBot, ResultsDoNotDependOnTheNumberOfProcesses) {
         EXPECT_EQ(alone.wins, shared.wins);
         EXPECT_DOUBLE_EQ(alone.meanScore, shared.meanScore);
     }
+}
+
+// What a process keeps from one game to the next (the element sheets it read, the
+// shape of the cell border it built once) must not show in the games: a game
+// played after others in one process is, to the byte, the game a worker process
+// plays as its first and only one.
+TEST(SimBot, AGameLaterInAProcessIsTheGameAFreshProcessPlays) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path(testing::TempDir()) / "glimmerby-fresh-process";
+    fs::remove_all(base);
+    sim::BotOptions o;
+    o.common = optionsFor("9", 5);
+    o.common.checkInvariants = false;
+    o.runs = 3;
+    std::string error;
+    for (const int jobs : {1, 3}) {
+        o.jobs = jobs;
+        o.record = (base / std::to_string(jobs)).string();
+        fs::create_directories(o.record);
+        sim::BotSummary summary;
+        ASSERT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &summary, &error, nullptr)) << error;
+    }
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    for (const char* name : {"6.dump.json", "6.trace.jsonl", "7.dump.json", "7.trace.jsonl"}) {
+        SCOPED_TRACE(name);
+        const std::string inOne = read(base / "1" / name);
+        EXPECT_FALSE(inOne.empty());
+        EXPECT_EQ(inOne, read(base / "3" / name));
+    }
+    fs::remove_all(base);
 }
 
 // The look-ahead plays a level better than the hint, which plays it better than
