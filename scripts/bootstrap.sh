@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's packages. As root it runs apt-get;
 # otherwise it prints the exact command to run and fails.
-#   scripts/bootstrap.sh [--sdl] [--sound] [--fuzz] [--tsan] [--report-tools] [--cluster] [--web]
+#   scripts/bootstrap.sh [--sdl] [--art] [--sound] [--fuzz] [--tsan] [--report-tools] [--cluster] [--web]
 #     --sdl    adds what the desktop window needs
 #     --report-tools  adds headless Chromium, which draws the picture of the bot's
 #              HTML report for the README (scripts/report-picture.sh); no test needs it
@@ -9,6 +9,9 @@
 #              (tools/sim/dask_report.py); its test skips without it
 #     --web    adds what the browser build (scripts/web.sh) and its test in
 #              headless Chromium (scripts/web-test.sh) need
+#     --art    adds librsvg's rsvg-convert, which draws the element pictures from
+#              content/elements/*.svg (scripts/assets.sh and the check that the
+#              committed art is their drawing; without it that check is skipped)
 #     --sound  adds the tools that remake the sounds (scripts/assets.sh --sounds);
 #              the game and its tests need none of them: the sounds are committed
 #     --fuzz   clang with libFuzzer and its sanitizers (scripts/fuzz.sh)
@@ -32,6 +35,8 @@ for arg in "$@"; do
       # picture and font headers, the browser for the page's test, ccache for
       # Emscripten's compiles.
       packages+=(emscripten node-acorn libstb-dev chromium ccache) ;;
+    --art)
+      packages+=(librsvg2-bin) ;;
     --sound)
       # Notes rendered through the General MIDI sound font, effects shaped and
       # measured with sox (and its MP3 reader), MP3 and Ogg Vorbis encoders.
@@ -46,7 +51,7 @@ for arg in "$@"; do
     --cluster)
       packages+=(python3 python3-distributed python3-dask) ;;
     *)
-      echo "bootstrap: unknown option $arg (use --sdl, --sound, --fuzz, --tsan, --report-tools, --cluster or --web)" >&2
+      echo "bootstrap: unknown option $arg (use --sdl, --art, --sound, --fuzz, --tsan, --report-tools, --cluster or --web)" >&2
       exit 2 ;;
   esac
 done

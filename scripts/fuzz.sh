@@ -31,7 +31,7 @@ while [[ $# -gt 0 ]]; do
   esac
   shift
 done
-all=(level_fuzz layout_fuzz sheet_fuzz font_fuzz settings_fuzz)
+all=(level_fuzz level_text_fuzz layout_fuzz sheet_fuzz font_fuzz settings_fuzz)
 [[ ${#targets[@]} -eq 0 ]] && targets=("${all[@]}")
 for t in "${targets[@]}"; do
   [[ " ${all[*]} " == *" $t "* ]] || { echo "fuzz: no fuzzer $t (${all[*]})" >&2; exit 2; }
@@ -57,6 +57,8 @@ mapfile -t layouts < <(find assets -name '*.csb' | sort)
 mapfile -t sheets < <(find assets -name '*.plist' | sort)
 mapfile -t fonts < <(find assets -name '*.fnt' | sort)
 copy_seeds level_fuzz "${levels[@]}"
+mapfile -t level_texts < <(find tests/fixtures/level -name '*.level' | sort)
+copy_seeds level_text_fuzz "${levels[@]}" "${level_texts[@]}"
 copy_seeds layout_fuzz "${layouts[@]}"
 copy_seeds sheet_fuzz "${sheets[@]}"
 copy_seeds font_fuzz "${fonts[@]}"

@@ -8,6 +8,15 @@
 #   title.png           the title, as the splash hands over to it
 #   map.png             the level map of a player at level 7, stars won on the first six
 #   chapters.png        the chapter list over the map
+#   specials.png        striped candies, bombs and small bombs of each colour, placed
+#                       by a level file (docs/screens/levels/specials.txt)
+#   cascade-scores.png  a four-in-a-row whose fall lines up the next group: the score
+#                       labels of both waves (docs/screens/levels/cascade.txt)
+#   pause.png           the pause dialog during play (no rating there)
+#   shop-from-out-of-moves.png  the coin shop opened from the out-of-moves dialog's
+#                       wallet (docs/screens/levels/one-move.txt: one move, a goal
+#                       out of reach)
+#   level-failed.png    the same level given up: the retry dialog says it failed
 # Each picture is taken a fixed number of frames after its event, so the series
 # follows the game when its timings or levels change; a run whose event never
 # comes fails and says which. GLIMMERBY_APP=path uses that glimmerby program
@@ -30,6 +39,17 @@ export SDL_VIDEODRIVER=offscreen
 "$app" --headless --level 4 --seed 3 --moves "any*40" --frames 8000 \
   --shot out-of-moves+60:"$out/out-of-moves.png"
 "$app" --headless --title --shot 90:"$out/title.png"
+"$app" --headless --level-file docs/screens/levels/specials.txt --seed 3 --shot 400:"$out/specials.png"
+"$app" --headless --level-file docs/screens/levels/cascade.txt --seed 3 --moves "5,5,U" --frames 900 \
+  --shot move1+36:"$out/cascade-scores.png"
+# Presses of dialog buttons, each a few seconds after the move that ends in the
+# dialog (press:X,Y at the button's place in the design area).
+"$app" --headless --level-file docs/screens/levels/cascade.txt --seed 3 --moves "5,5,U wait:3 press:52,668" \
+  --frames 800 --shot move3+40:"$out/pause.png"
+"$app" --headless --level-file docs/screens/levels/one-move.txt --seed 3 --moves "5,5,U wait:5 press:323,675" \
+  --frames 800 --shot move3+60:"$out/shop-from-out-of-moves.png"
+"$app" --headless --level-file docs/screens/levels/one-move.txt --seed 3 --moves "5,5,U wait:5 press:972,605" \
+  --frames 800 --shot move3+60:"$out/level-failed.png"
 # A player's progress, in the settings file's own form.
 progress=$(mktemp)
 trap 'rm -f "$progress"' EXIT

@@ -54,7 +54,7 @@ bool endsWithPng(std::string name) {
 
 // The events a shot can follow (AppOptions.h); "move" takes a move number.
 bool isShotEvent(const std::string& event) {
-    if (event == "goals" || event == "out-of-moves" || event == "complete") return true;
+    if (event == "goals" || event == "ready" || event == "out-of-moves" || event == "complete") return true;
     int move = 0;
     return event.rfind("move", 0) == 0 && parseInt(event.substr(4), &move) && move >= 1;
 }
@@ -73,7 +73,7 @@ bool parseShot(const std::string& text, Shot* shot, std::string* error) {
         return false;
     }
     if (!shot->event.empty() && !isShotEvent(shot->event)) {
-        *error = "--shot: '" + shot->event + "' is no event (goals, moveK, out-of-moves, complete)";
+        *error = "--shot: '" + shot->event + "' is no event (goals, ready, moveK, out-of-moves, complete)";
         return false;
     }
     shot->path = text.substr(colon + 1);
@@ -267,7 +267,9 @@ const char* appUsage() {
            "  --moves \"LIST\"       play these moves, each as soon as the game takes input:\n"
            "                       R,C,U|D|L|R swipes, R,C,T taps, wait:S, hint (the game's\n"
            "                       hint move), hint*N, any (a random move that breaks\n"
-           "                       something), any*N\n"
+           "                       something), any*N, press:X,Y (a tap at that point of the\n"
+           "                       1280x720 design area, y up, whatever is on screen: the\n"
+           "                       buttons of dialogs)\n"
            "  --gallery            the developer gallery of every node type, easing and action\n"
            "  --headless           no display: draw offscreen, steps back to back (needs --frames\n"
            "                       or --shot)\n"
@@ -276,7 +278,9 @@ const char* appUsage() {
            "  --shot N:F.png       headless: write the frame after step N to F.png (repeatable;\n"
            "                       --frames defaults to the last shot)\n"
            "  --shot EVENT+N:F.png the frame N steps after an event: goals (the goals banner\n"
-           "                       opened), moveK (move K was played), out-of-moves, complete\n"
+           "                       opened), ready (the board waits for the first move: the\n"
+           "                       level as the player first sees it), moveK (move K was\n"
+           "                       played), out-of-moves, complete\n"
            "                       (their dialogs opened); needs --frames as the longest wait\n"
            "  --size WxH           window size, or picture size when headless (default 960x480;\n"
            "                       1280x720 headless)\n"

@@ -8,9 +8,9 @@
 namespace app {
 
 // A picture taken during a headless run: a number of steps after the start, or
-// after an event of play ("goals": the goals banner opened, "moveK": move K was
-// touched, "out-of-moves": the out-of-moves dialog opened, "complete": the
-// level-complete dialog opened).
+// after an event of play ("goals": the goals banner opened, "ready": the board
+// waits for the first move, "moveK": move K was touched, "out-of-moves": the
+// out-of-moves dialog opened, "complete": the level-complete dialog opened).
 struct Shot {
     std::string event;  // empty: counted from the start
     int frame = 0;      // steps after the start (from 1) or after the event (from 1)

@@ -26,6 +26,8 @@ constexpr float kSwipeCells = 0.6f;
 // settled may still start a reshuffle on the next.
 constexpr int kReadyFrames = 2;
 constexpr long kNoMoveWaitFrames = 30;  // 0.5 s
+constexpr float kDesignWidth = 1280.0f;
+constexpr float kDesignHeight = 720.0f;
 
 // "NAME" or "NAME*N": how many chosen moves; 0 when the token is not one.
 int chosenCount(const std::string& token, const std::string& name, std::string* error) {
@@ -39,6 +41,29 @@ int chosenCount(const std::string& token, const std::string& name, std::string* 
         return -1;
     }
     return count;
+}
+
+// "press:X,Y": 1 with the point, 0 when the token is not one, -1 when it is faulty.
+int pressPoint(const std::string& token, engine::Vec2* point, std::string* error) {
+    const std::string name = "press:";
+    if (token.rfind(name, 0) != 0) return 0;
+    const std::string rest = token.substr(name.size());
+    const size_t comma = rest.find(',');
+    float xy[2] = {-1.0f, -1.0f};
+    const std::string parts[2] = {rest.substr(0, comma),
+                                  comma == std::string::npos ? "" : rest.substr(comma + 1)};
+    const float limits[2] = {kDesignWidth, kDesignHeight};
+    for (int i = 0; i < 2; ++i) {
+        const std::string& n = parts[i];
+        auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), xy[i]);
+        if (n.empty() || ec != std::errc() || end != n.data() + n.size() || xy[i] < 0.0f ||
+            xy[i] > limits[i]) {
+            *error = "'" + token + "': press:X,Y wants a point of the 1280 x 720 design area";
+            return -1;
+        }
+    }
+    *point = {xy[0], xy[1]};
+    return 1;
 }
 
 void touch(const engine::Vec2& from, const engine::Vec2& to) {
@@ -65,6 +90,13 @@ bool parsePlayScript(const std::string& text, std::vector<ScriptMove>* out, std:
             continue;
         }
         ScriptMove step;
+        const int press = pressPoint(token, &step.point, error);
+        if (press < 0) return false;
+        if (press > 0) {
+            step.pick = ScriptMove::Pick::Press;
+            moves.push_back(step);
+            continue;
+        }
         if (!sim::parseMove(token, &step.move, error)) return false;
         if (step.move.kind == sim::SimMove::Kind::Spoon) {
             *error = "'" + token + "': booster moves are not scripted here (the play scene's button uses it)";
@@ -99,6 +131,14 @@ void PlayScript::uninstall() {
 void PlayScript::onFrame() {
     ++frame_;
     if (done() || frame_ < waitUntil_) return;
+    if (moves_[static_cast<size_t>(next_)].pick == ScriptMove::Pick::Press) {
+        const engine::Vec2 at = moves_[static_cast<size_t>(next_)].point;
+        touch(at, at);
+        engine::logInfo("move %d: press at %.0f,%.0f on frame %ld", next_ + 1, at.x, at.y, frame_);
+        playedAt_.push_back(frame_);
+        ++next_;
+        return;
+    }
     MatchGameLayer* field = findNode<MatchGameLayer>(engine::Director::getInstance()->getRunningScene());
     if (field != lastField_) readyFrames_ = 0;  // a new play scene: wait for its opening
     lastField_ = field;

@@ -13,14 +13,17 @@
 //             simulator bot's random policy, on a generator of its own, so the
 //             game's random sequence is left alone); the tutorial's move on a
 //             tutorial turn, which lets no other through
+//   press:X,Y a tap at the point (X, Y) of the 1280 x 720 design area (y up),
+//             played as soon as its turn comes whatever is on screen: the buttons
+//             of dialogs (put a wait before it to let the dialog open)
 // Booster moves ("spoon:R,C") are the simulator's own and are refused here: on
 // the play scene the booster goes through its button.
 //
 // The script runs in the scheduler at the start of every frame, before the
 // game's own updates, and finds the play field in the running scene each time
 // (scenes come and go with their fades). Moves that remain when the level has
-// ended are dropped. Main thread only; it must outlive its install() until
-// uninstall() or the director's reset.
+// ended are dropped, but presses are played (a dialog after a lost level). Main thread only; it must outlive
+// its install() until uninstall() or the director's reset.
 #pragma once
 
 #include <cstdint>
@@ -35,9 +38,10 @@ class MatchGameLayer;
 namespace app {
 
 struct ScriptMove {
-    enum class Pick { Given, Hint, Random };
+    enum class Pick { Given, Hint, Random, Press };
     Pick pick = Pick::Given;  // Hint and Random choose `move` when it is played
     sim::SimMove move;
+    engine::Vec2 point;  // Press: where, in design points
 };
 
 // Parses the text form; false with a message naming the faulty token.

@@ -9,6 +9,7 @@
 #include "meta/LevelStartGoalsDialog.h"
 #include "meta/OutofMovesDialog.h"
 #include "play/GamePlayScene.h"
+#include "play/MatchGameLayer.h"
 
 namespace app {
 
@@ -20,6 +21,7 @@ long ShotSchedule::eventStep(const std::string& event) const {
     if (event == "goals") return goalsStep_;
     if (event == "out-of-moves") return outOfMovesStep_;
     if (event == "complete") return completeStep_;
+    if (event == "ready") return readyStep_;
     if (event.rfind("move", 0) == 0 && script_) {
         // The script counts frames from its first one, which is step 1.
         const size_t k = std::strtoul(event.c_str() + 4, nullptr, 10);
@@ -47,6 +49,11 @@ void ShotSchedule::observe(long step) {
     if (!goalsStep_ && scene->findDialog<LevelStartGoalsDialog>()) goalsStep_ = step;
     if (!outOfMovesStep_ && scene->findDialog<OutofMovesDialog>()) outOfMovesStep_ = step;
     if (!completeStep_ && scene->findDialog<LevelCompleteDialog>()) completeStep_ = step;
+    // Ready: the board has opened and waited for the first move for a few steps on
+    // end (as the scripted player waits before it moves).
+    const MatchGameLayer* field = findNode<MatchGameLayer>(scene);
+    waitingSteps_ = field && field->isWaitingForInput() ? waitingSteps_ + 1 : 0;
+    if (!readyStep_ && waitingSteps_ >= kReadySteps) readyStep_ = step;
 }
 
 std::vector<const Shot*> ShotSchedule::takeDue(long step) {
@@ -72,6 +79,8 @@ std::vector<std::string> ShotSchedule::missed() const {
                 why = "the out-of-moves dialog never opened";
             else if (shot.event == "complete")
                 why = "the level-complete dialog never opened";
+            else if (shot.event == "ready")
+                why = "the board never waited for the first move";
             else
                 why = "that move was never played";
         }

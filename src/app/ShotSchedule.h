@@ -1,8 +1,9 @@
 // Which steps of a headless run are drawn and written out as pictures: the
 // --shot list of the command line, each at a step counted from the start or
 // from an event of play that the schedule watches for in the running scene
-// after every step (the goals banner, a move of the script, the out-of-moves
-// and level-complete dialogs; the first step on which it is seen counts).
+// after every step (the goals banner, the board ready for the first move, a move
+// of the script, the out-of-moves and level-complete dialogs; the first step on
+// which it is seen counts).
 //
 //   ShotSchedule shots(options.shots, &script);
 //   for (long step = 1; step <= frames; ++step) {
@@ -52,6 +53,9 @@ private:
     long goalsStep_ = 0;
     long outOfMovesStep_ = 0;
     long completeStep_ = 0;
+    long readyStep_ = 0;
+    long waitingSteps_ = 0;  // steps in a row the board has waited for a move
+    static constexpr long kReadySteps = 10;
 };
 
 }  // namespace app

@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/StopSignal.h"
 #include "level/LevelManager.h"
+#include "level/LevelText.h"
 #include "support/SoundManager.h"
 
 #ifdef GLIMMERBY_HAVE_SDL
@@ -49,7 +52,8 @@ constexpr int kExitRunFailed = 1;
 constexpr int kExitBadArguments = 2;
 
 // --level-file: a folder of this run's own, searched before the game's resources,
-// whose only file is the level as "match_data/level/1.txt"; every other resource
+// whose only file is the level as "match_data/level/1.txt" (in JSON, converted
+// when the file is in the text form); every other resource
 // (the art, the catalogue) comes from the game's own folders. Removed at the end.
 class LevelFileOverlay {
 public:
@@ -68,9 +72,22 @@ public:
         std::error_code ec;
         const std::filesystem::path dir = std::filesystem::path(root_) / "match_data/level";
         std::filesystem::create_directories(dir, ec);
-        if (!ec) std::filesystem::copy_file(levelFile, dir / "1.txt", ec);
-        if (ec) {
-            *error = levelFile + ": cannot be read: " + ec.message();
+        std::string text, json;
+        if (ec || !readWhole(levelFile, &text)) {
+            *error = levelFile + ": cannot be read" + (ec ? ": " + ec.message() : "");
+            return false;
+        }
+        // A level in the text form plays as the JSON it stands for.
+        LevelReport report(levelFile);
+        if (!LevelText::asJson(text, &json, report)) {
+            *error = report.firstError();
+            return false;
+        }
+        std::ofstream out(dir / "1.txt", std::ios::binary);
+        out << json;
+        out.flush();
+        if (!out) {
+            *error = (dir / "1.txt").string() + ": cannot be written";
             return false;
         }
         return true;
@@ -78,6 +95,15 @@ public:
     const std::string& root() const { return root_; }
 
 private:
+    static bool readWhole(const std::string& path, std::string* out) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        *out = std::move(ss).str();
+        return !in.bad();
+    }
+
     std::string root_;
 };
 

@@ -16,6 +16,7 @@
 #include "board/BoardServices.h"
 #include "board/BorderSprite.h"
 #include "board/CandyList.h"
+#include "board/CandySource.h"
 #include "board/Cell.h"
 #include "candies/BigCandySprite.h"
 #include "candies/CandySprite.h"
@@ -69,7 +70,7 @@ std::string formatName(const char* pattern, int n) {
 
 // ---- construction and teardown
 
-Board::Board(const BoardInfo& info) : BoardInfo(info) {}
+Board::Board(const BoardInfo& layout) : info(layout) {}
 
 Board::~Board() {
     for (CandyList* group : pendingLists) delete group;
@@ -122,7 +123,7 @@ bool Board::initWithLevel(Level* lv) {
     level = lv;
     for (int r = 0; r < kBoardRows; ++r)
         for (int c = 0; c < kBoardCols; ++c) {
-            cells[r][c] = new Cell(BoardInfo::cells[r][c]);
+            cells[r][c] = new Cell(info.cells[r][c]);
             cells[r][c]->board = this;
         }
     built_ = true;
@@ -130,6 +131,90 @@ bool Board::initWithLevel(Level* lv) {
     addBackgroundPieces();
     placeInitialElements();
     return true;
+}
+
+bool Board::buildBoards(Level* lv, BoardServices* services, pro::List<Board*>& out) {
+    const int count = lv->info.boards.count();
+    for (int i = 0; i < count; ++i) {
+        if (!lv->info.boards[i]) return false;
+        Board* b = new Board(*lv->info.boards[i]);
+        b->layer = services;
+        out.add(b);
+    }
+    for (int i = 0; i + 1 < count; ++i)
+        if (out[i]->info.link == 1) out[i]->nextBoard = out[i + 1];
+    for (Board* b : out)
+        if (!b->initWithLevel(lv)) return false;
+    return true;
+}
+
+void Board::deleteBoards(pro::List<Board*>& boards, pro::List<CandySource*>& sources) {
+    for (CandySource* s : sources) delete s;
+    sources.clear();
+    for (Board* b : boards) {
+        for (auto& r : b->cells)
+            for (Cell* c : r)
+                if (c) c->source = nullptr;
+        delete b;
+    }
+    boards.clear();
+}
+
+// Enabling visits the board's extent counted from row 0 and column 0 (through its
+// last used row and column), so that every existing cell is seen.
+void Board::enable(bool enable, pro::List<CandySource*>& sources) {
+    for (int r = 0; r <= info.maxRow && r < kBoardRows; ++r)
+        for (int c = 0; c <= info.maxCol && c < kBoardCols; ++c) {
+            Cell* cell = getCell(r, c);
+            if (!cell) continue;
+            CandySprite* candy = getCandy(r, c);
+            CandySprite* bottom = getBottomCandy(r, c);
+            CandySprite* ground = getGroundCandy(r, c);
+            pro::List<CandySprite*>& tops = getTopCandies(r, c);
+            if (enable) {
+                cell->onEnterBoard(this);
+                if (cell->isSource && !cell->source) {
+                    cell->source = new CandySource();
+                    sources.add(cell->source);
+                }
+                if (cell->source && !cell->source->initWithCell(cell, this, level)) {
+                    sources.remove(cell->source);
+                    delete cell->source;
+                    cell->source = nullptr;
+                }
+                for (CandySprite* e : {candy, bottom}) {
+                    if (!e) continue;
+                    e->onEnterBoard(this);
+                    e->refresh(false);
+                }
+                for (CandySprite* top : tops) {
+                    if (!top) continue;
+                    top->onEnterBoard(this);
+                    top->refresh(false);
+                }
+                if (ground) ground->onEnterBoard(this);
+            } else {
+                cell->onExitBoard();
+                if (cell->source) {
+                    sources.remove(cell->source);
+                    delete cell->source;
+                    cell->source = nullptr;
+                }
+                if (candy) candy->onExitBoard();
+                if (bottom) bottom->onExitBoard();
+                for (CandySprite* top : tops)
+                    if (top) top->onExitBoard();
+                if (ground) ground->onExitBoard();
+                tops.clear();
+            }
+        }
+    if (enable) {
+        active = true;
+        busyCount = 0;
+    } else {
+        active = false;
+        ++busyCount;  // a disabled board stays locked
+    }
 }
 
 // Portal entrances link to the first exit of their number (row by row) and exits
@@ -277,7 +362,7 @@ void Board::placeInitialElements() {
         for (int c = 0; c < kBoardCols; ++c) {
             if (!cells[r][c]->info.exists) continue;
             placeInitialCandy(r, c);
-            const InitCandyInfo& init = initCandies[r][c];
+            const InitCandyInfo& init = info.initCandies[r][c];
 
             // Floor layer.
             CandyKind floor;
@@ -301,15 +386,13 @@ void Board::placeInitialElements() {
                 layer->addNewCurtainCandy(
                     r, c, CandyKind(CandyType::Curtain, CandyColor::None, init.curtain - 1), this);
             if (init.blockArea)
-                layer->addNewCurtainCandy(
-                    r, c,
-                    CandyKind(CandyType::BlockArea, CandyColor::None, BoardInfo::cells[r][c].areaParam1,
-                              BoardInfo::cells[r][c].areaParam2),
-                    this);
-            if (BoardInfo::cells[r][c].groundSize != 0)
+                layer->addNewCurtainCandy(r, c,
+                                          CandyKind(CandyType::BlockArea, CandyColor::None,
+                                                    info.cells[r][c].areaParam1, info.cells[r][c].areaParam2),
+                                          this);
+            if (info.cells[r][c].groundSize != 0)
                 layer->addNewGroundCandy(
-                    r, c, CandyKind(CandyType::Ground, CandyColor::None, BoardInfo::cells[r][c].groundSize),
-                    this);
+                    r, c, CandyKind(CandyType::Ground, CandyColor::None, info.cells[r][c].groundSize), this);
         }
 
     // Once everything stands, padlocks link with the chains over their cells and
@@ -327,11 +410,11 @@ void Board::placeInitialCandy(int r, int c) {
     const CandySprite* left = getCandy(r, c - 1);
     const CandyColor avoid1 = above ? above->kind.color : CandyColor::None;
     const CandyColor avoid2 = left ? left->kind.color : CandyColor::None;
-    CandyKind kind = level->getInitCandyKind(*this, {r, c}, avoid1, avoid2);
+    CandyKind kind = level->getInitCandyKind(info, {r, c}, avoid1, avoid2);
     if (kind.type == CandyType::None) return;
 
-    const CellInfo& ci = BoardInfo::cells[r][c];
-    const InitCandyInfo& init = initCandies[r][c];
+    const CellInfo& ci = info.cells[r][c];
+    const InitCandyInfo& init = info.initCandies[r][c];
     if (kind.type == CandyType::Table || kind.type == CandyType::Door || kind.type == CandyType::Umbrella) {
         // The anchor covers its size; the other cells get parts that name it.
         (void)BigCandySprite::placeOnBoard(this, r, c, kind);

@@ -36,13 +36,16 @@
 
 class BlockAreaCandySprite;
 class CandyList;
+class CandySource;
 class CandySprite;
 class Cell;
 class Level;
 class BoardServices;
 
-class Board : public BoardInfo {
+class Board {
 public:
+    using ConveyerCycle = BoardInfo::ConveyerCycle;
+    using ConveyerList = BoardInfo::ConveyerList;
     using CellPredicate = std::function<bool(Cell*)>;
     using CandyPredicate = std::function<bool(Cell*, CandySprite*)>;
     using CandyFilter = std::function<bool(CandySprite*)>;
@@ -53,7 +56,7 @@ public:
     explicit Board(const BoardInfo& info);
     // Deletes the cells and the queued groups; every element still in a layer, in
     // the curtain or the block-area list goes back to its pool.
-    ~Board() override;
+    ~Board();
     Board(const Board&) = delete;
     Board& operator=(const Board&) = delete;
 
@@ -61,6 +64,17 @@ public:
     // the initial elements through the play layer, which must be set first. False
     // (and nothing built) without a level or a play layer.
     [[nodiscard]] bool initWithLevel(Level* level);
+    // One board per board layout of the level, appended to `out` (owned by the
+    // caller), each served by `services`, linked to the next where `link` is 1 and
+    // built; false when a board cannot be built (those made so far stay in `out`).
+    [[nodiscard]] static bool buildBoards(Level* level, BoardServices* services, pro::List<Board*>& out);
+    // Deletes the boards and the candy sources of the enabled one; both lists end empty.
+    static void deleteBoards(pro::List<Board*>& boards, pro::List<CandySource*>& sources);
+    // Enabling enters cells and elements on the board, makes the candy sources of
+    // its source cells (appended to `sources`, owned by the caller) and unlocks the
+    // board; disabling takes them off, deletes the sources and leaves the board
+    // locked (busyCount raised).
+    void enable(bool enable, pro::List<CandySource*>& sources);
 
     // The cell object at a grid position (existing or not), null off the grid.
     Cell* getCell(int row, int col) const;
@@ -125,6 +139,9 @@ public:
     // nothing is being destroyed).
     bool checkQuiet() const;
 
+    // The board's layout as the level file gives it (a copy): cells, initial
+    // elements, extent, belts, link to the next board.
+    BoardInfo info;
     Level* level = nullptr;
     BoardServices* layer = nullptr;                        // set by the play layer
     Board* nextBoard = nullptr;                            // played after this one when `link` is 1

@@ -220,8 +220,9 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* /*tar
                        turn->boosterActive = false;
                        if (done) done();
                    });
-    target->destroyDelay(kSpoonDelay, CandyList::generateUid(), ExplosionReason::Booster, 0, false,
-                         ExplosionReason::Booster, CandyColor::None);
+    target->destroyDelay(kSpoonDelay, {.uid = CandyList::generateUid(),
+                                       .reason = ExplosionReason::Booster,
+                                       .reason2 = ExplosionReason::Booster});
     return true;
 }
 

@@ -107,8 +107,8 @@ bool Board::explodeCandies() {
     }
 
     // Cascades are only searched on a settled board.
-    for (int r = std::max(minRow, 0); r <= std::min(maxRow, kBoardRows - 1); ++r)
-        for (int c = std::max(minCol, 0); c <= std::min(maxCol, kBoardCols - 1); ++c)
+    for (int r = std::max(info.minRow, 0); r <= std::min(info.maxRow, kBoardRows - 1); ++r)
+        for (int c = std::max(info.minCol, 0); c <= std::min(info.maxCol, kBoardCols - 1); ++c)
             if (const CandySprite* e = candies[r][c]; e && e->state == ElementState::Lifted) return false;
 
     clearCandiesReserved();
@@ -191,7 +191,7 @@ void Board::explodeCandy(CandySprite* candy, int uid, ExplosionReason reason, Co
         return;
     }
     if (convert == ConvertType::None || !special) {
-        candy->destroy(uid, reason, score, bottomGrass, ExplosionReason::Match, CandyColor::None);
+        candy->destroy({.uid = uid, .reason = reason, .score = score, .flag = bottomGrass});
         return;
     }
     if (candy != special) {
@@ -199,7 +199,7 @@ void Board::explodeCandy(CandySprite* candy, int uid, ExplosionReason reason, Co
         return;
     }
     const pro::IntVec2 pos{candy->row, candy->col};
-    candy->destroy(uid, reason, score, bottomGrass, ExplosionReason::Match, CandyColor::None);
+    candy->destroy({.uid = uid, .reason = reason, .score = score, .flag = bottomGrass});
     GameTrace::Scope shape(GameTrace::CreatedBy::Shape);
     if (CandySprite* made = convertCandy(pos, convert, 0, false)) made->skipNextHit = true;
 }
@@ -213,8 +213,7 @@ bool Board::explodeSpecialCandies(CandyList& group, int score) {
     if (!a || !b) return false;
 
     const auto destroyHit = [&group, score](CandySprite* e) {
-        e->destroy(group.uid, group.reason, score, group.bottomGrass, ExplosionReason::Match,
-                   CandyColor::None);
+        e->destroy({.uid = group.uid, .reason = group.reason, .score = score, .flag = group.bottomGrass});
     };
     const auto absorb = [](CandySprite* e) {
         e->function = CandyFunction::Absorbed;

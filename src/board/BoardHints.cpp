@@ -312,7 +312,8 @@ pro::List<CandySprite*> collectShufflable(const Board& board) {
 
 // The bottom row goes first: each row waits its share of the stage.
 float rowDelay(const Board& board, int row) {
-    return static_cast<float>(board.maxRow - row) / static_cast<float>(board.maxRow - board.minRow + 2);
+    return static_cast<float>(board.info.maxRow - row) /
+           static_cast<float>(board.info.maxRow - board.info.minRow + 2);
 }
 
 }  // namespace

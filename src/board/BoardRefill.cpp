@@ -56,8 +56,8 @@ bool isIdle(const CandySprite* candy) { return candy->state == ElementState::Idl
 
 bool Board::dropCandies() {
     // Wait while explosions are still destroying elements (or chains).
-    for (int r = minRow; r <= maxRow; ++r) {
-        for (int c = minCol; c <= maxCol; ++c) {
+    for (int r = info.minRow; r <= info.maxRow; ++r) {
+        for (int c = info.minCol; c <= info.maxCol; ++c) {
             const CandySprite* candy = candies[r][c];
             if (candy && candy->state == ElementState::Destroying) return false;
             const pro::List<CandySprite*>& stack = tops[r][c];
@@ -73,8 +73,8 @@ bool Board::dropCandies() {
     auto pass = [&](bool straightOnly) {
         ++passes;
         int filled = 0;
-        for (int r = minRow; r <= maxRow; ++r) {
-            for (int c = minCol; c <= maxCol; ++c) {
+        for (int r = info.minRow; r <= info.maxRow; ++r) {
+            for (int c = info.minCol; c <= info.maxCol; ++c) {
                 const Cell* cell = cells[r][c];
                 if (!cell || !cell->info.exists || candies[r][c] || cell->fallLocks >= 1) continue;
                 if (getCanFillCandy(r, c, straightOnly)) ++filled;
@@ -97,8 +97,8 @@ bool Board::dropCandies() {
     }
 
     if (any) {
-        for (int r = minRow; r <= maxRow; ++r) {
-            for (int c = minCol; c <= maxCol; ++c) {
+        for (int r = info.minRow; r <= info.maxRow; ++r) {
+            for (int c = info.minCol; c <= info.maxCol; ++c) {
                 CandySprite* candy = candies[r][c];
                 if (candy && isIdle(candy) && !candy->path.empty()) candy->startMoving();
             }
@@ -106,8 +106,8 @@ bool Board::dropCandies() {
     }
     // The next refill tries the other diagonal side first. This happens on every
     // refill that was not held back by explosions, whether or not it moved anything.
-    for (int r = minRow; r <= maxRow; ++r)
-        for (int c = minCol; c <= maxCol; ++c)
+    for (int r = info.minRow; r <= info.maxRow; ++r)
+        for (int c = info.minCol; c <= info.maxCol; ++c)
             if (cells[r][c]) cells[r][c]->diagonalParity = !cells[r][c]->diagonalParity;
     return any;
 }

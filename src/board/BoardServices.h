@@ -3,7 +3,11 @@
 // placed at their cells, score labels, one-shot effects, where collected elements and
 // bonus coins fly, the start items and their stock, and the state of the turn.
 //
-// The match game layer (play/MatchGameLayer.h) implements it for the game.
+// The match game layer (play/MatchGameLayer.h) implements it for the game; the
+// board tests' recording services (tests/board/RecordingBoardServices.h) stand in
+// for it without a play field or a scene. Placing elements and playing effects are
+// the same for every field and have their definitions here (BoardServices.cpp),
+// on top of the layers, the geometry and the level.
 // Ownership: a board keeps a plain pointer (Board::layer); the play field owns its
 // boards, never the other way round, and outlives them. Nodes it returns belong to
 // the scene graph; elements it makes belong to the element pools.
@@ -20,10 +24,12 @@
 namespace engine {
 class FiniteTimeAction;
 class Node;
+class Timeline;
 }  // namespace engine
 
 class Board;
 class CandySprite;
+class Level;
 
 class BoardServices {
 public:
@@ -54,48 +60,54 @@ public:
     // Field coordinates of a (fractional) cell position of board b, and world
     // coordinates of a cell.
     virtual engine::Vec2 getCellPos(const Board* b, float row, float col) const = 0;
-    virtual engine::Vec2 getCellWorldPos(const Board* b, const pro::IntVec2& pos) const = 0;
+    // (the cell layer's transform applied to getCellPos).
+    virtual engine::Vec2 getCellWorldPos(const Board* b, const pro::IntVec2& pos) const;
     // The field's node (for delayed actions and field-space conversions) and its
     // layer of one z (kZCells .. kZScores).
     virtual engine::Node* getFieldNode() = 0;
     virtual engine::Node* getLayer(int z) const = 0;
 
-    // ---- elements: each records the new kind with the level, spawns the element,
-    // places it at its cell, adds it to its layer and enters it on the board. Null
+    // ---- elements
+    // The level being played: it records the kind of each new element.
+    virtual Level* getLevel() const = 0;
+    // Each makes an element of the kind from the element pools (recorded with the
+    // level, at the element scale), places it at its cell, adds it to its layer and
+    // enters it on the board (b may be null: then no board slot is written). Null
     // when no element of the kind can be made.
-    virtual CandySprite* addNewCandy(int row, int col, const CandyKind& kind, Board* b) = 0;
-    virtual CandySprite* addNewGroundCandy(int row, int col, const CandyKind& kind, Board* b) = 0;
-    virtual CandySprite* addNewBottomCandy(int row, int col, const CandyKind& kind, Board* b) = 0;
-    virtual CandySprite* addNewTopCandy(int row, int col, const CandyKind& kind, Board* b) = 0;
-    virtual CandySprite* addNewCurtainCandy(int row, int col, const CandyKind& kind, Board* b) = 0;
+    virtual CandySprite* addNewCandy(int row, int col, const CandyKind& kind, Board* b);
+    virtual CandySprite* addNewGroundCandy(int row, int col, const CandyKind& kind, Board* b);
+    virtual CandySprite* addNewBottomCandy(int row, int col, const CandyKind& kind, Board* b);
+    virtual CandySprite* addNewTopCandy(int row, int col, const CandyKind& kind, Board* b);
+    virtual CandySprite* addNewCurtainCandy(int row, int col, const CandyKind& kind, Board* b);
     // Places an existing element in the candy layer without touching board slots.
-    virtual void addChildCandy(int row, int col, CandySprite* e, Board* b) = 0;
+    virtual void addChildCandy(int row, int col, CandySprite* e, Board* b);
     // Puts an existing overlay at its row and column into the overlay layer.
-    virtual void addTopCandy(CandySprite* e, Board* b) = 0;
+    virtual void addTopCandy(CandySprite* e, Board* b);
 
     // ---- feedback
     // Adds the score to the level (the only way score reaches it) and shows a
     // rising label; nothing for score <= 0.
     virtual void showScoreLabel(int score, const engine::Vec2& pos, CandyColor color) = 0;
-    // A layout effect played once and removed at its end (see MatchGameLayer.h);
-    // null when the file cannot be loaded.
+    // Loads a layout effect into the effects layer, plays `anim` once (the whole
+    // timeline when null or unknown) and removes it at the end, after onEnd; the
+    // node is scaled by scale x the element scale. Null when the file cannot be
+    // loaded.
     virtual engine::Node* showEffect(const char* file, const std::function<void(engine::Node*)>& onCreate,
                                      const char* anim, const engine::Vec2& pos, float rotation, float scale,
-                                     const std::function<void(engine::Node*)>& onEnd, int z) = 0;
-    virtual engine::Node* showEffect(const char* file, const char* anim, const engine::Vec2& pos, float scale,
-                                     const std::function<void(engine::Node*)>& onEnd, int z) = 0;
-    virtual engine::Node* showEffect(const char* file, const char* anim, const engine::Vec2& pos,
-                                     float rotation, float scale,
-                                     const std::function<void(engine::Node*)>& onEnd, int z) = 0;
+                                     const std::function<void(engine::Node*)>& onEnd, int z);
+    engine::Node* showEffect(const char* file, const char* anim, const engine::Vec2& pos, float scale,
+                             const std::function<void(engine::Node*)>& onEnd, int z);
+    engine::Node* showEffect(const char* file, const char* anim, const engine::Vec2& pos, float rotation,
+                             float scale, const std::function<void(engine::Node*)>& onEnd, int z);
     // Places an existing node in the effects layer (or below the candies) and runs
     // `action` on it when given.
     virtual void showEffect(engine::Node* node, const engine::Vec2& pos, float rotation, float scale,
-                            engine::FiniteTimeAction* action, int z) = 0;
+                            engine::FiniteTimeAction* action, int z);
     virtual void showBelowEffect(engine::Node* node, const engine::Vec2& pos, float rotation, float scale,
-                                 engine::FiniteTimeAction* action, int z) = 0;
+                                 engine::FiniteTimeAction* action, int z);
     // The kind's one-shot destruction effect, removed after `duration` seconds.
     virtual void showParticle(const CandyKind& kind, const engine::Vec2& pos, float rotation, float scale,
-                              float duration, int z) = 0;
+                              float duration, int z);
     // A layout effect in the static-effect layer.
     virtual void showStaticEffect(const char* file, const char* anim, const std::function<void()>& onEnd) = 0;
 
@@ -116,7 +128,20 @@ public:
     // when there is none.
     [[nodiscard]] virtual bool spendBooster(BoosterType type) = 0;
 
+private:
+    CandySprite* spawnElement(const CandyKind& kind);
+    CandySprite* addNew(const CandyKind& kind, int row, int col, Board* b, int layerZ);
+    void placeEffect(engine::Node* node, int layerZ, const engine::Vec2& pos, float rotation, float scale,
+                     engine::FiniteTimeAction* action, int z);
+
 protected:
+    // The position in the field of an element centred on the cells it covers.
+    engine::Vec2 getCenteredPos(const Board* b, int row, int col, const CandySprite* e) const;
+    // Plays a layout effect's timeline once (the named animation when it has one,
+    // else the whole timeline, else nothing); `end` runs when it has played.
+    static void playLayoutOnce(engine::Node* node, engine::Timeline* timeline, const char* anim,
+                               std::function<void()> end);
+
     // Not deleted through this interface: the play field's owner deletes it.
     ~BoardServices() = default;
 };

@@ -9,6 +9,10 @@
 //   board change        onBeforeChange
 //   goals of the board  hasNoTarget
 //
+// The families take part through one virtual hook, CandySprite::onTurnHook: each
+// phase below asks them family by family in the order the game runs them, and
+// each family's elements in board order.
+//
 // Every phase returns to the frame loop, so whatever it changes (a belt carrying
 // candies into a line, a changer recolouring a candy) is exploded and refilled
 // before the next phase runs.
@@ -18,16 +22,9 @@
 #include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
-#include "candies/AlternatorCandySprite.h"
 #include "candies/CandySprite.h"
-#include "candies/ColorFamilyCandySprite.h"
-#include "candies/CuckooCandySprite.h"
-#include "candies/CurtainCandySprite.h"
-#include "candies/LawnmowerCandySprite.h"
 #include "candies/ObstacleCandySprite.h"
-#include "candies/PurpleboxCandySprite.h"
 #include "candies/TelephoneCandySprite.h"
-#include "candies/TrainCandySprite.h"
 #include "engine/Actions.h"
 #include "engine/ActionsInstant.h"
 #include "engine/ActionsInterval.h"
@@ -54,16 +51,24 @@ bool isAtRest(const CandySprite* e) {
 
 bool isAlive(const CandySprite* e) { return e && !e->isDestroying(); }
 
-// The living elements of one family in the candy layer, in board order. Elements
-// of the type that are not of the family's class (none in play) are left out.
-template <typename T>
-pro::List<T*> getFamily(const Board& board, CandyType type) {
+// The living elements of one type in the candy layer, in board order.
+pro::List<CandySprite*> getFamily(const Board& board, CandyType type) {
     pro::List<CandySprite*> found;
     board.getAliveCandies([type](Cell*, CandySprite* e) { return e->kind.type == type; }, found, true);
-    pro::List<T*> family;
-    for (CandySprite* e : found)
-        if (T* member = dynamic_cast<T*>(e)) family.add(member);
-    return family;
+    return found;
+}
+
+// Asks the family's elements (listed before the first is asked, so that elements
+// the hook makes or moves are not asked too) to take their part in the hook; with
+// firstOnly, only until one has acted. True when any acted.
+bool runTurnHook(const Board& board, CandyType type, TurnHook hook, bool firstOnly) {
+    bool acted = false;
+    for (CandySprite* e : getFamily(board, type)) {
+        if (!e->onTurnHook(hook)) continue;
+        acted = true;
+        if (firstOnly) break;
+    }
+    return acted;
 }
 
 bool isFree(const Cell* cell) {
@@ -124,29 +129,18 @@ bool Board::onUpdate() {
         if (lamp->kind.level == 0) allLit = false;
     if (allLit)
         for (CandySprite* lamp : lamps)
-            lamp->destroy(CandyList::getLastUid(), ExplosionReason::Delivery, 500, false,
-                          ExplosionReason::Match, CandyColor::None);
+            lamp->destroy(
+                {.uid = CandyList::getLastUid(), .reason = ExplosionReason::Delivery, .score = 500});
     return collected;
 }
 
 // ---- quiet board
 
 bool Board::onQuiet() {
-    bool acted = false;
-    for (PurpleboxCandySprite* box : getFamily<PurpleboxCandySprite>(*this, CandyType::Purplebox)) {
-        if (box->kind.level != 3) continue;
-        box->emit();
-        acted = true;
-    }
+    bool acted = runTurnHook(*this, CandyType::Purplebox, TurnHook::Quiet, false);
     // One lawnmower per quiet frame: the next one waits until the board is quiet again.
-    for (LawnmowerCandySprite* mower : getFamily<LawnmowerCandySprite>(*this, CandyType::Lawnmower)) {
-        if (!mower->isCharged()) continue;
-        mower->doWork();
-        acted = true;
-        break;
-    }
-    for (TrainCandySprite* train : getFamily<TrainCandySprite>(*this, CandyType::Train))
-        if (!train->prev && train->tickets > 0 && train->startMoving()) acted = true;
+    if (runTurnHook(*this, CandyType::Lawnmower, TurnHook::Quiet, true)) acted = true;
+    if (runTurnHook(*this, CandyType::Train, TurnHook::Quiet, false)) acted = true;
     return acted;
 }
 
@@ -155,8 +149,7 @@ bool Board::onQuiet() {
 bool Board::onBeforeNewTurn() {
     const int phase = preTurnPhase++;
     if (phase == 0) {
-        for (TimebombCandySprite* bomb : getFamily<TimebombCandySprite>(*this, CandyType::Timebomb))
-            (void)bomb->updateTime();
+        (void)runTurnHook(*this, CandyType::Timebomb, TurnHook::BeforeNewTurn, false);
         moveConveyers();
         return false;
     }
@@ -180,7 +173,7 @@ bool Board::canRideConveyer(const ConveyerCycle& cycle) const {
 }
 
 void Board::moveConveyers() {
-    ConveyerList belts = getConveyerList();
+    ConveyerList belts = info.getConveyerList();
     // Everything riding is taken off first, so that no element lands on a slot
     // that the one leaving it still holds.
     struct Rider {
@@ -217,8 +210,8 @@ void Board::rideConveyer(CandySprite* e, const pro::IntVec2& from, const pro::In
         const CellInfo& start = cells[from.row][from.col]->info;
         const CellInfo& target = cells[to.row][to.col]->info;
         ride = engine::Sequence::create(
-            engine::MoveTo::create(kBeltHalfStepSeconds, cellPos(getNextConveyerPos(start))),
-            engine::Place::create(cellPos(getPrevConveyerPos(target))),
+            engine::MoveTo::create(kBeltHalfStepSeconds, cellPos(BoardInfo::getNextConveyerPos(start))),
+            engine::Place::create(cellPos(BoardInfo::getPrevConveyerPos(target))),
             engine::MoveTo::create(kBeltHalfStepSeconds, cellPos(to)));
     }
     e->runAction(engine::Sequence::create(ride, engine::CallFunc::create([this, e, to] {
@@ -264,25 +257,24 @@ void Board::applyColorChangers() {
 // ---- new turn
 
 void Board::onNewTurnStart() {
-    for (AlternatorCandySprite* e : getFamily<AlternatorCandySprite>(*this, CandyType::Alternator))
-        e->updateState();
-    for (CuckooCandySprite* e : getFamily<CuckooCandySprite>(*this, CandyType::Cuckoo)) e->updateState();
+    (void)runTurnHook(*this, CandyType::Alternator, TurnHook::NewTurnStart, false);
+    (void)runTurnHook(*this, CandyType::Cuckoo, TurnHook::NewTurnStart, false);
     if (BubbleCandySprite::_explodedCount < 1) growBubbles();
     BubbleCandySprite::_explodedCount = 0;
-    for (BalloonCandySprite* e : getFamily<BalloonCandySprite>(*this, CandyType::Balloon)) e->climbUp();
+    (void)runTurnHook(*this, CandyType::Balloon, TurnHook::NewTurnStart, false);
     if (level && level->hasBalloonGoal && layer && level->turn.turnCount % kRisingBalloonTurns == 0)
         raiseBalloons();
     TelephoneCandySprite::onNewTurn(this);
     // Curtains remove themselves from the list when they open.
     const pro::List<CandySprite*> open = curtains;  // NOLINT(performance-unnecessary-copy-initialization)
     for (CandySprite* e : open)
-        if (e && e->kind.type == CandyType::Curtain) static_cast<CurtainCandySprite*>(e)->onNewTurn();
+        if (e && e->kind.type == CandyType::Curtain) (void)e->onTurnHook(TurnHook::NewTurnStart);
 }
 
 // One candy beside a bubble becomes a bubble, a plain candy where the draw allows.
 void Board::growBubbles() {
     pro::List<CandySprite*> reach;
-    for (BubbleCandySprite* bubble : getFamily<BubbleCandySprite>(*this, CandyType::Bubble))
+    for (CandySprite* bubble : getFamily(*this, CandyType::Bubble))
         getNeighborCandies(
             bubble,
             [](Cell* cell, CandySprite* e) { return isFree(cell) && e->isExplodable() && e->isMatchable(); },

@@ -50,7 +50,7 @@ CandySprite* CandySource::spawnNewCandy(float& startDelay) {
     if (!cell || !board || !board->layer || !level || !pool) return nullptr;
     startDelay = delay;
     // When a board has spawner cells, only they may bring goal items and fireworks.
-    const bool allowItems = !board->hasSpawnerCell || cell->info.spawner;
+    const bool allowItems = !board->info.hasSpawnerCell || cell->info.spawner;
     const CandyKind kind = level->generateNewCandy(spawnCol, allowItems);
     CandySprite* candy = pool->spawnCandySprite(kind, board);
     if (!candy) return nullptr;

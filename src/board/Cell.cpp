@@ -123,8 +123,8 @@ bool Cell::computeIsSource() const {
     // Gravity 1 and 2 scan to the grid's edge, 4 and 8 to the last used row or
     // column (the board's extent counted from row 0 and column 0, so that a board
     // whose cells start further in still ends where its last cells are).
-    const int lastRow = board->maxRow;
-    const int lastCol = board->maxCol;
+    const int lastRow = board->info.maxRow;
+    const int lastCol = board->info.maxCol;
     auto leftBoard = [&](int r, int c) {
         switch (info.gravity) {
             case 1:
@@ -183,7 +183,7 @@ void Cell::destroyBottom(int uid, ExplosionReason reason, bool /*flag*/) {
     CandySprite* floorElement = getBottomCandy();
     if (!floorElement) return;
     if (reason != ExplosionReason::Lawnmower) {
-        floorElement->destroy(uid, reason, 0, false, ExplosionReason::Match, CandyColor::None);
+        floorElement->destroy({.uid = uid, .reason = reason});
         return;
     }
     // A lawnmower strips every level: hit again while a floor element is left that
@@ -193,7 +193,7 @@ void Cell::destroyBottom(int uid, ExplosionReason reason, bool /*flag*/) {
         CandySprite* f = getBottomCandy();
         if (!f || f->destroying) break;
         const CandyKind before = f->kind;
-        f->destroy(uid, reason, 0, false, ExplosionReason::Match, CandyColor::None);
+        f->destroy({.uid = uid, .reason = reason});
         if (getBottomCandy() == f && !f->destroying && f->kind == before) break;
     }
 }

@@ -19,6 +19,12 @@ public:
                             ExplosionReason reason2, CandyColor color) override;
     // Every new turn: a closed alternator opens, an open one closes.
     void updateState();
+    // Every turn start: updateState().
+    bool onTurnHook(TurnHook hook) override {
+        if (hook != TurnHook::NewTurnStart) return false;
+        updateState();
+        return true;
+    }
 
     bool isClosed() const { return kind.level == 1; }
 

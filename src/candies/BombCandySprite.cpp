@@ -68,8 +68,9 @@ void hitTargets(Board* board, int row, int col, const Target (&targets)[N], floa
         if (!cell) continue;
         CandySprite* candy = board->getCandy(r, c);
         if (candy)
-            candy->destroyDelay(delay, uid, ExplosionReason::Bomb, kScorePerHit, grassFlag,
-                                ExplosionReason::Match, CandyColor::None);
+            candy->destroyDelay(
+                delay,
+                {.uid = uid, .reason = ExplosionReason::Bomb, .score = kScorePerHit, .flag = grassFlag});
         cell->destroyDelay(delay, t.walls, candy == nullptr, uid, ExplosionReason::Bomb, grassFlag);
     }
 }

@@ -115,8 +115,8 @@ float ButtonCandySprite::destroyByFunction(int uid, ExplosionReason reason, bool
             board->getNeighborCandies(
                 this, [this](Cell*, CandySprite* c) { return isFellow(c); }, fellows, false);
             for (CandySprite* fellow : fellows)
-                fellow->destroyDelay(kChainStep, uid, ExplosionReason::Button, 500, flag,
-                                     ExplosionReason::Match, CandyColor::None);
+                fellow->destroyDelay(
+                    kChainStep, {.uid = uid, .reason = ExplosionReason::Button, .score = 500, .flag = flag});
         }
         playAnim("explode", false, nullptr);
         return mechanism::animLength(this, "explode");

@@ -148,8 +148,7 @@ void CandleCandySprite::flyToHitTarget(engine::Node* flame, Board* board, int ui
             pro::SoundManager::playEffectSound(kSoundLand);
             layer->showEffect(kLandEffect, nullptr, to, gMatchDefCellSize.width / 90.0f, nullptr, 0);
             if (CandySprite* candy = board->getCandy(pos); candy && isAlive(candy))
-                candy->destroy(uid, ExplosionReason::Bomb, 500, flag, ExplosionReason::Match,
-                               CandyColor::None);
+                candy->destroy({.uid = uid, .reason = ExplosionReason::Bomb, .score = 500, .flag = flag});
             if (target->exists()) target->destroyBottom(uid, ExplosionReason::Bomb, flag);
             (void)gCandleTargets.remove(pos);
             --layer->turn().lockCount;

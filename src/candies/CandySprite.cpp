@@ -278,6 +278,8 @@ void CandySprite::onAttach() {}
 void CandySprite::onDetach() {}
 void CandySprite::onAfterDestroy() {}
 
+bool CandySprite::onTurnHook(TurnHook /*hook*/) { return false; }
+
 Cell* CandySprite::getCell() const { return board ? board->getCell(row, col) : nullptr; }
 
 void CandySprite::putOnBoard(int r, int c) {

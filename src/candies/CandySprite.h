@@ -39,6 +39,10 @@ class BlockAreaCandySprite;
 class Board;
 class Cell;
 
+// The board's turn hooks that ask element families to act (board/BoardTurn.cpp):
+// the quiet board, the turn's first phase before it starts, and its start.
+enum class TurnHook : int32_t { Quiet, BeforeNewTurn, NewTurnStart };
+
 // Life state of an element on its board.
 enum class ElementState : int32_t {
     Off = 0,         // new or pooled
@@ -46,6 +50,17 @@ enum class ElementState : int32_t {
     Idle = 2,        // on its cell, at rest
     Lifted = 3,      // off its cell and moving
     Destroying = 4,  // the destroy pipeline runs, or a delayed destroy waits
+};
+
+// One hit of the destroy pipeline, for the calls that leave most of it at its
+// defaults: destroy({.uid = uid, .reason = ExplosionReason::Line, .score = 30}).
+struct DestroyArgs {
+    int uid = 0;                                       // the explosion's id (CandyList uids)
+    ExplosionReason reason = ExplosionReason::Match;   // what hits the element
+    int score = 0;                                     // points shown (0: none)
+    bool flag = false;                                 // on to destroyByFunction and the floor layer
+    ExplosionReason reason2 = ExplosionReason::Match;  // what set the hit off (neighbour and overlay hits)
+    CandyColor color = CandyColor::None;               // the colour of what set it off
 };
 
 class CandySprite : public engine::Node {
@@ -82,6 +97,14 @@ public:
     // destroy() after `delay` seconds; marks the element Destroying meanwhile.
     virtual void destroyDelay(float delay, int uid, ExplosionReason reason, int score, bool flag,
                               ExplosionReason reason2, CandyColor color);
+    // The same two from one DestroyArgs; they call the virtual ones, so a family's
+    // own override cannot reach the base pipeline through them.
+    void destroy(const DestroyArgs& hit) {
+        destroy(hit.uid, hit.reason, hit.score, hit.flag, hit.reason2, hit.color);
+    }
+    void destroyDelay(float delay, const DestroyArgs& hit) {
+        destroyDelay(delay, hit.uid, hit.reason, hit.score, hit.flag, hit.reason2, hit.color);
+    }
     virtual void onEnterBoard(Board* board);
     virtual void onExitBoard();
     // Recomputes the border of bordered elements (carpets, bubbles); with
@@ -94,6 +117,10 @@ public:
     virtual float destroyByFunction(int uid, ExplosionReason reason, bool countsForGoal, bool flag,
                                     ExplosionReason reason2, CandyColor color);
     virtual void onAfterDestroy();
+    // The element's part in a turn hook; true when it acted. The board asks the
+    // families in the order the game runs them, each family's elements in board
+    // order; the base takes no part.
+    virtual bool onTurnHook(TurnHook hook);
     // The landing bounce.
     virtual void onEndMove();
     // Called when an overlay is put on a cell or taken off it (overlays, curtains and

@@ -32,7 +32,7 @@ float CarpetrollCandySprite::destroySpread(int row, int col, Board* board, int, 
     if (Cell* own = board->getCell(row, col)) own->spreadCarpet(kFirstCarpet);
     // Outwards until both ends are reached: column 0 on the left, the board's last
     // used column on the right.
-    const int lastCol = board->maxCol;
+    const int lastCol = board->info.maxCol;
     const int steps = std::max(col, lastCol - col);
     for (int i = 0; i < steps; ++i) {
         const float delay = kFirstCarpet + kCarpetStep * static_cast<float>(i + 1);

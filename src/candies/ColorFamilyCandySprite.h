@@ -58,6 +58,8 @@ public:
                             ExplosionReason reason2, CandyColor color) override;
     // One move less (turn start); true while moves remain.
     bool updateTime();
+    // Before every turn: updateTime(); true when it ticked.
+    bool onTurnHook(TurnHook hook) override { return hook == TurnHook::BeforeNewTurn && updateTime(); }
     // "step", then the count; at 0 "alarm" loops and the level is failed.
     void updateText();
     // Gives the bomb `moves` moves again (a failed level continued).
@@ -78,6 +80,12 @@ public:
     // Changes places with the element above it (by the cell's gravity, through a
     // portal too); at the top of the board it bursts and is lost.
     void climbUp();
+    // Every turn start: climbUp().
+    bool onTurnHook(TurnHook hook) override {
+        if (hook != TurnHook::NewTurnStart) return false;
+        climbUp();
+        return true;
+    }
 
     // Seconds of a climb to the next cell, and the unit of a climb through a portal.
     static constexpr float kClimbTime = 0.12f;

@@ -19,6 +19,12 @@ public:
                             ExplosionReason reason2, CandyColor color) override;
     // Every new turn: just opened -> open, open -> closed.
     void updateState();
+    // Every turn start: updateState().
+    bool onTurnHook(TurnHook hook) override {
+        if (hook != TurnHook::NewTurnStart) return false;
+        updateState();
+        return true;
+    }
 
     bool isOpen() const { return kind.level != 0; }
 

@@ -26,6 +26,12 @@ public:
 
     // Turn start: an open curtain closes, a closed one opens.
     void onNewTurn();
+    // Every turn start: onNewTurn().
+    bool onTurnHook(TurnHook hook) override {
+        if (hook != TurnHook::NewTurnStart) return false;
+        onNewTurn();
+        return true;
+    }
     void open();
     void close();
 

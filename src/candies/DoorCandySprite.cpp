@@ -97,7 +97,7 @@ bool DoorCandySprite::deliverKey(CandySprite* key, int uid) {
     CandyKind copy = key->kind;
     copy.level = 0;
     const bool flying = delivery::flyCopy(key, copy, door, def, [uid](CandySprite* to) {
-        to->destroy(uid, ExplosionReason::Delivery, 0, false, ExplosionReason::Match, CandyColor::None);
+        to->destroy({.uid = uid, .reason = ExplosionReason::Delivery});
     });
     if (!flying) --door->pendingKeys;
     return flying;

@@ -102,19 +102,19 @@ void LawnmowerCandySprite::destroyClean() {
     switch (getFacing()) {
         case 1:
             dRow = -1;
-            stopRow = b->minRow - 1;
+            stopRow = b->info.minRow - 1;
             break;
         case 2:
             dCol = -1;
-            stopCol = b->minCol - 1;
+            stopCol = b->info.minCol - 1;
             break;
         case 4:
             dRow = 1;
-            stopRow = b->maxRow + 1;
+            stopRow = b->info.maxRow + 1;
             break;
         case 8:
             dCol = 1;
-            stopCol = b->maxCol + 1;
+            stopCol = b->info.maxCol + 1;
             break;
         default:
             break;  // no lane: the mower mows its own cell and leaves where it stands
@@ -136,8 +136,8 @@ void LawnmowerCandySprite::destroyClean() {
             }
             const int hits = takesEveryLayer(candy->kind.type) ? candy->kind.level : 1;
             for (int k = 0; k < hits; ++k)
-                candy->destroyDelay(t + kLayerHitGap * static_cast<float>(k), uid, ExplosionReason::Lawnmower,
-                                    0, false, ExplosionReason::Match, CandyColor::None);
+                candy->destroyDelay(t + kLayerHitGap * static_cast<float>(k),
+                                    {.uid = uid, .reason = ExplosionReason::Lawnmower});
         }
     }
 

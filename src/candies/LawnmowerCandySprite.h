@@ -34,6 +34,12 @@ public:
     void destroyClean();
 
     bool isCharged() const { return kind.level <= 0; }
+    // On a quiet board a charged mower does its work (the board asks until one has).
+    bool onTurnHook(TurnHook hook) override {
+        if (hook != TurnHook::Quiet || !isCharged()) return false;
+        doWork();
+        return true;
+    }
     // The side it faces, or 0 when `extra` names none of the four sides.
     int getFacing() const;
 

@@ -29,16 +29,14 @@ bool ColorCandySprite::feedLawnmower(int uid, bool countsForGoal) {
     auto* mower = static_cast<LawnmowerCandySprite*>(found[0]);
     ++mower->pending;
     if (countsForGoal) {
-        mower->destroyDelay(kFeedWithGoal, uid, ExplosionReason::Delivery, 0, false, ExplosionReason::Match,
-                            CandyColor::None);
+        mower->destroyDelay(kFeedWithGoal, {.uid = uid, .reason = ExplosionReason::Delivery});
         return true;
     }
     delivery::FlightDef def;
     def.seconds = kFeedFlight;
-    const bool flying =
-        delivery::flyCopy(this, CandyKind(CandyType::Color, own, 0), mower, def, [uid](CandySprite* to) {
-            to->destroy(uid, ExplosionReason::Delivery, 0, false, ExplosionReason::Match, CandyColor::None);
-        });
+    const bool flying = delivery::flyCopy(
+        this, CandyKind(CandyType::Color, own, 0), mower, def,
+        [uid](CandySprite* to) { to->destroy({.uid = uid, .reason = ExplosionReason::Delivery}); });
     if (!flying) --mower->pending;
     return flying;
 }

@@ -23,6 +23,12 @@ public:
                             ExplosionReason reason2, CandyColor color) override;
     // Plays "emit", then throws up to three purple candies and empties the box.
     void emit();
+    // On a quiet board a full box (level 3) emits.
+    bool onTurnHook(TurnHook hook) override {
+        if (hook != TurnHook::Quiet || kind.level != 3) return false;
+        emit();
+        return true;
+    }
 
     engine::Node* purples[3] = {};  // body children "purple1".."purple3", where the throws start
     int lastUid = -1;               // the wave that charged the box last

@@ -140,8 +140,10 @@ void hitUnderOverlay(const std::shared_ptr<Beam>& beam) {
     showEffectThen(layer, kHitEffect, beam->to, blast::effectScale() * kHitScale, [beam] {
         beam->node->removeFromParentAndCleanup(true);
         if (stillThere(*beam))
-            beam->target->destroy(beam->uid, ExplosionReason::Rainbow, kScorePerHit, beam->grassFlag,
-                                  ExplosionReason::Match, CandyColor::None);
+            beam->target->destroy({.uid = beam->uid,
+                                   .reason = ExplosionReason::Rainbow,
+                                   .score = kScorePerHit,
+                                   .flag = beam->grassFlag});
     });
 }
 
@@ -152,8 +154,10 @@ void hitPlain(const std::shared_ptr<Beam>& beam) {
     beam->target->playAnim("heat", true, nullptr);
     beam->node->runAction(shrinkAway(beam, [beam] {
         if (stillThere(*beam))
-            beam->target->destroyDelay(beam->hitDelay, beam->uid, ExplosionReason::Rainbow, kScorePerHit,
-                                       beam->grassFlag, ExplosionReason::Match, CandyColor::None);
+            beam->target->destroyDelay(beam->hitDelay, {.uid = beam->uid,
+                                                        .reason = ExplosionReason::Rainbow,
+                                                        .score = kScorePerHit,
+                                                        .flag = beam->grassFlag});
     }));
 }
 
@@ -166,8 +170,9 @@ struct Conversion {
 
 void setConvertedOff(const Beam& beam, Conversion& conversion) {
     if (!conversion.special || !conversion.beamGone) return;
-    conversion.special->destroyDelay(beam.convertDelay, beam.uid, ExplosionReason::Rainbow, kScorePerHit,
-                                     beam.grassFlag, ExplosionReason::Match, CandyColor::None);
+    conversion.special->destroyDelay(
+        beam.convertDelay,
+        {.uid = beam.uid, .reason = ExplosionReason::Rainbow, .score = kScorePerHit, .flag = beam.grassFlag});
     conversion.special = nullptr;
 }
 
@@ -353,9 +358,9 @@ float RainbowCandySprite::destroyBigRainbow(int row, int col, Board* board, int 
     for (CandySprite* e : candies) {
         const float dr = static_cast<float>(e->row - row);
         const float dc = static_cast<float>(e->col - col);
-        e->destroyDelay(kBigRainbowDelay + kRingStep * std::sqrt(dr * dr + dc * dc), uid,
-                        ExplosionReason::Rainbow, kScorePerHit, grassFlag, ExplosionReason::Match,
-                        CandyColor::None);
+        e->destroyDelay(
+            kBigRainbowDelay + kRingStep * std::sqrt(dr * dr + dc * dc),
+            {.uid = uid, .reason = ExplosionReason::Rainbow, .score = kScorePerHit, .flag = grassFlag});
     }
     blast::shockWave(board, row, col, kBoardRows * kBoardRows + kBoardCols * kBoardCols, 2.5f,
                      kBigRainbowDelay);

@@ -63,8 +63,8 @@ int walkArm(const Line& line, const Arm& arm, int row, int col, Board* board, in
         const bool overlay = blast::hasOverlay(board, r, c);
         CandySprite* candy = board->getCandy(r, c);
         if (candy) {
-            candy->destroyDelay(delay, uid, ExplosionReason::Line, kScorePerHit, grass,
-                                ExplosionReason::Match, CandyColor::None);
+            candy->destroyDelay(
+                delay, {.uid = uid, .reason = ExplosionReason::Line, .score = kScorePerHit, .flag = grass});
             if (!overlay && candy->isLinearBlockable()) return i + 1;
         }
         cell->destroyDelay(delay, line.walls, candy == nullptr, uid, ExplosionReason::Line, grass);
@@ -167,7 +167,7 @@ float HorizontalCandySprite::destroyHorizontally(int row, int col, Board* board,
                     pro::kHorizontalSides,
                     0.0f,
                     {{0, -1, col, 180.0f, kRocketBack, kRocketBackRainbow},
-                     {0, 1, board->maxCol - col, 0.0f, kRocketForward, kRocketForwardRainbow}},
+                     {0, 1, board->info.maxCol - col, 0.0f, kRocketForward, kRocketForwardRainbow}},
                     {{-1, 0}, {1, 0}},
                     {{0.0f, bump}, {0.0f, -bump}}};
     return runLine(line, row, col, board, uid, reason, grassFlag);
@@ -197,7 +197,7 @@ float VerticalCandySprite::destroyVertically(int row, int col, Board* board, int
                     pro::kVerticalSides,
                     90.0f,
                     {{-1, 0, row, -90.0f, kRocketBack, kRocketBackRainbow},
-                     {1, 0, board->maxRow - row, 90.0f, kRocketForward, kRocketForwardRainbow}},
+                     {1, 0, board->info.maxRow - row, 90.0f, kRocketForward, kRocketForwardRainbow}},
                     {{0, -1}, {0, 1}},
                     {{-bump, 0.0f}, {bump, 0.0f}}};
     return runLine(line, row, col, board, uid, reason, grassFlag);

@@ -109,6 +109,10 @@ public:
     void resetPos(bool initial);
     // Starts driving (raises busyCount); true when the train moves.
     bool startMoving();
+    // On a quiet board a locomotive with a ticket sets off; true when it did.
+    bool onTurnHook(TurnHook hook) override {
+        return hook == TurnHook::Quiet && !prev && tickets > 0 && startMoving();
+    }
     // One step of the whole train; false (and stopMoving) without a ticket or with
     // an immovable element ahead.
     bool move();

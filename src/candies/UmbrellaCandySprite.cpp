@@ -130,7 +130,8 @@ void UmbrellaCandySprite::blast(Board* b, int row, int col, const engine::Vec2& 
         const float dr = static_cast<float>(e->row - row);
         const float dc = static_cast<float>(e->col - col);
         const float d = std::sqrt(dr * dr + dc * dc);
-        e->destroyDelay(kBlastDelay + kBlastStep * d, uid, ExplosionReason::Umbrella, kBlastScore, flag,
-                        ExplosionReason::Match, CandyColor::None);
+        e->destroyDelay(
+            kBlastDelay + kBlastStep * d,
+            {.uid = uid, .reason = ExplosionReason::Umbrella, .score = kBlastScore, .flag = flag});
     }
 }

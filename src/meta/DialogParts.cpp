@@ -1,9 +1,12 @@
 #include "meta/DialogParts.h"
 
+#include <vector>
+
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
 #include "engine/Label.h"
 #include "engine/LayoutLoader.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
@@ -12,6 +15,7 @@
 #include "level/TargetIcons.h"
 #include "meta/BuyCoinDialog.h"
 #include "meta/GameData.h"
+#include "support/Popup.h"
 #include "support/ScaledLayer.h"
 #include "support/SoundManager.h"
 #include "support/Util.h"
@@ -143,9 +147,22 @@ void DialogParts::openCoinShop(engine::Node* dialog, int zOrder, std::function<v
     pro::SoundManager::playEffectSound(kButtonSound);
     BuyCoinDialog* shop = dialog ? BuyCoinDialog::create() : nullptr;
     if (!shop) return;
-    shop->setOnCloseCallback([onClosed = std::move(onClosed)](int /*result*/) {
-        if (onClosed) onClosed();
-    });
+    // Opened on a dialog, the shop stands in for it until it closes: the dialog's
+    // layout and mask step aside, so that one wallet shows and nothing of the
+    // dialog (its ribbon, its own wallet) peeks out around the shop.
+    std::vector<engine::RefPtr<engine::Node>> setAside;
+    if (dynamic_cast<pro::Popup*>(dialog)) {
+        for (engine::Node* child : dialog->getChildren()) {
+            if (!child->isVisible()) continue;
+            child->setVisible(false);
+            setAside.emplace_back(child);
+        }
+    }
+    shop->setOnCloseCallback(
+        [setAside = std::move(setAside), onClosed = std::move(onClosed)](int /*result*/) {
+            for (const auto& child : setAside) child->setVisible(true);
+            if (onClosed) onClosed();
+        });
     shop->show(dialog, zOrder);
 }
 

@@ -93,7 +93,9 @@ struct DialogParts {
     // nothing taken, when it does not.
     [[nodiscard]] static bool spendCoins(int cost);
     // Effect sound 2, then the coin shop on `dialog` at `zOrder`; `onClosed` runs
-    // when the shop has closed (the dialog refreshes its wallet there).
+    // when the shop has closed (the dialog refreshes its wallet there). On a
+    // popup, the popup's own children (mask, layout) are hidden while the shop is
+    // up and shown again when it closes.
     static void openCoinShop(engine::Node* dialog, int zOrder, std::function<void()> onClosed);
 
     // Gives the button its click: `click` (nothing for a null button).

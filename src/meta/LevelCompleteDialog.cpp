@@ -6,6 +6,7 @@
 #include "bridge/GGBridge.h"
 #include "engine/Label.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "level/Level.h"
 #include "meta/DialogParts.h"
@@ -57,12 +58,26 @@ bool LevelCompleteDialog::initWithLevel(Level* forLevel) {
     DialogParts::showWallet(lblWallet);
     DialogParts::setText(lblJobStar, pro::Util::getString(data->getJobStar()));
     DialogParts::setText(DialogParts::findLabel(root, "coin_count"), pro::Util::getString(level->bonusCoins));
-    for (int i = 1; i <= 3; ++i) {
-        engine::Node* coin = DialogParts::find(root, "coin" + std::to_string(i));
-        auto* par = dynamic_cast<engine::ParticleSystem*>(DialogParts::find(coin, "par"));
-        if (par) par->setPositionType(engine::ParticleSystem::PositionType::Relative);
-    }
+    DialogParts::setText(DialogParts::findLabel(root, "lbl_score"),
+                         "Score " + pro::Util::getCommaString(level->score, ","));
+    showStars(root, level->getStar());
     return true;
+}
+
+void LevelCompleteDialog::showStars(engine::Node* root, int earned) {
+    // The three slots are the stars of this play: an earned one shines and
+    // sparkles, the others stay empty sockets.
+    for (int i = 1; i <= kStarSlots; ++i) {
+        engine::Node* slot = DialogParts::find(root, "coin" + std::to_string(i));
+        const bool shines = i <= earned;
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(slot))
+            (void)sprite->setSpriteFrame(shines ? kStarFrame : kEmptyStarFrame);
+        auto* par = dynamic_cast<engine::ParticleSystem*>(DialogParts::find(slot, "par"));
+        if (!par) continue;
+        par->setPositionType(engine::ParticleSystem::PositionType::Relative);
+        par->setVisible(shines);
+        if (!shines) par->stopSystem();
+    }
 }
 
 void LevelCompleteDialog::onBeforeShow(engine::Node* /*parent*/) { setPosition(0.0f, 0.0f); }

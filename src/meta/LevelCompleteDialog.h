@@ -1,6 +1,6 @@
-// The dialog of a won level: the wallet, the job stars and the coins collected in
-// the level, played by the layout's own timeline ("start" once, then "normal"
-// looping, "close" once). It stands in place (no slide).
+// The dialog of a won level: the stars earned in this play (filled and empty
+// slots), its score, the wallet, the job stars and the coins collected in the level, played by the layout's
+// own timeline ("start" once, then "normal" looping, "close" once). It stands in place (no slide).
 //
 // The win is recorded when the dialog is made (GameData::onLevelPass with the
 // level's number, score and stars). The back key and a touch close it only once
@@ -27,6 +27,11 @@ public:
     // ad is of the second kind.
     static constexpr int kFirstAdLevel = 4;
     static constexpr int kSecondAdKindAfter = 15;
+    // The slots "coin1".."coin3" show the stars of this play: the star for each one
+    // earned, the empty socket for the others.
+    static constexpr int kStarSlots = 3;
+    static constexpr const char* kStarFrame = "match/images/dialog/star_big.png";
+    static constexpr const char* kEmptyStarFrame = "match/images/dialog/star_big_empty.png";
 
     // Null without a level.
     static LevelCompleteDialog* create(Level* level);
@@ -50,6 +55,7 @@ protected:
     void onShow() override;
 
 private:
+    static void showStars(engine::Node* root, int earned);
     // "start" has ended: "normal", closing enabled, the interstitial.
     void onOpened();
     // Adds the level's coins and one job star and shows them; only the first call.

@@ -3,8 +3,10 @@
 // timeline, where the play button plays the level again. Retrying reports result
 // 1 (kResultRetry), closes and calls the retry listener; any other way out (the
 // close button, the back key) reports what popups report, and the play scene
-// leaves the level.
+// leaves the level. After a lost level it says that the level failed and why.
 #pragma once
+
+#include <string>
 
 #include "meta/LevelItemsDialog.h"
 
@@ -20,6 +22,10 @@ public:
     }
 
     void setOnRetryListener(std::function<void()> onRetry) { setPlayAction(std::move(onRetry)); }
+    // After a lost level: the line "lbl_failed" says so (`why`, e.g. "Level failed:
+    // out of moves") in place of the goals' caption "lbl_goals", and the play
+    // button reads "Try again".
+    void showFailed(const std::string& why);
     // What "btn_play" does here: effect sound, press animation, result 1, close,
     // then the retry listener.
     void retry() { pressPlay(); }

@@ -54,6 +54,16 @@ bool SettingsDialog::init() {
     return true;
 }
 
+void SettingsDialog::hideRate() {
+    if (!btnRate) return;
+    btnRate->setVisible(false);
+    if (!btnExit || !btnMusicOn || !btnSoundOn) return;
+    const float middle = 0.5f * (btnMusicOn->getPositionX() + btnSoundOn->getPositionX());
+    const float shift = middle - btnExit->getPositionX();
+    for (engine::Node* n : {static_cast<engine::Node*>(btnExit), DialogParts::find(this, "lbl_exit")})
+        if (n) n->setPositionX(n->getPositionX() + shift);
+}
+
 void SettingsDialog::setOnQuitListener(std::function<void()> onQuit) {
     onQuit_ = std::move(onQuit);
     pressWith(btnExit, [this] { quit(); });

@@ -49,6 +49,10 @@ public:
     void quit();
     // Shows a new rate dialog in this dialog's parent, over this one.
     void openRate();
+    // Hides the rate button with its label (during play) and moves the exit
+    // button and its label to the middle, under the two switches, so that no gap
+    // is left where the rate button stood.
+    void hideRate();
 
     // The layout carries its own title; nothing to rewrite.
     void onLanguageChanged() override {}

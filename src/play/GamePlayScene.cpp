@@ -21,8 +21,6 @@
 #include "level/GameState.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
-#include "meta/BoosterManager.h"
-#include "meta/GameData.h"
 #include "meta/LevelCompleteDialog.h"
 #include "meta/LevelEndGoalsDialog.h"
 #include "meta/LevelRetryDialog.h"
@@ -100,10 +98,9 @@ bool GamePlayScene::initWithLevel(Level* forLevel) {
     if (!forLevel || !ScaledLayer::init()) return false;
     GameState::_isPaused = true;
     levelManager = pro::LevelManager::getInstance();
-    gameData = GameData::getInstance();
+    playerData = PlayerData::openSaved();
     spawnManager = SpawnManager::getInstance();
     localization = pro::Localization::getInstance();
-    boosterManager = BoosterManager::getInstance();
     pro::SoundManager::playBgMusic(kMusicPlay);
 
     level = forLevel;
@@ -258,7 +255,7 @@ void GamePlayScene::resumeGame() {
 void GamePlayScene::showPauseDlg() {
     SettingsDialog* dialog = SettingsDialog::create();
     if (!dialog) return;
-    if (dialog->btnRate) dialog->btnRate->setVisible(false);
+    dialog->hideRate();
     // The exit button opens the retry dialog before this dialog has finished
     // sliding out; the game must stay paused under it, not resume when the
     // settings close.
@@ -275,12 +272,13 @@ void GamePlayScene::showPauseDlg() {
     showPopup(dialog);
 }
 
-void GamePlayScene::showRetryDlg(bool fromPauseMenu) {
+void GamePlayScene::showRetryDlg(bool fromPauseMenu, const std::string& failedLine) {
     LevelRetryDialog* dialog = LevelRetryDialog::create(level);
     if (!dialog) {
         if (fromPauseMenu) endGame();
         return;
     }
+    if (!failedLine.empty()) dialog->showFailed(failedLine);
     dialog->setOnCloseCallback([this, fromPauseMenu](int result) {
         if (result == LevelRetryDialog::kResultRetry) return;
         if (fromPauseMenu)
@@ -295,7 +293,7 @@ void GamePlayScene::showRetryDlg(bool fromPauseMenu) {
 // ---------------------------------------------------------------- play states and leaving
 
 void GamePlayScene::startGame() {
-    gameData->plusEnergy(-1);
+    playerData->plusEnergy(-1);
     GameState::_isPaused = false;
     GameState::_isEnded = false;
     GameState::_isBonusTime = false;
@@ -321,12 +319,12 @@ void GamePlayScene::showCompleteDlg() {
     LevelCompleteDialog* dialog = LevelCompleteDialog::create(level);
     GGBridge::sendUMEvent(level->getIndex(), kEventWon);
     if (!dialog) {
-        gameData->plusEnergy(1);
+        playerData->plusEnergy(1);
         endGame();
         return;
     }
     dialog->setOnCloseCallback([this](int /*result*/) {
-        gameData->plusEnergy(1);
+        playerData->plusEnergy(1);
         endGame();
     });
     showPopup(dialog);
@@ -381,9 +379,9 @@ void GamePlayScene::onDestroy() {
     // one is freed.
     if (destroyed_) return;
     destroyed_ = true;
-    if (gameData) {
+    if (playerData) {
         const BoosterType type = itemButton.getType();
-        if (type != BoosterType::None) gameData->boosterListeners[static_cast<int>(type)] = nullptr;
+        if (type != BoosterType::None) playerData->setBoosterListener(type, nullptr);
     }
     if (level) {
         level->onTargetChanged = nullptr;

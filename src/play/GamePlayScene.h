@@ -35,6 +35,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/Event.h"
@@ -43,6 +44,7 @@
 #include "level/CandyTypes.h"
 #include "play/ItemButton.h"
 #include "play/PlaySceneInterface.h"
+#include "play/PlayerData.h"
 #include "play/TargetBar.h"
 #include "support/ScaledLayer.h"
 
@@ -53,8 +55,6 @@ class Scene;
 class Timeline;
 }  // namespace engine
 
-class BoosterManager;
-class GameData;
 class Level;
 class MatchGameLayer;
 class SpawnManager;
@@ -157,7 +157,7 @@ public:
 
     // The character cheers at 60 % and at 100 % of the goals, once each.
     void showProgressEffect(float percent);
-    // Clears the in-game booster's GameData listener and the level's notifications
+    // Clears the in-game booster's saved-data listener and the level's notifications
     // to this scene; only the first call does anything.
     void onDestroy();
 
@@ -177,6 +177,9 @@ public:
     void onGameFailed() override;
     void onStartBonusTime() override;
     void onSelectBoosterCandy(CandySprite* candy) override;
+    // From the booster catalogue and the saved data.
+    BoosterType getStartItemType(int slot) const override;
+    [[nodiscard]] bool spendBooster(BoosterType type) override;
 
     // ---- for the app, tools and tests
     MatchGameLayer* getMatchLayer() const { return matchLayer; }
@@ -218,15 +221,18 @@ private:
     void showCompleteDlg();
     // Shows the retry dialog after quitting; its close either ends the game
     // (from the pause menu) or lets the per-frame update end it (after a loss).
-    void showRetryDlg(bool fromPauseMenu);
+    // After a loss `failedLine` says that the level failed and why.
+    void showRetryDlg(bool fromPauseMenu, const std::string& failedLine = "");
     void openBuyBooster(BoosterType type);
+    // The retry dialog's line after a loss: out of moves, out of time, or a board
+    // that could not go on.
+    std::string failureLine() const;
 
     Level* level = nullptr;
     pro::LevelManager* levelManager = nullptr;
-    GameData* gameData = nullptr;
+    std::unique_ptr<PlayerData> playerData;  // the saved data and the booster catalogue
     SpawnManager* spawnManager = nullptr;
     pro::Localization* localization = nullptr;
-    BoosterManager* boosterManager = nullptr;
     TargetBar targetBar;
     MatchGameLayer* matchLayer = nullptr;  // a child
     ItemButton itemButton;

@@ -5,10 +5,8 @@
 #include "engine/Timeline.h"
 #include "level/GameState.h"
 #include "level/Level.h"
-#include "meta/BoosterManager.h"
 #include "meta/BuyBoosterDialog.h"
 #include "meta/ContinueOffers.h"
-#include "meta/GameData.h"
 #include "meta/OutofMovesDialog.h"
 #include "play/GamePlayScene.h"
 #include "play/MatchGameLayer.h"
@@ -34,13 +32,20 @@ void GamePlayScene::initItemButton(engine::Node* leftBar) {
     engine::Node* node = leftBar ? pro::Util::getChildByName(leftBar, "item0") : nullptr;
     if (!node) return;
     pro::ScaledLayer::adjustNodeScale(node, pro::ScaleMode::Fit);
-    const BoosterType type = boosterManager->getInGameItemType(0);
+    const BoosterType type = playerData->getInGameItemType(0);
     if (!itemButton.init(node, type)) return;
     itemButton.onBuy = [this, type] { openBuyBooster(type); };
     itemButton.canUse = [this, type] { return matchLayer && matchLayer->canUseBooster(type); };
     itemButton.onSelectChanged = [this, type](bool selected) { onBoosterSelectChanged(type, selected); };
-    if (type != BoosterType::None)
-        gameData->boosterListeners[static_cast<int>(type)] = [this] { itemButton.refresh(); };
+    if (type != BoosterType::None) playerData->setBoosterListener(type, [this] { itemButton.refresh(); });
+}
+
+BoosterType GamePlayScene::getStartItemType(int slot) const { return playerData->getStartItemType(slot); }
+
+bool GamePlayScene::spendBooster(BoosterType type) {
+    if (playerData->getBoosterCount(type) < 1) return false;
+    playerData->decBoosterCount(type);
+    return true;
 }
 
 void GamePlayScene::openBuyBooster(BoosterType type) { showPopup(BuyBoosterDialog::create(type, this)); }
@@ -53,7 +58,7 @@ void GamePlayScene::onBoosterSelectChanged(BoosterType type, bool selected) {
     if (activeBooster != BoosterType::None && activeBooster != type) cancelBooster();
     if (boosterUseState != 0 || !matchLayer || !matchLayer->canUseBooster(type)) return;
     pro::SoundManager::playEffectSound(kSoundButton);
-    if (gameData->getBoosterCount(type) < 1) {
+    if (playerData->getBoosterCount(type) < 1) {
         if (itemButton.getType() == type) itemButton.setSelected(false);
         openBuyBooster(type);
         return;
@@ -62,7 +67,7 @@ void GamePlayScene::onBoosterSelectChanged(BoosterType type, bool selected) {
 }
 
 void GamePlayScene::onStartBoosterUse(BoosterType type) {
-    onStartBoosterUse(type, boosterManager->getItemPhase(type));
+    onStartBoosterUse(type, playerData->getItemPhase(type));
 }
 
 void GamePlayScene::onStartBoosterUse(BoosterType type, int phase) {
@@ -97,12 +102,12 @@ void GamePlayScene::onSelectBoosterCandy(CandySprite* candy) {
 void GamePlayScene::useBooster() {
     if (activeBooster == BoosterType::None || !matchLayer) return;
     const BoosterType type = activeBooster;
-    gameData->decBoosterCount(type);
+    playerData->decBoosterCount(type);
     CandySprite* first = activePhase >= 1 ? boosterTarget1 : nullptr;
     CandySprite* second = activePhase >= 2 ? boosterTarget2 : nullptr;
     if (!matchLayer->useBooster(type, first, second, [this] { onEndBoosterUse(); })) {
         // The board would not take it now: the piece goes back and nothing stays active.
-        gameData->plusBoosterCount(type, 1);
+        playerData->plusBoosterCount(type, 1);
         onEndBoosterUse();
     }
 }
@@ -142,6 +147,11 @@ void GamePlayScene::onGameFailed() {
     pro::SoundManager::playEffectSound(kSoundOutOfMoves);
 }
 
+std::string GamePlayScene::failureLine() const {
+    if (matchLayer && !matchLayer->stuckReason.empty()) return "Level failed: no moves left on the board";
+    return level->info.moveLimited ? "Level failed: out of moves" : "Level failed: out of time";
+}
+
 void GamePlayScene::continueWithOffer(int continueIndex) {
     const int n = getContinueIndex(continueIndex);
     level->incRemainMove(gOutofMovesPlus[n]);
@@ -152,10 +162,10 @@ void GamePlayScene::continueWithOffer(int continueIndex) {
         const BoosterType type = gOutofMovesItemTypes[n][slot];
         if (type == BoosterType::None) break;
         const int count = gOutofMovesItemCounts[n][slot];
-        if (boosterManager->getItem(type).isStartItem) {
+        if (playerData->isStartItem(type)) {
             if (matchLayer) matchLayer->applyStartItem(type, count);
         } else {
-            gameData->plusBoosterCount(type, count);
+            playerData->plusBoosterCount(type, count);
         }
     }
 }
@@ -170,7 +180,10 @@ void GamePlayScene::continueWithVideo() {
 void GamePlayScene::quitAfterFail() {
     level->failed = true;
     GameState::_isEnded = true;
-    showRetryDlg(false);
+    // The retry dialog says that the level is lost, and why, with the failure's
+    // sound, so that declining more moves does not look like a plain restart.
+    showRetryDlg(false, failureLine());
+    pro::SoundManager::playEffectSound(kSoundOutOfMoves);
     const int number = level->getIndex();
     if (number >= kFirstAdLevel)
         AdsControl::delayFullAds(kAdDelaySeconds, number > kSecondAdKindAfter ? 1 : 0);

@@ -87,6 +87,9 @@ public:
     void onGameFailed() override;
     void onStartBonusTime() override;
     void onSelectBoosterCandy(CandySprite* candy) override { boosterCandies.push_back(candy); }
+    // No saved data behind it: no start items, nothing to spend.
+    BoosterType getStartItemType(int /*slot*/) const override { return BoosterType::None; }
+    [[nodiscard]] bool spendBooster(BoosterType /*type*/) override { return false; }
 
     // ---- what happened (for tests)
     Outcome outcome = Outcome::Playing;

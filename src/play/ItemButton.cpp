@@ -6,8 +6,6 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
-#include "meta/BoosterManager.h"
-#include "meta/GameData.h"
 #include "support/Util.h"
 
 namespace {
@@ -34,6 +32,7 @@ void ItemButton::detach() {
 
 bool ItemButton::init(engine::Node* node, BoosterType type) {
     detach();
+    if (!player_) player_ = PlayerData::openSaved();
     if (!node) return false;
     node_ = node;
     type_ = type;
@@ -45,7 +44,7 @@ bool ItemButton::init(engine::Node* node, BoosterType type) {
     if (button) button->addClickEventListener([this](engine::Ref* /*sender*/) { click(); });
 
     if (auto* icon = dynamic_cast<engine::Sprite*>(child(node, "icon"))) {
-        const char* image = BoosterManager::getInstance()->getItemImageFilename(type);
+        const char* image = player_->getItemImageFilename(type);
         if (image && *image) (void)icon->setSpriteFrame(image);  // a missing frame is logged
     }
     setShown(node, "selected", false);
@@ -55,7 +54,7 @@ bool ItemButton::init(engine::Node* node, BoosterType type) {
 
 void ItemButton::refresh() {
     if (!node_) return;
-    const int count = GameData::getInstance()->getBoosterCount(type_);
+    const int count = player_->getBoosterCount(type_);
     const bool owned = count >= 1;
     setShown(node_.get(), "plus", !owned);
     setShown(node_.get(), "num_bg", owned);
@@ -66,7 +65,7 @@ void ItemButton::refresh() {
 }
 
 void ItemButton::click() {
-    if (GameData::getInstance()->getBoosterCount(type_) < 1) {
+    if (!player_ || player_->getBoosterCount(type_) < 1) {
         if (onBuy) onBuy();
         return;
     }

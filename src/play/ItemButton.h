@@ -18,9 +18,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "engine/Ref.h"
 #include "level/CandyTypes.h"
+#include "play/PlayerData.h"
 
 namespace engine {
 class Button;
@@ -37,7 +39,7 @@ public:
     // Takes the layout node and the booster it sells, shows the booster's
     // picture and the pieces owned. False when node is null.
     bool init(engine::Node* node, BoosterType type);
-    // Shows the count owned (GameData::getBoosterCount), or "plus" when none.
+    // Shows the count owned (the saved data's), or "plus" when none.
     void refresh();
     // What pressing the button does (see the class comment).
     void click();
@@ -64,4 +66,5 @@ private:
     engine::RefPtr<engine::Button> button_;
     BoosterType type_ = BoosterType::None;
     bool selected_ = false;
+    std::unique_ptr<PlayerData> player_;  // the count and picture; opened by init
 };

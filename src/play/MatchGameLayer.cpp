@@ -4,10 +4,11 @@
 // Sections:
 //   set-up and boards
 //   positions
-//   elements
-//   feedback
+//   elements (placing them is BoardServices.cpp's)
+//   feedback (the one-shot effects are BoardServices.cpp's)
 #include "play/MatchGameLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/Board.h"
@@ -27,24 +28,34 @@
 
 namespace {
 
-// Plays a layout effect's timeline once: the named animation when it has one,
-// else the whole timeline; `end` runs when it has played.
-void playOnce(engine::Node* node, engine::Timeline* timeline, const char* anim, std::function<void()> end) {
-    if (!timeline) {
-        node->runAction(engine::CallFunc::create(std::move(end)));
-        return;
-    }
-    node->runAction(timeline);
-    if (anim && *anim && timeline->hasAnimation(anim)) {
-        timeline->setAnimationEndCallFunc(anim, std::move(end));
-        timeline->play(anim, false);
-    } else {
-        timeline->setLastFrameCallFunc(std::move(end));
-        timeline->gotoFrameAndPlay(0, false);
-    }
-}
+// Score labels: the font's figures are drawn for a 90-point cell, so a label of
+// three figures at full size fills a whole 75-point cell and the labels of a line
+// run into one string. Each label is shrunk to fit most of its cell, and every
+// other cell's label starts a little higher, so that neighbours stay apart.
+constexpr float kScoreLabelScale = 0.7f;
+constexpr float kScoreLabelWidthShare = 0.8f;
+constexpr float kScoreLabelStagger = 0.28f;  // cell heights
+// A label starts a little smaller and springs to its size.
+constexpr float kScoreLabelPop = 0.6f;
+constexpr float kScoreLabelPopSeconds = 0.15f;
+// How far above its start a new label must find no other (cell heights).
+constexpr float kScoreLabelReach = 0.5f;
+// A label faded below this opacity no longer keeps new labels from its place.
+constexpr uint8_t kScoreLabelFaded = 128;
 
 }  // namespace
+
+ScoreLabelPlacement placeScoreLabel(const engine::Vec2& pos, float textWidth, const engine::Size& cell) {
+    ScoreLabelPlacement placed;
+    placed.scale = kScoreLabelScale;
+    if (textWidth > 0.0f)
+        placed.scale = std::min(placed.scale, kScoreLabelWidthShare * cell.width / textWidth);
+    const int col = static_cast<int>(std::floor(pos.x / cell.width + 0.5f));
+    const int row = static_cast<int>(std::floor(-pos.y / cell.height + 0.5f));
+    placed.start = pos;
+    if (((row + col) & 1) != 0) placed.start.y += kScoreLabelStagger * cell.height;
+    return placed;
+}
 
 // ---- set-up and boards
 
@@ -60,15 +71,7 @@ void MatchGameLayer::onEnter() {
 }
 
 void MatchGameLayer::deleteBoards() {
-    for (CandySource* s : sources) delete s;
-    sources.clear();
-    for (Board* b : boards) {
-        for (auto& r : b->cells)
-            for (Cell* c : r)
-                if (c) c->source = nullptr;
-        delete b;
-    }
-    boards.clear();
+    Board::deleteBoards(boards, sources);
     board = nullptr;
 }
 
@@ -119,17 +122,7 @@ bool MatchGameLayer::initWithLevel(Level* lv, PlaySceneInterface* playScene) {
 
 bool MatchGameLayer::initLevel() {
     deleteBoards();
-    const int count = level->info.boards.count();
-    for (int i = 0; i < count; ++i) {
-        if (!level->info.boards[i]) return false;
-        Board* b = new Board(*level->info.boards[i]);
-        b->layer = this;
-        boards.add(b);
-    }
-    for (int i = 0; i + 1 < count; ++i)
-        if (boards[i]->link == 1) boards[i]->nextBoard = boards[i + 1];
-    for (Board* b : boards)
-        if (!b->initWithLevel(level)) return false;
+    if (!Board::buildBoards(level, this, boards)) return false;
     boardIndex = 0;
     board = boards.empty() ? nullptr : boards[0];
     return true;
@@ -141,12 +134,12 @@ int MatchGameLayer::getBoardIndex(const Board* b) const {
     return -1;
 }
 
-// Showing and enabling visit the board's extent counted from row 0 and column 0
-// (through its last used row and column), so that every existing cell is seen.
+// Showing visits the board's extent counted from row 0 and column 0 (through its
+// last used row and column), so that every existing cell is seen.
 void MatchGameLayer::showBoard(Board* b, bool visible) {
     if (!b) return;
-    for (int r = 0; r <= b->maxRow && r < kBoardRows; ++r)
-        for (int c = 0; c <= b->maxCol && c < kBoardCols; ++c) {
+    for (int r = 0; r <= b->info.maxRow && r < kBoardRows; ++r)
+        for (int c = 0; c <= b->info.maxCol && c < kBoardCols; ++c) {
             Cell* cell = b->getCell(r, c);
             if (!cell) continue;
             cell->setVisible(visible);
@@ -162,66 +155,16 @@ void MatchGameLayer::showBoard(Board* b, bool visible) {
 }
 
 void MatchGameLayer::enableBoard(Board* b, bool enable) {
-    if (!b) return;
-    for (int r = 0; r <= b->maxRow && r < kBoardRows; ++r)
-        for (int c = 0; c <= b->maxCol && c < kBoardCols; ++c) {
-            Cell* cell = b->getCell(r, c);
-            if (!cell) continue;
-            CandySprite* candy = b->getCandy(r, c);
-            CandySprite* bottom = b->getBottomCandy(r, c);
-            CandySprite* ground = b->getGroundCandy(r, c);
-            pro::List<CandySprite*>& tops = b->getTopCandies(r, c);
-            if (enable) {
-                cell->onEnterBoard(b);
-                if (cell->isSource && !cell->source) {
-                    cell->source = new CandySource();
-                    sources.add(cell->source);
-                }
-                if (cell->source && !cell->source->initWithCell(cell, b, level)) {
-                    sources.remove(cell->source);
-                    delete cell->source;
-                    cell->source = nullptr;
-                }
-                for (CandySprite* e : {candy, bottom}) {
-                    if (!e) continue;
-                    e->onEnterBoard(b);
-                    e->refresh(false);
-                }
-                for (CandySprite* top : tops) {
-                    if (!top) continue;
-                    top->onEnterBoard(b);
-                    top->refresh(false);
-                }
-                if (ground) ground->onEnterBoard(b);
-            } else {
-                cell->onExitBoard();
-                if (cell->source) {
-                    sources.remove(cell->source);
-                    delete cell->source;
-                    cell->source = nullptr;
-                }
-                if (candy) candy->onExitBoard();
-                if (bottom) bottom->onExitBoard();
-                for (CandySprite* top : tops)
-                    if (top) top->onExitBoard();
-                if (ground) ground->onExitBoard();
-                tops.clear();
-            }
-        }
-    if (enable) {
-        b->active = true;
-        b->busyCount = 0;
-    } else {
-        b->active = false;
-        ++b->busyCount;  // a disabled board stays locked
-    }
+    if (b) b->enable(enable, sources);
 }
 
 engine::Vec2 MatchGameLayer::getBoardCenterPos(Board* b) const {
     const int index = getBoardIndex(b);
     if (!b || index < 0) return origin;
-    const float col = static_cast<float>(b->minCol) + static_cast<float>(b->maxCol - b->minCol) * 0.5f;
-    const float row = static_cast<float>(b->minRow) + static_cast<float>(b->maxRow - b->minRow) * 0.5f +
+    const float col =
+        static_cast<float>(b->info.minCol) + static_cast<float>(b->info.maxCol - b->info.minCol) * 0.5f;
+    const float row = static_cast<float>(b->info.minRow) +
+                      static_cast<float>(b->info.maxRow - b->info.minRow) * 0.5f +
                       static_cast<float>(kBoardRowStride * index);
     return {origin.x + cellSize.width * col, origin.y - row * cellSize.height};
 }
@@ -232,11 +175,6 @@ engine::Vec2 MatchGameLayer::getCellPos(const Board* b, float row, float col) co
     const int index = b ? getBoardIndex(b) : 0;
     const float stacked = static_cast<float>(kBoardRowStride * (index < 0 ? 0 : index)) + row;
     return {origin.x + cellSize.width * col, origin.y - stacked * cellSize.height};
-}
-
-engine::Vec2 MatchGameLayer::getCellWorldPos(const Board* b, const pro::IntVec2& pos) const {
-    return layers_[kZCells]->convertToWorldSpace(
-        getCellPos(b, static_cast<float>(pos.row), static_cast<float>(pos.col)));
 }
 
 pro::IntVec2 MatchGameLayer::fromPointToPos(const engine::Vec2& p) const {
@@ -256,117 +194,30 @@ engine::Node* MatchGameLayer::getLayer(int z) const {
 
 // ---- elements
 
-CandySprite* MatchGameLayer::spawnPlaced(const CandyKind& kind) {
-    CandySprite* e = spawner->spawnCandySprite(kind, nullptr);
-    if (!e) return nullptr;
-    level->onGenerateNewCandy(kind);
-    e->setScale(scale);
-    return e;
-}
-
-engine::Vec2 MatchGameLayer::getCenteredPos(const Board* b, int row, int col, const CandySprite* e) const {
-    const pro::IntVec2 size = e->getCandySize();
-    return getCellPos(b, static_cast<float>(row) + static_cast<float>(size.row - 1) * 0.5f,
-                      static_cast<float>(col) + static_cast<float>(size.col - 1) * 0.5f);
-}
-
-CandySprite* MatchGameLayer::addNewCandy(int row, int col, const CandyKind& kind, Board* b) {
-    CandySprite* e = spawnPlaced(kind);
-    if (!e) return nullptr;
-    e->setPosition(getCenteredPos(b, row, col, e));
-    layers_[kZCandies]->addChild(e);
-    e->row = row;
-    e->col = col;
-    if (b) b->setCandy(row, col, e);
-    GameTrace::created(row, col, e->kind);
-    e->onEnterBoard(b);
-    e->refresh(true);
-    return e;
-}
-
-CandySprite* MatchGameLayer::addNewGroundCandy(int row, int col, const CandyKind& kind, Board* b) {
-    CandySprite* e = spawnPlaced(kind);
-    if (!e) return nullptr;
-    e->setPosition(getCenteredPos(b, row, col, e));
-    layers_[kZGrounds]->addChild(e);
-    e->row = row;
-    e->col = col;
-    if (b) b->setGroundCandy(row, col, e);
-    GameTrace::created(row, col, e->kind);
-    e->onEnterBoard(b);
-    return e;
-}
-
-CandySprite* MatchGameLayer::addNewBottomCandy(int row, int col, const CandyKind& kind, Board* b) {
-    CandySprite* e = spawnPlaced(kind);
-    if (!e) return nullptr;
-    e->setPosition(getCellPos(b, static_cast<float>(row), static_cast<float>(col)));
-    layers_[kZBottoms]->addChild(e);
-    e->row = row;
-    e->col = col;
-    if (b) b->setBottomCandy(row, col, e);
-    GameTrace::created(row, col, e->kind);
-    e->onEnterBoard(b);
-    if (kind.type == CandyType::Carpet || kind.type == CandyType::Bubble) {
-        e->setScale(0.0f);
-        e->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, scale),
-                                              engine::CallFunc::create([e] { e->refresh(true); })));
-    }
-    return e;
-}
-
-CandySprite* MatchGameLayer::addNewTopCandy(int row, int col, const CandyKind& kind, Board* b) {
-    CandySprite* e = spawnPlaced(kind);
-    if (!e) return nullptr;
-    e->setPosition(getCellPos(b, static_cast<float>(row), static_cast<float>(col)));
-    layers_[kZTops]->addChild(e);
-    e->row = row;
-    e->col = col;
-    if (b) b->addTopCandy(row, col, e);
-    GameTrace::created(row, col, e->kind);
-    e->onEnterBoard(b);
-    e->refresh(true);
-    return e;
-}
-
-CandySprite* MatchGameLayer::addNewCurtainCandy(int row, int col, const CandyKind& kind, Board* b) {
-    CandySprite* e = spawnPlaced(kind);
-    if (!e) return nullptr;
-    e->setPosition(getCellPos(b, static_cast<float>(row), static_cast<float>(col)));
-    layers_[kZCurtains]->addChild(e);
-    e->row = row;
-    e->col = col;
-    GameTrace::created(row, col, e->kind);
-    e->onEnterBoard(b);
-    e->refresh(true);
-    return e;
-}
-
-void MatchGameLayer::addChildCandy(int row, int col, CandySprite* e, Board* b) {
-    if (!e) return;
-    e->setPosition(getCenteredPos(b, row, col, e));
-    e->setScale(scale);
-    if (e->getParent() != layers_[kZCandies]) {
-        engine::RefPtr<CandySprite> keep = e;
-        if (e->getParent()) e->removeFromParentAndCleanup(false);
-        layers_[kZCandies]->addChild(e);
-    }
-    e->onEnterBoard(b);
-    e->refresh(true);
-}
-
-void MatchGameLayer::addTopCandy(CandySprite* e, Board* b) {
-    if (!e) return;
-    engine::RefPtr<CandySprite> keep = e;
-    if (e->getParent() != layers_[kZTops]) {
-        if (e->getParent()) e->removeFromParentAndCleanup(false);
-        layers_[kZTops]->addChild(e);
-    }
-    e->setPosition(getCellPos(b, static_cast<float>(e->row), static_cast<float>(e->col)));
-    e->refresh(true);
-}
-
 // ---- feedback
+
+engine::Vec2 MatchGameLayer::clearOfLiveLabels(const ScoreLabelPlacement& placed,
+                                               const engine::Size& text) const {
+    // In a cascade the next wave's labels start where the last wave's are still
+    // rising: the new one takes the first of a few places near its cell where it
+    // covers none of them, or its own place when every one is taken.
+    const engine::Size size(text.width * placed.scale, text.height * placed.scale);
+    const float h = cellSize.height;
+    const engine::Vec2 tries[] = {{0.0f, 0.0f}, {0.0f, -0.4f * h}, {0.0f, 0.45f * h}, {0.0f, -0.8f * h}};
+    for (const engine::Vec2& shift : tries) {
+        const engine::Vec2 at = placed.start + shift;
+        // Its box over the next moments: a young label climbs fast while an older
+        // one above it has slowed down, so the box reaches half a cell higher.
+        const engine::Rect box(at.x - size.width * 0.5f, at.y - size.height * 0.5f, size.width,
+                               size.height + kScoreLabelReach * h);
+        bool clear = true;
+        for (const engine::Node* live : layers_[kZScores]->getChildren())
+            if (live->getOpacity() >= kScoreLabelFaded && live->getBoundingBox().intersectsRect(box))
+                clear = false;
+        if (clear) return at;
+    }
+    return placed.start;
+}
 
 void MatchGameLayer::showScoreLabel(int score, const engine::Vec2& pos, CandyColor color) {
     if (score <= 0) return;
@@ -374,78 +225,21 @@ void MatchGameLayer::showScoreLabel(int score, const engine::Vec2& pos, CandyCol
     engine::Label* label = spawner->spawnScoreLabel(score, color);
     if (!label) return;
     label->stopAllActions();
-    label->setPosition(pos);
+    ScoreLabelPlacement placed = placeScoreLabel(pos, label->getContentSize().width, cellSize);
+    placed.start = clearOfLiveLabels(placed, label->getContentSize());
+    label->setPosition(placed.start);
+    label->setScale(placed.scale * kScoreLabelPop);
     layers_[kZScores]->addChild(label);
     SpawnManager* pool = spawner;
     label->runAction(engine::Sequence::create(
         engine::Spawn::create(
             engine::EaseSineOut::create(engine::MoveBy::create(1.0f, {0.0f, cellSize.height})),
+            engine::EaseBackOut::create(engine::ScaleTo::create(kScoreLabelPopSeconds, placed.scale)),
             engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeOut::create(0.5f))),
         engine::CallFunc::create([label, pool] {
             label->removeFromParentAndCleanup(true);
             pool->returnScoreLabel(label);
         })));
-}
-
-engine::Node* MatchGameLayer::showEffect(const char* file, const std::function<void(engine::Node*)>& onCreate,
-                                         const char* anim, const engine::Vec2& pos, float rotation,
-                                         float effectScale, const std::function<void(engine::Node*)>& onEnd,
-                                         int z) {
-    if (!file) return nullptr;
-    engine::Timeline* timeline = nullptr;
-    engine::Node* node = engine::LayoutLoader::createNodeWithTimeline(file, &timeline);
-    if (!node) return nullptr;
-    if (onCreate) onCreate(node);
-    node->setPosition(pos);
-    node->setRotation(rotation);
-    node->setScale(effectScale * scale);
-    layers_[kZEffects]->addChild(node, z);
-    playOnce(node, timeline, anim, [node, onEnd] {
-        if (onEnd) onEnd(node);
-        node->removeFromParentAndCleanup(true);
-    });
-    return node;
-}
-
-engine::Node* MatchGameLayer::showEffect(const char* file, const char* anim, const engine::Vec2& pos,
-                                         float effectScale, const std::function<void(engine::Node*)>& onEnd,
-                                         int z) {
-    return showEffect(file, nullptr, anim, pos, 0.0f, effectScale, onEnd, z);
-}
-
-engine::Node* MatchGameLayer::showEffect(const char* file, const char* anim, const engine::Vec2& pos,
-                                         float rotation, float effectScale,
-                                         const std::function<void(engine::Node*)>& onEnd, int z) {
-    return showEffect(file, nullptr, anim, pos, rotation, effectScale, onEnd, z);
-}
-
-void MatchGameLayer::showEffect(engine::Node* node, const engine::Vec2& pos, float rotation,
-                                float effectScale, engine::FiniteTimeAction* action, int z) {
-    if (!node) return;
-    node->setPosition(pos);
-    node->setRotation(rotation);
-    node->setScale(effectScale * scale);
-    layers_[kZEffects]->addChild(node, z);
-    if (action) node->runAction(action);
-}
-
-void MatchGameLayer::showBelowEffect(engine::Node* node, const engine::Vec2& pos, float rotation,
-                                     float effectScale, engine::FiniteTimeAction* action, int z) {
-    if (!node) return;
-    node->setPosition(pos);
-    node->setRotation(rotation);
-    node->setScale(effectScale * scale);
-    layers_[kZBelowEffects]->addChild(node, z);
-    if (action) node->runAction(action);
-}
-
-void MatchGameLayer::showParticle(const CandyKind& kind, const engine::Vec2& pos, float rotation,
-                                  float effectScale, float duration, int z) {
-    engine::Node* node = SpawnManager::createOneShowEffect(kind);
-    if (!node) return;
-    showEffect(node, pos, rotation, effectScale,
-               engine::Sequence::create(engine::DelayTime::create(duration), engine::RemoveSelf::create()),
-               z);
 }
 
 void MatchGameLayer::showStaticEffect(const char* file, const char* anim,
@@ -459,7 +253,7 @@ void MatchGameLayer::showStaticEffect(const char* file, const char* anim,
     }
     node->setPosition(320.0f, -320.0f);
     staticEffects_->addChild(node);
-    playOnce(node, timeline, anim, [node, onEnd] {
+    playLayoutOnce(node, timeline, anim, [node, onEnd] {
         if (onEnd) onEnd();
         node->removeFromParentAndCleanup(true);
     });

@@ -43,7 +43,7 @@
 //
 // The loop and the touch listener start when the field is on the running scene
 // and its level has been started (startLevel), whichever comes last: a field
-// that is never started (board tests) runs no loop of its own.
+// that is never started (the play-field tests) runs no loop of its own.
 //
 // Definitions: MatchGameLayer.cpp (set-up, boards, positions, elements, feedback);
 // MatchGameLayerFlow.cpp (level opening, board changes, main loop, turns, game
@@ -75,6 +75,17 @@ class Level;
 class PlaySceneInterface;
 class SpawnManager;
 struct TutorialInfo;
+
+// Where a score label of a destroyed element starts and how large it is drawn:
+// small enough that the labels of a line leave gaps between them, and every other
+// cell's label (by its cell's row + column) a little higher than its neighbours'.
+// `pos` is the element's point in the container, `textWidth` the label's width at
+// scale 1, `cell` the cell size (points).
+struct ScoreLabelPlacement {
+    engine::Vec2 start;
+    float scale = 1.0f;
+};
+ScoreLabelPlacement placeScoreLabel(const engine::Vec2& pos, float textWidth, const engine::Size& cell);
 
 class MatchGameLayer : public engine::Layer, public BoardServices {
 public:
@@ -125,51 +136,25 @@ public:
     // ---- positions (row and column may be fractional)
     // Container coordinates of a cell position of board b (boards 12 rows apart).
     engine::Vec2 getCellPos(const Board* b, float row, float col) const override;
-    // The same in world coordinates.
-    engine::Vec2 getCellWorldPos(const Board* b, const pro::IntVec2& pos) const override;
+    // (getCellWorldPos, the same in world coordinates, is BoardServices's.)
     // The cell under a container point, rows counted over all boards.
     pro::IntVec2 fromPointToPos(const engine::Vec2& p) const;
     // The same on the current board.
     pro::IntVec2 fromPointToBoardPos(const engine::Vec2& p) const;
 
-    // ---- elements: each records the new kind with the level, spawns the element,
-    // places it at its cell (centred on its size where it spans cells), scales it to
-    // `scale`, adds it to its layer and enters it on the board. Null when no element
-    // of the kind can be made.
-    CandySprite* addNewCandy(int row, int col, const CandyKind& kind, Board* b) override;
-    CandySprite* addNewGroundCandy(int row, int col, const CandyKind& kind, Board* b) override;
-    // A carpet (or bubble) floor grows in from nothing over 0.5 s.
-    CandySprite* addNewBottomCandy(int row, int col, const CandyKind& kind, Board* b) override;
-    CandySprite* addNewTopCandy(int row, int col, const CandyKind& kind, Board* b) override;
-    CandySprite* addNewCurtainCandy(int row, int col, const CandyKind& kind, Board* b) override;
-    // Places an existing element in the candy layer without touching board slots.
-    void addChildCandy(int row, int col, CandySprite* e, Board* b) override;
-    // Puts an existing overlay at its row and column into the overlay layer.
-    void addTopCandy(CandySprite* e, Board* b) override;
+    // ---- elements: placing them is BoardServices's (a carpet or bubble floor grows
+    // in from nothing over 0.5 s), from the pools at `scale`.
+    Level* getLevel() const override { return level; }
 
     // ---- feedback
     // Adds the score to the level (the only way score reaches it) and shows a
-    // rising label; nothing for score <= 0.
+    // label that springs up at placeScoreLabel's start, rises one cell in 1 s and
+    // fades in its second half; nothing for score <= 0.
     void showScoreLabel(int score, const engine::Vec2& pos, CandyColor color) override;
-    // Loads a layout effect, plays `anim` once (the whole timeline when null or
-    // unknown), removes it at the end; returns the node (null when the file cannot
-    // be loaded). The node is scaled by scale x the layer's element scale.
-    engine::Node* showEffect(const char* file, const std::function<void(engine::Node*)>& onCreate,
-                             const char* anim, const engine::Vec2& pos, float rotation, float scale,
-                             const std::function<void(engine::Node*)>& onEnd, int z) override;
-    engine::Node* showEffect(const char* file, const char* anim, const engine::Vec2& pos, float scale,
-                             const std::function<void(engine::Node*)>& onEnd, int z) override;
-    engine::Node* showEffect(const char* file, const char* anim, const engine::Vec2& pos, float rotation,
-                             float scale, const std::function<void(engine::Node*)>& onEnd, int z) override;
-    // Places an existing node in the effects layer (or below the candies) and runs
-    // `action` on it when given.
-    void showEffect(engine::Node* node, const engine::Vec2& pos, float rotation, float scale,
-                    engine::FiniteTimeAction* action, int z) override;
-    void showBelowEffect(engine::Node* node, const engine::Vec2& pos, float rotation, float scale,
-                         engine::FiniteTimeAction* action, int z) override;
-    // The kind's one-shot destruction effect, removed after `duration` seconds.
-    void showParticle(const CandyKind& kind, const engine::Vec2& pos, float rotation, float scale,
-                      float duration, int z) override;
+    // Where a new label of that placement and unscaled text size starts so that it
+    // covers no label still on screen (its own start when every nearby place is taken).
+    engine::Vec2 clearOfLiveLabels(const ScoreLabelPlacement& placed, const engine::Size& text) const;
+    // The one-shot effects are BoardServices's, in the container's effect layers.
     // A layout effect in the static-effect layer at (320, -320).
     void showStaticEffect(const char* file, const char* anim, const std::function<void()>& onEnd) override;
     // Praise for a big turn: 20000 "brilliant", 15000 "excellent", 10000 "luxurious".
@@ -287,11 +272,6 @@ protected:
     bool init(Level* level, PlaySceneInterface* scene) { return initWithLevel(level, scene); }
 
 private:
-    // Spawns the element of a kind and records it with the level; null when the
-    // kind has no element.
-    CandySprite* spawnPlaced(const CandyKind& kind);
-    // The position of an element centred on its size.
-    engine::Vec2 getCenteredPos(const Board* b, int row, int col, const CandySprite* e) const;
     void deleteBoards();
     // ---- flow (MatchGameLayerFlow.cpp)
     void startLoop();

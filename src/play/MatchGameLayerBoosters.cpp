@@ -2,9 +2,8 @@
 // check that the board may take a booster now and hand the work to the board.
 #include "board/Board.h"
 #include "level/GameState.h"
-#include "meta/BoosterManager.h"
-#include "meta/GameData.h"
 #include "play/MatchGameLayer.h"
+#include "play/PlaySceneInterface.h"
 
 bool MatchGameLayer::canUseBooster(BoosterType /*type*/) const {
     return !GameState::_isPaused && !GameState::_isEnded && state == PlayState::Playing && board &&
@@ -27,13 +26,10 @@ void MatchGameLayer::onFailedContinue() {
     if (board) board->onFailedContinue();
 }
 
+// The start items and their stock are the play scene's (its saved data); a field
+// with no scene around it has none.
 BoosterType MatchGameLayer::getStartItemType(int slot) const {
-    return BoosterManager::getInstance()->getStartItemType(slot);
+    return scene ? scene->getStartItemType(slot) : BoosterType::None;
 }
 
-bool MatchGameLayer::spendBooster(BoosterType type) {
-    GameData* data = GameData::getInstance();
-    if (data->getBoosterCount(type) < 1) return false;
-    data->decBoosterCount(type);
-    return true;
-}
+bool MatchGameLayer::spendBooster(BoosterType type) { return scene && scene->spendBooster(type); }

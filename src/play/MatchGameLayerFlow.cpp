@@ -361,8 +361,10 @@ void MatchGameLayer::stepBonusTime(float /*dt*/) {
             const int i = pro::Math::random(specials.count());
             CandySprite* c = specials[i];
             specials.removeAt(i);
-            c->destroyDelay(kBonusSpecialGap * static_cast<float>(k), -1, ExplosionReason::BonusTime,
-                            kBonusSpecialScore, bottomGrass != 0, ExplosionReason::Match, CandyColor::None);
+            c->destroyDelay(kBonusSpecialGap * static_cast<float>(k), {.uid = -1,
+                                                                       .reason = ExplosionReason::BonusTime,
+                                                                       .score = kBonusSpecialScore,
+                                                                       .flag = bottomGrass != 0});
         }
         return;
     }

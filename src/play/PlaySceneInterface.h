@@ -3,7 +3,8 @@
 // flights and bonus coins are drawn in, the dialogs shown during play (any popup,
 // the goals banners at the start and at the end, tutorial steps), and the
 // screen's reactions to events of play (bonus coins, praise effects, failure,
-// bonus time, booster targets).
+// bonus time, booster targets), and the player's boosters, which the saved data
+// behind the screen keeps.
 //
 // The play scene implements it; headless runs and tests use HeadlessPlayScene.
 // The play field keeps a plain pointer: the scene owns the play field, never the
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <string>
+
+#include "level/CandyTypes.h"
 
 namespace engine {
 class Node;
@@ -63,4 +66,11 @@ public:
     virtual void onStartBonusTime() = 0;
     // The player touched an element while choosing a booster target.
     virtual void onSelectBoosterCandy(CandySprite* candy) = 0;
+
+    // ---- the player's boosters
+    // The booster of start-item slot n (0..2); None when the screen has no saved data.
+    virtual BoosterType getStartItemType(int slot) const = 0;
+    // Takes one booster of the type from the player's stock; false (nothing taken)
+    // when there is none.
+    [[nodiscard]] virtual bool spendBooster(BoosterType type) = 0;
 };

@@ -58,6 +58,8 @@ bool TargetBar::initWithLevel(Level* lvl, engine::Node* panelNode) {
     lblMove = childAs<engine::Label>(panel, "lbl_move");
     scoreBar = childAs<engine::LoadingBar>(panel, "score_bar");
     if (scoreBar) scoreBar->setPercent(0.0f);
+    lblScore = childAs<engine::Label>(panel, "lbl_score");
+    showScoreText(0);
     for (int i = 0; i < kGoalSlots; ++i) {
         stars[i] = childAs<engine::Sprite>(panel, numbered("star", i + 1));
         setVisible(stars[i], false);
@@ -175,6 +177,12 @@ void TargetBar::updateScore(int score) {
         }
     }
     if (scoreBar) scoreBar->setPercent(percent);
+    showScoreText(score);
+}
+
+void TargetBar::showScoreText(int score) {
+    // The bar shows how near the stars are; the player reads the score itself here.
+    if (lblScore) lblScore->setString("Score " + pro::Util::getCommaString(score, ","));
 }
 
 void TargetBar::showStarEffect(int star) {

@@ -48,6 +48,7 @@ private:
     // Sends a star from the middle of the screen to mark number star (1..3).
     void showStarEffect(int star);
     void playAccept(int i);
+    void showScoreText(int score);
 
     Level* level = nullptr;
     engine::Label* lblMove = nullptr;
@@ -57,6 +58,7 @@ private:
     engine::Label* targetCounts[kGoalSlots] = {};
     engine::Timeline* targetAnims[kGoalSlots] = {};
     engine::LoadingBar* scoreBar = nullptr;
+    engine::Label* lblScore = nullptr;  // "lbl_score": the score as a number
     engine::Sprite* stars[kGoalSlots] = {};
     int starSpan1 = 0;
     int starSpan2 = 0;

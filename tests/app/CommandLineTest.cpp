@@ -28,7 +28,7 @@ TEST(CommandLine, BadArgumentsGetExitCodeTwoAndOneLineNamingThem) {
     const std::string dir = ::testing::TempDir() + "command-line-cases";
     std::filesystem::create_directories(dir);
     const std::string app = GLIMMERBY_APP_PATH, sim = GLIMMERBY_SIM_PATH, assets = GLIMMERBY_ASSETS_PATH,
-                      levelcheck = GLIMMERBY_LEVELCHECK_PATH;
+                      levelcheck = GLIMMERBY_LEVELCHECK_PATH, leveltext = GLIMMERBY_LEVELTEXT_PATH;
     const Case cases[] = {
         {{app, "--headless", "--level", "999", "--frames", "1"},
          2,
@@ -48,8 +48,21 @@ TEST(CommandLine, BadArgumentsGetExitCodeTwoAndOneLineNamingThem) {
         {{assets, "--check", "--out", dir + "/missing"},
          2,
          "glimmerby-assets: --out " + dir + "/missing is not a folder"},
+        {{assets, "--content"}, 2, "glimmerby-assets: --content needs a folder"},
+        {{assets, "--content", dir + "/missing", "--check", "--out", dir},
+         2,
+         "glimmerby-assets: --content " + dir + "/missing is not a folder with the drawings in elements/"},
         {{levelcheck, ""}, 2, "glimmerby-levelcheck: an empty name is no file or folder"},
         {{levelcheck, "--json"}, 2, "glimmerby-levelcheck: no file or folder to check"},
+        {{levelcheck, "--render", dir}, 2, "glimmerby-levelcheck: --render needs a level file and a picture"},
+        {{levelcheck, "--render", dir, dir + "/x.jpg"}, 2, "--render writes a PNG file: '" + dir + "/x.jpg'"},
+        {{levelcheck, "--render", dir, dir + "/x.png"}, 2, "--render: '" + dir + "' is not a level file"},
+        {{levelcheck, "--sample", "0", dir},
+         2,
+         "glimmerby-levelcheck: --sample wants a number from 1 to 100000"},
+        {{leveltext, "to-text"}, 2, "glimmerby-leveltext: expected to-text or to-json, the input"},
+        {{leveltext, "to-yaml", dir}, 2, "glimmerby-leveltext: unknown command to-yaml"},
+        {{leveltext, "to-json", dir}, 1, "glimmerby-leveltext: " + dir + ": cannot be read"},
     };
     for (const Case& c : cases) {
         std::string line;

@@ -27,12 +27,23 @@ TEST(PlayScript, ChosenMovesExpandAndOtherMovesKeepTheSimulatorsSyntax) {
     EXPECT_EQ(moves[6].pick, Pick::Hint);
     for (size_t i = 7; i <= 9; ++i) EXPECT_EQ(moves[i].pick, Pick::Random) << i;
 
+    // A press is a point of the design area, for the buttons of dialogs.
+    ASSERT_TRUE(app::parsePlayScript("wait:2 press:972,605.5 press:0,720", &moves, &error)) << error;
+    ASSERT_EQ(moves.size(), 3u);
+    EXPECT_EQ(moves[1].pick, Pick::Press);
+    EXPECT_FLOAT_EQ(moves[1].point.x, 972.0f);
+    EXPECT_FLOAT_EQ(moves[1].point.y, 605.5f);
+    EXPECT_EQ(moves[2].pick, Pick::Press);
+    EXPECT_FLOAT_EQ(moves[2].point.y, 720.0f);
+
     ASSERT_TRUE(app::parsePlayScript("   ", &moves, &error));
     EXPECT_TRUE(moves.empty());
 }
 
 TEST(PlayScript, AFaultyTokenIsNamedAndNothingIsKept) {
-    const char* cases[] = {"hint*", "hint*x", "hint*1001", "hints", "any*0", "anyway", "0,3", "spoon:1,1"};
+    const char* cases[] = {"hint*",     "hint*x",     "hint*1001",   "hints",       "any*0",
+                           "anyway",    "0,3",        "spoon:1,1",   "press:",      "press:10",
+                           "press:1,x", "press:-1,5", "press:5,721", "press:1281,0"};
     for (const char* text : cases) {
         std::vector<app::ScriptMove> moves(1);
         std::string error;

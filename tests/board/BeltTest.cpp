@@ -9,9 +9,9 @@
 #include "BoardFixture.h"
 #include "BoardInvariants.h"
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
-#include "play/MatchGameLayer.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(BeltTest, EachBeltIsOneCycleInBeltOrder) {
     loadTwoBelts();
-    const Board::ConveyerList belts = board->getConveyerList();
+    const Board::ConveyerList belts = board->info.getConveyerList();
     ASSERT_EQ(belts.count(), 2);
     for (const Board::ConveyerCycle& cycle : belts) {
         ASSERT_EQ(cycle.count(), 4);

@@ -10,9 +10,9 @@
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Ref.h"
-#include "play/MatchGameLayer.h"
 #include "support/Math.h"
 
 namespace testing_support {
@@ -149,70 +149,51 @@ std::string LevelSketch::json() const {
     return out.str();
 }
 
-// ---- the recording play scene
-
-RecordingPlayScene::RecordingPlayScene(engine::Node* parent) {
-    auto make = [parent](const char* name) {
-        engine::Node* n = engine::Node::create();
-        n->setName(name);
-        n->retain();
-        if (parent) parent->addChild(n, 100);
-        return n;
-    };
-    flightLayer = make("flight_layer");
-    movesNode = make("moves");
-    coinNode = make("coins");
-    for (int i = 0; i < 3; ++i) {
-        targetIcons[i] = make("target_icon");
-        targetIcons[i]->setPosition(200.0f + 100.0f * static_cast<float>(i), 650.0f);
-    }
-    movesNode->setPosition(100.0f, 650.0f);
-    coinNode->setPosition(1200.0f, 650.0f);
-}
-
-RecordingPlayScene::~RecordingPlayScene() {
-    for (engine::Node* n :
-         {flightLayer, movesNode, coinNode, targetIcons[0], targetIcons[1], targetIcons[2]}) {
-        n->removeFromParentAndCleanup(true);
-        n->release();
-    }
-}
-
-engine::Node* RecordingPlayScene::getTargetIconNode(int targetIndex) {
-    return targetIndex >= 0 && targetIndex < 3 ? targetIcons[targetIndex] : nullptr;
-}
-
-void RecordingPlayScene::showBuiltinEffect(const std::string& name, bool /*wait*/,
-                                           const std::function<void()>& done) {
-    builtinEffects.push_back(name);
-    if (done) done();
-}
-
 // ---- fixture set-up
 
 void BoardFixture::SetUp() {
     log = std::make_unique<LogCapture>();
-    SceneFixture::SetUp();
+    engine::Director::getInstance()->reset();
     engine::FileUtils::getInstance()->setSearchRoots(
         {std::string(GLIMMERBY_FIXTURE_DIR), std::string(GLIMMERBY_SOURCE_DIR) + "/assets"});
     pro::Math::seed(1);
-    playScene = std::make_unique<RecordingPlayScene>(scene);
 }
 
 void BoardFixture::TearDown() {
-    if (layer) {
-        // The play field goes first: its boards hand their elements back to the
-        // pools and may still look at the level.
-        layer->removeFromParentAndCleanup(true);
-        engine::ReleasePool::getInstance()->clear();
-        layer = nullptr;
-        board = nullptr;
-    }
+    unload();
     SpawnManager::getInstance()->clear();
-    playScene.reset();
     level.reset();
-    SceneFixture::TearDown();
+    engine::Director::getInstance()->reset();
     log.reset();
+}
+
+void BoardFixture::unload() {
+    // The surroundings go first: their boards hand their elements back to the
+    // pools and may still look at the level.
+    services.reset();
+    engine::ReleasePool::getInstance()->clear();
+    layer = nullptr;
+    board = nullptr;
+    boards_ = nullptr;
+    sources_ = nullptr;
+}
+
+bool BoardFixture::buildBoards() {
+    services = std::make_unique<RecordingBoardServices>(level.get());
+    layer = services.get();
+    boards_ = &services->boards;
+    sources_ = &services->sources;
+    if (!services->buildBoards()) {
+        loadError = "the boards could not be built";
+        return false;
+    }
+    return true;
+}
+
+void BoardFixture::searchFirst(const std::string& folder) {
+    engine::FileUtils::getInstance()->setSearchRoots({std::string(GLIMMERBY_FIXTURE_DIR) + "/" + folder,
+                                                      std::string(GLIMMERBY_FIXTURE_DIR),
+                                                      std::string(GLIMMERBY_SOURCE_DIR) + "/assets"});
 }
 
 bool BoardFixture::load(const LevelSketch& sketch) { return loadText(sketch.json()); }
@@ -228,25 +209,24 @@ bool BoardFixture::loadFile(const std::string& relativePath) {
 
 bool BoardFixture::loadText(const std::string& json) {
     loadError.clear();
+    unload();
     level = std::make_unique<Level>();
     if (!level->initWithText(1, json, "fixture level")) {
         loadError = level->loadError;
         return false;
     }
-    layer = MatchGameLayer::create(level.get(), playScene.get());
-    if (!layer) {
-        loadError = "the play field could not be built";
-        return false;
-    }
-    scene->addChild(layer);
-    board = layer->board;
+    if (!buildBoards()) return false;
+    board = boards().empty() ? nullptr : boards()[0];
     if (!board) {
         loadError = "the level has no board";
         return false;
     }
-    layer->enableBoard(board, true);
-    layer->state = MatchGameLayer::PlayState::Playing;
+    enableBoard(board, true);
     return true;
+}
+
+void BoardFixture::enableBoard(Board* b, bool enable) {
+    if (b) b->enable(enable, sources());
 }
 
 // ---- elements
@@ -322,7 +302,7 @@ void BoardFixture::stepSeconds(float seconds) {
 
 bool BoardFixture::loopFrame() {
     bool acted = false;
-    for (CandySource* s : layer->sources) s->update(1.0f / 60.0f);
+    for (CandySource* s : sources()) s->update(1.0f / 60.0f);
     if (board->busyCount <= 0) acted = board->explodeCandies() || board->dropCandies();
     step(1);
     return acted;
@@ -381,8 +361,8 @@ std::string BoardFixture::token(const CandySprite* e) {
 std::string BoardFixture::boardText(const std::function<std::string(int, int)>& cellToken) const {
     if (!board) return "";
     std::string out;
-    const int lastRow = board->maxRow < kRows ? board->maxRow : kRows - 1;
-    const int lastCol = board->maxCol < kCols ? board->maxCol : kCols - 1;
+    const int lastRow = board->info.maxRow < kRows ? board->info.maxRow : kRows - 1;
+    const int lastCol = board->info.maxCol < kCols ? board->info.maxCol : kCols - 1;
     for (int r = 0; r <= lastRow; ++r) {
         if (r) out += '\n';
         for (int c = 0; c <= lastCol; ++c) {

@@ -1,9 +1,15 @@
-// A real board for scenario tests: a Level read from a small JSON level, the play
-// field (MatchGameLayer) with its boards built and the first board enabled, inside
-// a running scene, headless. Tests put chosen elements on cells, step the director
-// through the real animations and read the candy layer back as text.
+// A real board for scenario tests: a Level read from a small JSON level, its boards
+// built and the first board enabled, headless. Tests put chosen elements on cells,
+// step the director through the real animations and read the candy layer back as
+// text.
 //
-// Usable from every test program (board_tests, candies_tests, play_tests):
+// BoardFixture serves the boards with RecordingBoardServices
+// (RecordingBoardServices.h): no play field and no scene, only the board, its
+// elements and what they ask of their surroundings. PlayFieldFixture
+// (tests/play/PlayFieldFixture.h) puts them in the real play field (MatchGameLayer) on a running scene, for
+// the tests of what the field itself does (its loop, boosters, continues, tutorials, the screen around it).
+//
+// Usable from the board, element and play-field test programs:
 //
 //   class MyTest : public testing_support::BoardFixture {};
 //   TEST_F(MyTest, Something) {
@@ -44,7 +50,6 @@
 // stand-ins — call it before load() for elements placed at set-up.
 //
 // The random generator is seeded with 1 in SetUp, so a test replays exactly.
-// The play scene is a RecordingPlayScene (below) unless a test passes its own.
 #pragma once
 
 #include <array>
@@ -53,16 +58,18 @@
 #include <string>
 #include <vector>
 
-#include "SceneFixture.h"
+#include <gtest/gtest.h>
+
 #include "TestSupport.h"
+#include "board/RecordingBoardServices.h"
 #include "candies/CandySprite.h"
+#include "engine/Director.h"
 #include "engine/Node.h"
 #include "level/CandyKind.h"
 #include "level/Level.h"
-#include "play/PlaySceneInterface.h"
 
 class Board;
-class MatchGameLayer;
+class CandySource;
 
 namespace testing_support {
 
@@ -96,52 +103,6 @@ struct LevelSketch {
     std::string json() const;
 };
 
-// The screen around the play field, recording what the play field tells it. Its
-// nodes (flight layer, goal icons, moves and coin counters) live in the test scene.
-class RecordingPlayScene : public PlaySceneInterface {
-public:
-    explicit RecordingPlayScene(engine::Node* parent);
-    ~RecordingPlayScene() override;
-    RecordingPlayScene(const RecordingPlayScene&) = delete;
-    RecordingPlayScene& operator=(const RecordingPlayScene&) = delete;
-
-    engine::Node* getFlightLayer() override { return flightLayer; }
-    engine::Node* getTargetIconNode(int targetIndex) override;
-    engine::Node* getMovesNode() override { return movesNode; }
-    engine::Node* getCoinNode() override { return coinNode; }
-    void onAddBonusCoin(int coins) override { bonusCoins += coins; }
-    void showBuiltinEffect(const std::string& name, bool wait, const std::function<void()>& done) override;
-    void showFiveLeftEffect() override { ++fiveLeftShown; }
-    void onGameFailed() override { ++failedCount; }
-    void onStartBonusTime() override { ++bonusTimeStarts; }
-    void onSelectBoosterCandy(CandySprite* candy) override { boosterCandies.push_back(candy); }
-    // Board tests never start a level: dialogs are only counted, banners close at once.
-    void showPopup(pro::Popup* /*popup*/) override { ++popupsShown; }
-    void showLevelStartGoals(const std::function<void()>& closed) override { closeAtOnce(closed); }
-    void showLevelEndGoals(const std::function<void()>& closed) override { closeAtOnce(closed); }
-    void showTutorial(const TutorialInfo& /*tutorial*/, Board* /*board*/) override { ++popupsShown; }
-    void closeTutorial() override {}
-
-    engine::Node* flightLayer = nullptr;
-    engine::Node* targetIcons[3] = {};
-    engine::Node* movesNode = nullptr;
-    engine::Node* coinNode = nullptr;
-
-    std::vector<std::string> builtinEffects;
-    std::vector<CandySprite*> boosterCandies;
-    int bonusCoins = 0;
-    int fiveLeftShown = 0;
-    int failedCount = 0;
-    int bonusTimeStarts = 0;
-    int popupsShown = 0;
-
-private:
-    void closeAtOnce(const std::function<void()>& closed) {
-        ++popupsShown;
-        if (closed) closed();
-    }
-};
-
 // A plain element for any type: the base answers to every query, the size its
 // kind covers (2 x 2 tables, ground sizes ...), and a count of the hooks the board
 // calls on it.
@@ -168,18 +129,31 @@ protected:
     StandInElement() = default;
 };
 
-class BoardFixture : public SceneFixture {
+class BoardFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // ---- loading: builds Level, play field and boards, enables the first board.
-    // False (with the reason in loadError) when the level does not load or the
-    // play field cannot be built.
+    // ---- loading: builds Level, the boards' surroundings and the boards, enables
+    // the first board; whatever an earlier load built goes first (unload). False
+    // (with the reason in loadError) when the level does not load or its boards
+    // cannot be built.
     bool load(const LevelSketch& sketch);
     bool loadText(const std::string& json);
     // A level file under tests/fixtures/ (e.g. "board/refill_column.txt").
     bool loadFile(const std::string& relativePath);
+    // Takes down the boards and their surroundings, the elements going back to
+    // their pools; the level stays.
+    virtual void unload();
+    // The level's boards and the candy sources of the enabled one (owned by the
+    // surroundings), and enabling or disabling a board as the play field does.
+    pro::List<Board*>& boards() { return *boards_; }
+    pro::List<CandySource*>& sources() { return *sources_; }
+    void enableBoard(Board* b, bool enable);
+
+    // Puts the fixture folder tests/fixtures/<folder> (small documents of a test's
+    // own, such as effects) before the fixture's search roots.
+    static void searchFirst(const std::string& folder);
 
     // ---- elements
     // Puts `count` stand-ins (StandInElement or a test's own subclass) in the
@@ -214,6 +188,7 @@ protected:
 
     // ---- time
     // n fixed steps of 1/60 s, and as many steps as `seconds` takes (rounded).
+    static void step(int n = 1) { engine::Director::getInstance()->stepFrames(n); }
     static void stepFrames(int n) { step(n); }
     static void stepSeconds(float seconds);
     // Runs the board like the play field's loop does: every frame the candy
@@ -241,10 +216,18 @@ protected:
     // out of the test output; tests may look at them).
     std::unique_ptr<LogCapture> log;
     std::unique_ptr<Level> level;
-    std::unique_ptr<RecordingPlayScene> playScene;
-    MatchGameLayer* layer = nullptr;  // held by the test scene
-    Board* board = nullptr;           // the first board, enabled
+    // What the boards ask their surroundings for: the recording services here, the
+    // play field in PlayFieldFixture.
+    BoardServices* layer = nullptr;
+    std::unique_ptr<RecordingBoardServices> services;  // null in PlayFieldFixture
+    Board* board = nullptr;                            // the first board, enabled
     std::string loadError;
+
+    // Builds the surroundings and the boards of `level` and points boards_ and
+    // sources_ at their lists; false (with loadError) when that fails.
+    virtual bool buildBoards();
+    pro::List<Board*>* boards_ = nullptr;
+    pro::List<CandySource*>* sources_ = nullptr;
 };
 
 // Parses one token of the board text into a kind; false when it is not one.

@@ -12,12 +12,12 @@
 #include "board/Board.h"
 #include "board/BoardFixture.h"
 #include "board/BoardInvariants.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
 #include "engine/FileUtils.h"
 #include "engine/Ref.h"
-#include "play/MatchGameLayer.h"
 #include "support/Math.h"
 
 namespace {
@@ -49,9 +49,7 @@ class BoardGridTest : public BoardFixture {
 protected:
     // Loads with the grid's own layout documents in front of the shipped ones.
     bool loadWithPieces(const LevelSketch& sketch) {
-        engine::FileUtils::getInstance()->setSearchRoots(
-            {std::string(GLIMMERBY_FIXTURE_DIR) + "/board/grid_assets", std::string(GLIMMERBY_FIXTURE_DIR),
-             std::string(GLIMMERBY_SOURCE_DIR) + "/assets"});
+        searchFirst("board/grid_assets");
         return load(sketch);
     }
     Cell* cell(int r, int c) const { return board->getCell(r, c); }
@@ -145,7 +143,7 @@ TEST_F(BoardGridTest, InvariantCheckNamesASlotLeftNamingAnElementOutOfPlay) {
 
     // An element that lives on the other board.
     CandySprite* two = candyAt(0, 1);
-    two->board = layer->boards[1];
+    two->board = boards()[1];
     EXPECT_EQ(testing_support::checkBoardInvariants(*board),
               std::vector<std::string>{"candy at (0, 1) is on another board"});
     two->board = board;
@@ -250,16 +248,16 @@ TEST_F(BoardGridTest, SourceCellsAreThoseNothingUpstreamCanFeed) {
 TEST_F(BoardGridTest, DisablingTheBoardEndsItsSources) {
     ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
     ASSERT_TRUE(cell(0, 1)->isSource);
-    EXPECT_EQ(layer->sources.count(), 2);
-    layer->enableBoard(board, false);
+    EXPECT_EQ(sources().count(), 2);
+    enableBoard(board, false);
     EXPECT_FALSE(cell(0, 1)->isSource);
     EXPECT_EQ(cell(0, 1)->source, nullptr);
-    EXPECT_EQ(layer->sources.count(), 0);
+    EXPECT_EQ(sources().count(), 0);
     EXPECT_FALSE(cell(0, 1)->isEnabled());
     EXPECT_EQ(board->busyCount, 1) << "a disabled board stays locked";
-    layer->enableBoard(board, true);
+    enableBoard(board, true);
     EXPECT_TRUE(cell(0, 1)->isSource);
-    EXPECT_EQ(layer->sources.count(), 2);
+    EXPECT_EQ(sources().count(), 2);
     EXPECT_EQ(board->busyCount, 0);
 }
 
@@ -284,8 +282,8 @@ TEST_F(BoardGridTest, CandiesBrokenAroundABoardChangeLeaveTheirSlots) {
         ASSERT_NE(candy, nullptr);
         if (c.hitBeforeDisabling)
             candy->destroy(7, ExplosionReason::Bomb, 0, false, ExplosionReason::Match, CandyColor::None);
-        layer->enableBoard(board, false);
-        layer->enableBoard(layer->boards[1], true);
+        enableBoard(board, false);
+        enableBoard(boards()[1], true);
         if (!c.hitBeforeDisabling)
             candy->destroy(7, ExplosionReason::Bomb, 0, false, ExplosionReason::Match, CandyColor::None);
         stepSeconds(0.5f);
@@ -301,14 +299,14 @@ TEST_F(BoardGridTest, CandiesBrokenAroundABoardChangeLeaveTheirSlots) {
 TEST_F(BoardGridTest, ABoardAwayFromTheCornerIsEnabledWhole) {
     LevelSketch sketch = LevelSketch::single({"", "", "", "", "", "", "..........ooo", "..........ooo"}, {});
     ASSERT_TRUE(load(sketch)) << loadError;
-    ASSERT_EQ(board->minRow, 6);
-    ASSERT_EQ(board->minCol, 10);
+    ASSERT_EQ(board->info.minRow, 6);
+    ASSERT_EQ(board->info.minCol, 10);
     for (int r = 6; r <= 7; ++r)
         for (int c = 10; c <= 11; ++c) {
             EXPECT_TRUE(cell(r, c)->isEnabled()) << r << "," << c;
             EXPECT_EQ(cell(r, c)->isSource, r == 6) << r << "," << c;
         }
-    EXPECT_EQ(layer->sources.count(), 2);
+    EXPECT_EQ(sources().count(), 2);
 }
 
 // ---- portals
@@ -373,8 +371,8 @@ TEST_F(BoardGridTest, WallPicturesJoinTheWallsMeetingAtEachCorner) {
     };
     std::vector<std::string> sorted = expected;
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(piecesIn(MatchGameLayer::kZWalls, "match/images/board/wall_"), sorted);
-    for (const engine::Node* n : layer->getLayer(MatchGameLayer::kZWalls)->getChildren())
+    EXPECT_EQ(piecesIn(BoardServices::kZWalls, "match/images/board/wall_"), sorted);
+    for (const engine::Node* n : layer->getLayer(BoardServices::kZWalls)->getChildren())
         EXPECT_FLOAT_EQ(n->getScale(), kCellSize / 164.0f);
 
     // The missing cell right of (0, 2) carries the wall piece but is never enabled.
@@ -402,7 +400,7 @@ TEST_F(BoardGridTest, CellsGetTheirBorderPlateAndMarkers) {
             ASSERT_GE(cl->nodes.count(), 2);
             const engine::Node* border = cl->nodes[0];
             EXPECT_EQ(border->getName(), "match/elems/cell_border.csb");
-            EXPECT_EQ(border->getParent(), layer->getLayer(MatchGameLayer::kZCells));
+            EXPECT_EQ(border->getParent(), layer->getLayer(BoardServices::kZCells));
             EXPECT_FLOAT_EQ(border->getScale(), kCellSize / 102.0f);
             const engine::Node* plate = cl->nodes[1];
             EXPECT_EQ(plate->getName(), (r + c) % 2 ? "match/images/board/plate_bg_1.png"
@@ -416,7 +414,7 @@ TEST_F(BoardGridTest, CellsGetTheirBorderPlateAndMarkers) {
 
     const engine::Node* exitMarker = cell(2, 1)->findNode("match/elems/drop_out.csb");
     ASSERT_NE(exitMarker, nullptr);
-    EXPECT_EQ(exitMarker->getParent(), layer->getLayer(MatchGameLayer::kZWalls));
+    EXPECT_EQ(exitMarker->getParent(), layer->getLayer(BoardServices::kZWalls));
     EXPECT_FLOAT_EQ(exitMarker->getRotation(), 90.0f);
     EXPECT_FLOAT_EQ(exitMarker->getScale(), kCellSize / 100.0f);
     EXPECT_GT(exitMarker->getNumberOfRunningActions(), 0) << "its animation plays";
@@ -426,7 +424,7 @@ TEST_F(BoardGridTest, CellsGetTheirBorderPlateAndMarkers) {
 
     const engine::Node* rug = cell(0, 2)->findNode("match/images/candy/DyeRug_3.png");
     ASSERT_NE(rug, nullptr);
-    EXPECT_EQ(rug->getParent(), layer->getLayer(MatchGameLayer::kZDecorations));
+    EXPECT_EQ(rug->getParent(), layer->getLayer(BoardServices::kZDecorations));
     EXPECT_EQ(rug->getLocalZOrder(), 1);
     EXPECT_FLOAT_EQ(rug->getScale(), kCellSize / 90.0f);
 
@@ -459,7 +457,7 @@ TEST_F(BoardGridTest, BeltAndRailPiecesTurnByTheirTypeAndFillOneCell) {
                                          : "match/images/board/conveyer_curve.png";
             const engine::Node* piece = cell(r, c)->findNode(name);
             ASSERT_NE(piece, nullptr) << type;
-            EXPECT_EQ(piece->getParent(), layer->getLayer(MatchGameLayer::kZDecorations));
+            EXPECT_EQ(piece->getParent(), layer->getLayer(BoardServices::kZDecorations));
             EXPECT_FLOAT_EQ(piece->getRotation(), beltTurn[type]) << "belt type " << type;
             EXPECT_FLOAT_EQ(piece->getScaleX() * piece->getContentSize().width, kCellSize);
             EXPECT_FLOAT_EQ(piece->getScaleY() * piece->getContentSize().height, kCellSize);
@@ -561,7 +559,7 @@ TEST_F(BoardGridTest, InitialElementsTakeTheirLayersAndCompletedKinds) {
     ASSERT_NE(padlock, nullptr);
     EXPECT_EQ(padlock->kind.type, CandyType::Padlock);
     EXPECT_TRUE(board->getTopCandies(0, 2).empty());
-    EXPECT_EQ(padlock->getParent(), layer->getLayer(MatchGameLayer::kZTops));
+    EXPECT_EQ(padlock->getParent(), layer->getLayer(BoardServices::kZTops));
     EXPECT_EQ(padlock->getLocalZOrder(), 2);
 
     EXPECT_EQ(candyAt(0, 3)->kind.type, CandyType::Station);
@@ -580,18 +578,18 @@ TEST_F(BoardGridTest, InitialElementsTakeTheirLayersAndCompletedKinds) {
     EXPECT_EQ(tops[2]->kind, CandyKind(CandyType::Chained, CandyColor::None, 1, 3));
     for (const CandySprite* t : tops) {
         EXPECT_EQ(static_cast<const StandInElement*>(t)->attachCount, 1);
-        EXPECT_EQ(t->getParent(), layer->getLayer(MatchGameLayer::kZTops));
+        EXPECT_EQ(t->getParent(), layer->getLayer(BoardServices::kZTops));
     }
 
     for (int c = 1; c <= 3; ++c) ASSERT_NE(board->getBottomCandy(2, c), nullptr) << c;
     EXPECT_EQ(board->getBottomCandy(2, 1)->kind, CandyKind(CandyType::Tile, CandyColor::None, 2));
     EXPECT_EQ(board->getBottomCandy(2, 2)->kind, CandyKind(CandyType::IceCookie, CandyColor::None, 2));
     EXPECT_EQ(board->getBottomCandy(2, 3)->kind, CandyKind(CandyType::Carpet));
-    EXPECT_EQ(board->getBottomCandy(2, 3)->getParent(), layer->getLayer(MatchGameLayer::kZBottoms));
+    EXPECT_EQ(board->getBottomCandy(2, 3)->getParent(), layer->getLayer(BoardServices::kZBottoms));
 
     // Curtains and block areas go to the curtain layer, in no slot.
     std::vector<CandyKind> curtainLayer;
-    for (const engine::Node* n : layer->getLayer(MatchGameLayer::kZCurtains)->getChildren())
+    for (const engine::Node* n : layer->getLayer(BoardServices::kZCurtains)->getChildren())
         curtainLayer.push_back(static_cast<const CandySprite*>(n)->kind);
     EXPECT_EQ(curtainLayer, (std::vector<CandyKind>{CandyKind(CandyType::BlockArea, CandyColor::None, 12, 7),
                                                     CandyKind(CandyType::Curtain, CandyColor::None, 1)}));
@@ -600,7 +598,7 @@ TEST_F(BoardGridTest, InitialElementsTakeTheirLayersAndCompletedKinds) {
     const CandySprite* ground = board->getGroundCandy(0, 5);
     ASSERT_NE(ground, nullptr);
     EXPECT_EQ(ground->kind, CandyKind(CandyType::Ground, CandyColor::None, 2));
-    EXPECT_EQ(ground->getParent(), layer->getLayer(MatchGameLayer::kZGrounds));
+    EXPECT_EQ(ground->getParent(), layer->getLayer(BoardServices::kZGrounds));
     EXPECT_EQ(ground->getPosition(), board->getCellPos(0.5f, 5.5f));
 }
 
@@ -618,12 +616,9 @@ TEST_F(BoardGridTest, ABoardGivesEveryElementBackToItsPoolWhenItGoes) {
     EXPECT_EQ(pooled(CandyType::Tile), 1);
     // Curtains keep their own list on the board.
     board->curtains.add(
-        static_cast<CandySprite*>(layer->getLayer(MatchGameLayer::kZCurtains)->getChildren()[0]));
+        static_cast<CandySprite*>(layer->getLayer(BoardServices::kZCurtains)->getChildren()[0]));
 
-    layer->removeFromParentAndCleanup(true);
-    engine::ReleasePool::getInstance()->clear();
-    layer = nullptr;
-    board = nullptr;
+    unload();
     for (CandyType t : types) EXPECT_EQ(pooled(t), 2) << toInt(t);
 }
 

@@ -1,13 +1,15 @@
 // What the player brings into a level or uses in it, on a real board: start
-// items placed one every half second, the special a continue grants (never on a
-// candy a colour goal still needs), the spoon and its hammer, time bombs revived
-// after a continue, and the tutorial's enforced move.
+// items placed one every half second and taken from the stock, boosters without a
+// board effect, and the tutorial's enforced move. What the play field adds (the
+// granted special of a continue, the spoon, time bombs revived after a continue)
+// is tests/play/MatchGameLayerBoostersTest.cpp.
 //
 // Effects come from small documents of our own (tests/fixtures/board/
 // booster_assets): the spawn effect's "spawn" lasts 0.5 s, the hammer 1.0 s.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "board/Board.h"
 #include "board/BoardFixture.h"
@@ -16,28 +18,27 @@
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
 #include "engine/FileUtils.h"
-#include "engine/SettingsStore.h"
 #include "level/Level.h"
-#include "meta/GameData.h"
-#include "play/MatchGameLayer.h"
 
 namespace {
 
 using testing_support::LevelSketch;
 
+// The board's own booster rules, served by the recording services: the start-item
+// slots hold the line, the bomb and the rainbow, three of each in stock.
 class BoosterTest : public testing_support::BoardFixture {
 protected:
     void SetUp() override {
         BoardFixture::SetUp();
-        engine::FileUtils::getInstance()->setSearchRoots(
-            {std::string(GLIMMERBY_FIXTURE_DIR) + "/board/booster_assets", std::string(GLIMMERBY_FIXTURE_DIR),
-             std::string(GLIMMERBY_SOURCE_DIR) + "/assets"});
-        // A first start's wallet, kept in memory: three of each booster.
-        GameData::resetForTesting(&store_);
+        searchFirst("board/booster_assets");
     }
-    void TearDown() override {
-        BoardFixture::TearDown();
-        GameData::destroyInstance();
+    bool buildBoards() override {
+        if (!BoardFixture::buildBoards()) return false;
+        services->startItems[0] = BoosterType::Linear;
+        services->startItems[1] = BoosterType::Bomb;
+        services->startItems[2] = BoosterType::Rainbow;
+        for (BoosterType t : services->startItems) services->boosterStock[t] = 3;
+        return true;
     }
 
     CandySprite* lock(int row, int col, CandyType overlay) {
@@ -46,9 +47,7 @@ protected:
         return top;
     }
 
-    static int count(BoosterType t) { return GameData::getInstance()->getBoosterCount(t); }
-
-    engine::SettingsStore store_;
+    int count(BoosterType t) const { return services->boosterStock.at(t); }
 };
 
 // ---------------------------------------------------------------- start items
@@ -63,7 +62,9 @@ TEST_F(BoosterTest, ThreeStartItemsWithTwoFreeCandiesPlaceTwoHalfASecondApart) {
 
     int done = 0;
     EXPECT_TRUE(board->applyStartItems([&done] { ++done; }));
-    // All three pieces are spent, even the one that finds no candy.
+    // All three pieces are spent, slot by slot, even the one that finds no candy.
+    EXPECT_EQ(services->spentBoosters,
+              (std::vector<BoosterType>{BoosterType::Linear, BoosterType::Bomb, BoosterType::Rainbow}));
     EXPECT_EQ(count(BoosterType::Linear), 2);
     EXPECT_EQ(count(BoosterType::Bomb), 2);
     EXPECT_EQ(count(BoosterType::Rainbow), 2);
@@ -98,7 +99,7 @@ TEST_F(BoosterTest, ThreeStartItemsWithTwoFreeCandiesPlaceTwoHalfASecondApart) {
 TEST_F(BoosterTest, StartItemsWithoutPiecesOrCandidatesEndAtOnce) {
     ASSERT_TRUE(load(LevelSketch::filled(1, 3))) << loadError;
     ASSERT_TRUE(setCandies("t9 t11 F"));
-    for (int i = 0; i < 3; ++i) GameData::getInstance()->decBoosterCount(BoosterType::Bomb);
+    services->boosterStock[BoosterType::Bomb] = 0;
     for (bool& chosen : level->startItems) chosen = true;
 
     int done = 0;
@@ -119,79 +120,7 @@ TEST_F(BoosterTest, StartItemsWithoutPiecesOrCandidatesEndAtOnce) {
     EXPECT_EQ(candyText(), "H0 B0 F");
 }
 
-TEST_F(BoosterTest, AGrantedPieceNeverTakesACandyAColourGoalStillNeeds) {
-    LevelSketch sketch = LevelSketch::filled(2, 3);
-    sketch.targets = {{{1, 10}}};  // ten candies of colour 1
-    ASSERT_TRUE(load(sketch)) << loadError;
-    ASSERT_EQ(level->targets[0].getColor(), CandyColor::Color1);
-    ASSERT_TRUE(setCandies("1 1 2\n1 1 1"));
-
-    board->applyStartItem(BoosterType::Bomb);
-    EXPECT_EQ(board->busyCount, 1);
-    EXPECT_TRUE(candyAt(0, 2)->skipNextHit) << "the chosen candy is reserved";
-    stepFrames(29);
-    EXPECT_EQ(candyText(), "1 1 2\n1 1 1");
-    stepFrames(2);
-    EXPECT_EQ(candyText(), "1 1 B0\n1 1 1");
-    EXPECT_EQ(board->busyCount, 1) << "held until the spawn effect ends";
-    stepFrames(30);
-    EXPECT_EQ(board->busyCount, 0);
-
-    // Only goal candies left, or a booster without a board effect: nothing happens.
-    for (BoosterType type : {BoosterType::Rainbow, BoosterType::Spoon, BoosterType::None}) {
-        board->applyStartItem(type);
-        EXPECT_EQ(board->busyCount, 0);
-    }
-    stepSeconds(1.0f);
-    EXPECT_EQ(candyText(), "1 1 B0\n1 1 1");
-
-    // Once the goal is met its colour is free to use.
-    level->targets[0].remaining = 0;
-    layer->applyStartItem(BoosterType::Rainbow, 2);
-    EXPECT_EQ(board->busyCount, 2);
-    stepSeconds(1.1f);
-    EXPECT_EQ(board->busyCount, 0);
-    int rainbows = 0;
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 3; ++c) rainbows += candyAt(r, c)->kind.type == CandyType::Rainbow ? 1 : 0;
-    EXPECT_EQ(rainbows, 2);
-}
-
 // ---------------------------------------------------------------- the spoon
-
-TEST_F(BoosterTest, TheSpoonDestroysItsTargetHalfASecondAfterTheHammerStarts) {
-    ASSERT_TRUE(load(LevelSketch::filled(3, 3))) << loadError;
-    ASSERT_TRUE(setCandies("1 2 3\n3 1 2\n2 3 1"));
-    layer->state = MatchGameLayer::PlayState::Playing;
-    CandySprite* target = candyAt(1, 1);
-    board->hintCandies.add(target);
-    board->hintsShown = true;
-
-    int done = 0;
-    EXPECT_FALSE(layer->useBooster(BoosterType::Spoon, target, nullptr, [&done] { ++done; }))
-        << "only while the player picks a target";
-    layer->boosterMode = true;
-    EXPECT_TRUE(layer->useBooster(BoosterType::Spoon, target, nullptr, [&done] { ++done; }));
-    EXPECT_TRUE(layer->turn().boosterActive);
-    EXPECT_TRUE(board->hintCandies.empty());
-    EXPECT_FALSE(board->hintsShown);
-    EXPECT_FALSE(layer->useBooster(BoosterType::Spoon, candyAt(0, 0), nullptr, nullptr)) << "one at a time";
-
-    stepFrames(29);
-    EXPECT_FALSE(target->destroying);
-    EXPECT_EQ(target->pendingDestroys, 1);
-    stepFrames(2);  // 0.52 s
-    EXPECT_TRUE(target->destroying);
-    EXPECT_TRUE(layer->turn().boosterActive) << "until the hammer is done";
-    stepFrames(27);  // 0.97 s
-    EXPECT_TRUE(layer->turn().boosterActive);
-    EXPECT_EQ(done, 0);
-    stepFrames(3);
-    EXPECT_FALSE(layer->turn().boosterActive);
-    EXPECT_EQ(done, 1);
-    EXPECT_EQ(candyAt(0, 0)->pendingDestroys, 0) << "the refused second use did nothing";
-    EXPECT_EQ(layer->turn().turnScore, 0) << "a booster is not a move";
-}
 
 TEST_F(BoosterTest, BoostersWithoutABoardEffectOnlyClearTheHint) {
     ASSERT_TRUE(load(LevelSketch::filled(1, 3))) << loadError;
@@ -208,17 +137,6 @@ TEST_F(BoosterTest, BoostersWithoutABoardEffectOnlyClearTheHint) {
 }
 
 // ---------------------------------------------------------------- continues
-
-TEST_F(BoosterTest, AContinueRestartsTimeBombsAtZeroAndLeavesRunningOnes) {
-    ASSERT_TRUE(load(LevelSketch::filled(1, 3))) << loadError;
-    CandySprite* spent = put(0, 0, CandyKind(CandyType::Timebomb, CandyColor::Color1, 0));
-    CandySprite* running = put(0, 1, CandyKind(CandyType::Timebomb, CandyColor::Color2, 3));
-    ASSERT_NE(spent, nullptr);
-    ASSERT_NE(running, nullptr);
-    layer->onFailedContinue();
-    EXPECT_EQ(spent->kind.level, 5);
-    EXPECT_EQ(running->kind.level, 3);
-}
 
 // ---------------------------------------------------------------- tutorial moves
 

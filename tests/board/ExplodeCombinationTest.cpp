@@ -12,10 +12,10 @@
 #include "BoardInvariants.h"
 #include "ExplodeFixture.h"
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "candies/CandySprite.h"
 #include "candies/RainbowCandySprite.h"
-#include "play/MatchGameLayer.h"
 
 namespace {
 
@@ -265,10 +265,8 @@ TEST_F(ExplodePairTest, ASwappedBombAndStripedCandyPickTheBandsByTheirRows) {
         EXPECT_FALSE(board->getCandy(c.bomb) == striped || board->getCandy(c.striped) == striped);
         ASSERT_TRUE(settle());
         EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
-        // The next case starts from a play field of its own.
-        layer->removeFromParentAndCleanup(true);
-        layer = nullptr;
-        board = nullptr;
+        // The next case starts from boards of its own.
+        unload();
     }
 }
 

@@ -10,12 +10,12 @@
 #include "BoardInvariants.h"
 #include "ExplodeFixture.h"
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
 #include "board/ScoreTables.h"
 #include "candies/CandySprite.h"
 #include "engine/backend/headless/HeadlessAudio.h"
-#include "play/MatchGameLayer.h"
 #include "support/SoundManager.h"
 #include "support/SoundTables.h"
 
@@ -370,7 +370,7 @@ TEST_F(ExplodeTest, ConversionReplacesTheCandyByTheSpecialOfItsType) {
 // conversion effect unless asked not to.
 TEST_F(ExplodeTest, ConvertedElementAppearsForAThirdOfASecond) {
     start(1, 2, "1 2");
-    engine::Node* effects = layer->getLayer(MatchGameLayer::kZEffects);
+    engine::Node* effects = layer->getLayer(BoardServices::kZEffects);
     const size_t before = effects->getChildren().size();
     CandySprite* made = board->convertCandy({0, 0}, ConvertType::Bomb, 250, false);
     ASSERT_NE(made, nullptr);

@@ -15,6 +15,7 @@
 #include "board/Board.h"
 #include "board/BoardFixture.h"
 #include "board/BoardInvariants.h"
+#include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
 #include "board/ScoreTables.h"
@@ -22,7 +23,6 @@
 #include "engine/FileUtils.h"
 #include "engine/Ref.h"
 #include "level/Level.h"
-#include "play/MatchGameLayer.h"
 
 namespace {
 
@@ -61,21 +61,11 @@ protected:
     void SetUp() override {
         BoardFixture::SetUp();
         // The reshuffle's no-moves effect comes from a small document of our own.
-        engine::FileUtils::getInstance()->setSearchRoots(
-            {std::string(GLIMMERBY_FIXTURE_DIR) + "/board/booster_assets", std::string(GLIMMERBY_FIXTURE_DIR),
-             std::string(GLIMMERBY_SOURCE_DIR) + "/assets"});
+        searchFirst("board/booster_assets");
     }
 
-    // A fresh play field; the previous one (of an earlier case) goes first.
-    bool loadFresh(const LevelSketch& sketch) {
-        if (layer) {
-            layer->removeFromParentAndCleanup(true);
-            engine::ReleasePool::getInstance()->clear();
-            layer = nullptr;
-            board = nullptr;
-        }
-        return load(sketch);
-    }
+    // Fresh boards; those of an earlier case go first.
+    bool loadFresh(const LevelSketch& sketch) { return load(sketch); }
 
     bool build(int rows, int cols, const std::vector<Cell3>& changes) {
         if (!loadFresh(LevelSketch::filled(rows, cols))) return false;
@@ -277,7 +267,7 @@ TEST_F(HintTest, TheReshuffleShrinksFromTheBottomExchangesAndGrowsBackInTwoSecon
     CandySprite* striped = candyAt(2, 2);
     CandySprite* top = candyAt(0, 1);
     CandySprite* bottom = candyAt(3, 1);
-    const float scale = layer->scale;
+    const float scale = layer->getElementScale();
     std::map<CandySprite*, int> colourOf;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 5; ++c) colourOf[candyAt(r, c)] = static_cast<int>(candyAt(r, c)->kind.color);
@@ -286,7 +276,8 @@ TEST_F(HintTest, TheReshuffleShrinksFromTheBottomExchangesAndGrowsBackInTwoSecon
     int done = 0;
     board->shakeCandies(false, [&done] { ++done; });
     EXPECT_EQ(board->busyCount, 1);
-    EXPECT_EQ(layer->getStaticEffectLayer()->getChildrenCount(), 1u) << "the no-moves effect shows";
+    EXPECT_EQ(services->staticEffects, std::vector<std::string>{"match/effects/no_moves.csb"})
+        << "the no-moves effect shows";
 
     // Rows wait (3 - row) / 5 s and shrink in 0.25 s: the bottom row is gone at
     // 0.25 s while the top row (waiting 0.6 s) is untouched.

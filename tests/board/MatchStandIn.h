@@ -10,10 +10,10 @@
 
 #include "board/Board.h"
 #include "board/BoardFixture.h"
+#include "board/BoardServices.h"
 #include "candies/CandySprite.h"
 #include "engine/Ref.h"
 #include "level/CandyKind.h"
-#include "play/MatchGameLayer.h"
 
 namespace testing_support {
 

@@ -13,12 +13,12 @@
 #include "BoardFixture.h"
 #include "BoardInvariants.h"
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/CandyPath.h"
 #include "board/CandySource.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
 #include "engine/Ref.h"
-#include "play/MatchGameLayer.h"
 
 namespace {
 
@@ -63,17 +63,9 @@ protected:
             }
         }
     }
-    // Loads another level in the same test: the play field of the last one goes
-    // first, handing its elements back to the pools.
-    bool reload(const LevelSketch& sketch) {
-        if (layer) {
-            layer->removeFromParentAndCleanup(true);
-            engine::ReleasePool::getInstance()->clear();
-            layer = nullptr;
-            board = nullptr;
-        }
-        return load(sketch);
-    }
+    // Loads another level in the same test: the boards of the last one go first,
+    // handing their elements back to the pools.
+    bool reload(const LevelSketch& sketch) { return load(sketch); }
     // The refill, with the clock of follow() started at it.
     bool refill() {
         framesSinceRefill_ = 0;

@@ -16,11 +16,11 @@
 #include "board/Board.h"
 #include "board/BoardFixture.h"
 #include "board/BoardInvariants.h"
+#include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
 #include "board/MatchStandIn.h"
 #include "candies/CandySprite.h"
-#include "play/MatchGameLayer.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "BoardFixture.h"
 #include "BoardInvariants.h"
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
 #include "candies/ObstacleCandySprite.h"
 #include "candies/TelephoneCandySprite.h"
 #include "candies/TrainCandySprite.h"
-#include "play/MatchGameLayer.h"
 
 namespace {
 

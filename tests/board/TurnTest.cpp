@@ -10,10 +10,10 @@
 #include "BoardFixture.h"
 #include "BoardInvariants.h"
 #include "board/Board.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
 #include "level/Level.h"
-#include "play/MatchGameLayer.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ TEST_F(TurnTest, AChangerRecoloursItsCandyEveryTurnAlsoOneOfItsOwnColour) {
     EXPECT_EQ(board->busyCount, 2) << "both plain candies on changers animate; the balloon does not";
     CandySprite* growing = candyAt(0, 1);
     stepSeconds(0.25f);
-    EXPECT_GT(growing->getScaleX(), layer->scale);
+    EXPECT_GT(growing->getScaleX(), layer->getElementScale());
     EXPECT_LT(growing->getOpacity(), 255);
     stepSeconds(0.3f);
 
@@ -151,7 +151,7 @@ TEST_F(TurnTest, AChangerRecoloursItsCandyEveryTurnAlsoOneOfItsOwnColour) {
               "4 1 t5:6");
     for (int c = 0; c < 2; ++c) {
         EXPECT_EQ(candyAt(0, c)->getOpacity(), 255);
-        EXPECT_FLOAT_EQ(candyAt(0, c)->getScaleX(), layer->scale);
+        EXPECT_FLOAT_EQ(candyAt(0, c)->getScaleX(), layer->getElementScale());
     }
     EXPECT_TRUE(board->onBeforeNewTurn());
     EXPECT_TRUE(testing_support::checkBoardInvariants(*board).empty());

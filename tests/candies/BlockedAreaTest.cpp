@@ -163,7 +163,7 @@ TEST_F(BlockAreaGoalTest, AFilledBlockAreaCountsForABlockAreaGoal) {
     floor->destroy(3, ExplosionReason::Match, 0, false, ExplosionReason::Match, CandyColor::None);
     ASSERT_NE(framesUntil([&] { return board->blockAreas.empty(); }, 300), -1);
     EXPECT_EQ(board->flyingCount, 1);  // the area itself, on its way to the goal bar
-    EXPECT_EQ(a->getParent(), playScene->flightLayer);
+    EXPECT_EQ(a->getParent(), services->screen->flightLayer);
     ASSERT_TRUE(settle());
     EXPECT_EQ(level->targets[0].remaining, 0);
     testing_support::expectCountersDown(*board, *layer);

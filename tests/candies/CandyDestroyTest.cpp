@@ -241,7 +241,7 @@ TEST_F(CandyDestroyTest, AGoalCandyFliesToTheGoalBarAndCountsOnArrival) {
     blue->destroy(1, ExplosionReason::Match, 0, false, ExplosionReason::Match, CandyColor::None);
     stepSeconds(0.15f);
     EXPECT_EQ(candyAt(1, 1), nullptr);
-    EXPECT_EQ(red->getParent(), playScene->flightLayer);
+    EXPECT_EQ(red->getParent(), services->screen->flightLayer);
     EXPECT_EQ(board->flyingCount, 1);
     EXPECT_EQ(level->targets[0].remaining, 5);
     // The blue candy is no goal: it is simply gone.
@@ -253,7 +253,7 @@ TEST_F(CandyDestroyTest, AGoalCandyFliesToTheGoalBarAndCountsOnArrival) {
     EXPECT_EQ(level->targets[0].remaining, 4);
     EXPECT_EQ(pooled(CandyType::Color), before + 2);
     EXPECT_EQ(red->getParent(), nullptr);
-    const engine::Vec2 icon = playScene->targetIcons[0]->getPosition();
+    const engine::Vec2 icon = services->screen->targetIcons[0]->getPosition();
     EXPECT_NEAR(red->getPositionX(), icon.x, 0.5f);
     EXPECT_NEAR(red->getPositionY(), icon.y, 0.5f);
 }
@@ -283,9 +283,9 @@ TEST_F(CandyDestroyTest, SpecialsBrokenInBonusTimeAwardCoins) {
         ProbeElement* special = placeProbe(1, 1, CandyKind(c.type, CandyColor::Color1));
         special->destroy(1, ExplosionReason::BonusTime, 0, false, ExplosionReason::Match, CandyColor::None);
         stepSeconds(1.5f - 2.0f / 60.0f);
-        EXPECT_EQ(playScene->bonusCoins, 0);
+        EXPECT_EQ(services->bonusCoins, 0);
         stepSeconds(3.0f / 60.0f);
-        EXPECT_EQ(playScene->bonusCoins, c.coins);
+        EXPECT_EQ(services->bonusCoins, c.coins);
         TearDown();
         SetUp();
     }

@@ -195,15 +195,15 @@ TEST_F(CandySpriteTest, AFallingCandyLandsAndBounces) {
     EXPECT_NE(candy->getScaleY(), candy->getScaleX());
     stepSeconds(0.3f);
     EXPECT_NEAR(candy->getPositionY(), cell.y, 0.01f);
-    EXPECT_FLOAT_EQ(candy->getScaleX(), layer->scale);
-    EXPECT_FLOAT_EQ(candy->getScaleY(), layer->scale);
+    EXPECT_FLOAT_EQ(candy->getScaleX(), layer->getElementScale());
+    EXPECT_FLOAT_EQ(candy->getScaleY(), layer->getElementScale());
     EXPECT_TRUE(testing_support::boardInvariantsHold(*board));
 }
 
 TEST_F(CandySpriteTest, ANewCandyWaitsHiddenThenAppears) {
     CandySprite* candy =
         SpawnManager::getInstance()->spawnCandySprite(CandyKind(CandyType::Color, CandyColor::Color2), board);
-    layer->getLayer(MatchGameLayer::kZCandies)->addChild(candy);
+    layer->getLayer(BoardServices::kZCandies)->addChild(candy);
     candy->setPosition(board->getCellPos(-1.0f, 3.0f));
     candy->row = -1;
     candy->col = 3;

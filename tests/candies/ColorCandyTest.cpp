@@ -33,7 +33,7 @@ TEST_F(ColorCandyTest, ThePlainCandyAnswersAsACandy) {
 TEST_F(ColorCandyTest, ARainbowLeavesARingOfTheCandysColourBelowIt) {
     ASSERT_TRUE(load(LevelSketch::filled(3, 3))) << loadError;
     CandySprite* candy = putColor(1, 1, 3);
-    engine::Node* below = layer->getLayer(MatchGameLayer::kZBelowEffects);
+    engine::Node* below = layer->getLayer(BoardServices::kZBelowEffects);
     const int before = below->getChildrenCount();
     const float scale = candy->getScale();
     EXPECT_FLOAT_EQ(candy->destroyByFunction(1, ExplosionReason::Rainbow, false, false,
@@ -67,7 +67,7 @@ TEST_F(ColorCandyTest, OnlyCandiesThatAreNoGoalBurst) {
     ASSERT_TRUE(load(LevelSketch::filled(3, 3))) << loadError;
     CandySprite* goal = putColor(0, 0, 1);
     CandySprite* other = putColor(0, 2, 2);
-    engine::Node* effects = layer->getLayer(MatchGameLayer::kZEffects);
+    engine::Node* effects = layer->getLayer(BoardServices::kZEffects);
     const int before = effects->getChildrenCount();
     const float scale = goal->getScale();
     (void)goal->destroyByFunction(1, ExplosionReason::Match, true, false, ExplosionReason::Match,

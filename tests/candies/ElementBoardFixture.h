@@ -8,9 +8,9 @@
 #include "ProbeElement.h"
 #include "board/Board.h"
 #include "board/BoardFixture.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/SpawnManager.h"
-#include "play/MatchGameLayer.h"
 
 namespace testing_support {
 
@@ -20,9 +20,9 @@ protected:
     // in the candy layer replaces the candy there.
     ProbeElement* placeProbe(int row, int col, const CandyKind& kind) {
         ProbeElement* e = ProbeElement::make(kind, board);
-        int z = MatchGameLayer::kZCandies;
-        if (e->isBottomLayer()) z = MatchGameLayer::kZBottoms;
-        if (e->isTopLayer()) z = MatchGameLayer::kZTops;
+        int z = BoardServices::kZCandies;
+        if (e->isBottomLayer()) z = BoardServices::kZBottoms;
+        if (e->isTopLayer()) z = BoardServices::kZTops;
         if (e->isCandyLayer()) clearCandy(row, col);
         e->setPosition(board->getCellPos(static_cast<float>(row), static_cast<float>(col)));
         layer->getLayer(z)->addChild(e);

@@ -175,7 +175,7 @@ TEST_F(IceBlockTest, IceFallsWithItsCandy) {
     stepSeconds(0.2f);
     EXPECT_EQ(candy->state, ElementState::Idle);
     EXPECT_EQ(candy->carriedTop, nullptr);
-    EXPECT_EQ(block->getParent(), layer->getLayer(MatchGameLayer::kZTops));
+    EXPECT_EQ(block->getParent(), layer->getLayer(BoardServices::kZTops));
     const engine::Vec2 cell = board->getCellPos(3.0f, 1.0f);
     EXPECT_NEAR(block->getPositionX(), cell.x, 0.01f);
     EXPECT_NEAR(block->getPositionY(), cell.y, 0.01f);

@@ -265,7 +265,7 @@ TEST_F(MechanismChargedTest, AFlameWithNothingToBlastFadesWhereItStandsAndReleas
             ASSERT_NE(put(r, c, CandyKind(CandyType::Stone, CandyColor::None, 1)), nullptr);
     EXPECT_EQ(CandleCandySprite::findTarget(board, false), nullptr);
     engine::RefPtr<engine::Node> flame = engine::Node::create();
-    layer->getLayer(MatchGameLayer::kZEffects)->addChild(flame.get());
+    layer->getLayer(BoardServices::kZEffects)->addChild(flame.get());
     CandleCandySprite::flyToHitTarget(flame.get(), board, CandyList::generateUid(), false);
     EXPECT_EQ(layer->turn().lockCount, 1);
     const int frames = framesUntil([&] { return layer->turn().lockCount == 0; });
@@ -278,7 +278,7 @@ TEST_F(MechanismChargedTest, AFlameWithNothingToBlastFadesWhereItStandsAndReleas
 // and arrives from the side the target lies on, bending wider on short flights.
 TEST_F(MechanismChargedTest, AFlameLeavesTheWayItPointsAndArrivesFromTheSide) {
     ASSERT_TRUE(load(LevelSketch::filled(9, 12))) << loadError;
-    const float w = layer->cellSize.width;
+    const float w = layer->getCellSize().width;
     const engine::Vec2 p = board->getCellPos(8, 0);
     struct Case {
         float dRow, dCol;
@@ -426,7 +426,7 @@ TEST_F(MechanismChargedTest, AMowerHitsItsLaneCellByCellAndLeavesAtTheBoardsEdge
     std::vector<CandySprite*> lane;
     for (int c = 3; c <= 8; ++c) lane.push_back(board->getCandy(2, c));
     const float x0 = mower->getPositionX();
-    const float w = layer->cellSize.width;
+    const float w = layer->getCellSize().width;
 
     mower->destroyClean();
     EXPECT_EQ(board->busyCount, 1);

@@ -122,8 +122,9 @@ TEST_F(SpecialBombTest, ShockWavePushesOutwardsNearerCandiesFurther) {
     EXPECT_EQ(furthest[3], 0.0f);  // 4 cells away: 16 > 13
     EXPECT_LT(firstMove[0], firstMove[1]);
     // The nearest one: D^2 / 2.8 / |v| points with D the cell diagonal.
-    const float diagonal2 = 2.0f * layer->cellSize.width * layer->cellSize.width;
-    EXPECT_NEAR(furthest[0], diagonal2 / 2.8f / layer->cellSize.height, 0.15f * diagonal2 / 2.8f / 75.0f);
+    const float diagonal2 = 2.0f * layer->getCellSize().width * layer->getCellSize().width;
+    EXPECT_NEAR(furthest[0], diagonal2 / 2.8f / layer->getCellSize().height,
+                0.15f * diagonal2 / 2.8f / 75.0f);
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR((probeAt(watched[i].row, watched[i].col)->getPosition() - rest[i]).length(), 0.0f, 1e-3f);
 }

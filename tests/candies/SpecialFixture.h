@@ -11,11 +11,11 @@
 
 #include "board/Board.h"
 #include "board/BoardFixture.h"
+#include "board/BoardServices.h"
 #include "board/Cell.h"
 #include "candies/CandySprite.h"
 #include "engine/Director.h"
 #include "engine/Ref.h"
-#include "play/MatchGameLayer.h"
 
 namespace testing_support {
 
@@ -66,8 +66,8 @@ protected:
 
     // Probes on every existing cell of the board's used rectangle, except `skip`.
     void fillWithProbes(pro::IntVec2 skip = pro::IntVec2::MINUS_ONE) {
-        for (int r = 0; r <= board->maxRow; ++r)
-            for (int c = 0; c <= board->maxCol; ++c)
+        for (int r = 0; r <= board->info.maxRow; ++r)
+            for (int c = 0; c <= board->info.maxCol; ++c)
                 if (board->getCell(r, c) && board->getCell(r, c)->exists() && pro::IntVec2(r, c) != skip)
                     putProbe(r, c);
     }
@@ -79,8 +79,8 @@ protected:
     // that did not break are left out).
     std::map<std::pair<int, int>, float> breakTimes(float seconds) {
         std::map<std::pair<int, int>, engine::RefPtr<CandySprite>> watched;
-        for (int r = 0; r <= board->maxRow; ++r)
-            for (int c = 0; c <= board->maxCol; ++c)
+        for (int r = 0; r <= board->info.maxRow; ++r)
+            for (int c = 0; c <= board->info.maxCol; ++c)
                 if (CandySprite* e = candyAt(r, c)) watched[{r, c}] = e;
         std::map<std::pair<int, int>, float> times;
         const int frames = static_cast<int>(seconds * 60.0f + 0.5f);

@@ -31,8 +31,8 @@ protected:
     // points, base + 0.06 k seconds away for the k-th cell; every other probe got
     // nothing.
     void expectLineHits(bool horizontal, int row, int col, float base) {
-        for (int r = 0; r <= board->maxRow; ++r)
-            for (int c = 0; c <= board->maxCol; ++c) {
+        for (int r = 0; r <= board->info.maxRow; ++r)
+            for (int c = 0; c <= board->info.maxCol; ++c) {
                 HitProbe* probe = probeAt(r, c);
                 if (!probe) continue;
                 SCOPED_TRACE("cell (" + std::to_string(r) + ", " + std::to_string(c) + ")");
@@ -139,7 +139,7 @@ TEST_F(SpecialLineTest, ShockWavePushesTheParallelLinesAsideAndBack) {
         } else {
             // The turn at the far end falls between two frames: the furthest frame
             // lies within one step of it.
-            const float bump = 0.33f * layer->cellSize.width;
+            const float bump = 0.33f * layer->getCellSize().width;
             EXPECT_GT(furthest, bump * 0.85f);
             EXPECT_LE(furthest, bump + 1e-3f);
         }
@@ -208,7 +208,7 @@ TEST_F(SpecialLineTest, RocketsOfARainbowWaveLookDifferent) {
         for (const ExplosionReason reason : {ExplosionReason::Match, ExplosionReason::Rainbow}) {
             SCOPED_TRACE(std::string(horizontal ? "row" : "column") +
                          (reason == ExplosionReason::Rainbow ? ", rainbow wave" : ""));
-            engine::Node* effects = layer->getLayer(MatchGameLayer::kZEffects);
+            engine::Node* effects = layer->getLayer(BoardServices::kZEffects);
             const size_t before = effects->getChildren().size();
             if (horizontal)
                 HorizontalCandySprite::destroyHorizontally(1, 1, board, 1, reason, false, false);
@@ -255,7 +255,7 @@ TEST_F(SpecialLineTest, ABlockingElementStopsTheRocket) {
     wall->col = 3;
     board->setCandy(0, 3, wall);
 
-    engine::Node* effects = layer->getLayer(MatchGameLayer::kZEffects);
+    engine::Node* effects = layer->getLayer(BoardServices::kZEffects);
     HorizontalCandySprite::destroyHorizontally(0, 1, board, 1, ExplosionReason::Match, false, false);
     EXPECT_EQ(probeAt(0, 0)->hits.size(), 1u);
     EXPECT_EQ(probeAt(0, 2)->hits.size(), 1u);

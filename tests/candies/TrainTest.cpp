@@ -108,7 +108,7 @@ TEST_F(TrainTest, ThreeWagonsAndTwoTicketsDriveTwoStepsAndCarryTheCandiesBehind)
     EXPECT_TRUE(testing_support::withinOneStep(shrunk + frames, 0.4f)) << frames;
     EXPECT_EQ(loco->getPos(), pro::IntVec2(1, 2));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(cars[i]->getPos(), pro::IntVec2(1, 3 + i)) << i;
-    EXPECT_EQ(first->getScale(), layer->scale);
+    EXPECT_EQ(first->getScale(), layer->getElementScale());
 
     // The second ticket drives on at once; then the train stands with its smoke out.
     ASSERT_GE(framesUntil([&] { return board->busyCount == 0; }), 0);

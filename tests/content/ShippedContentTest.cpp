@@ -17,6 +17,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SceneFixture.h"
@@ -33,6 +34,7 @@
 #include "engine/Texture2D.h"
 #include "engine/Timeline.h"
 #include "level/CandyKind.h"
+#include "level/TargetIcons.h"
 
 namespace {
 
@@ -268,6 +270,75 @@ TEST_F(ShippedContent, EveryPictureNameOfTheElementTableIsInTheSheet) {
             ++pictures;
         }
     EXPECT_GE(pictures, 7 + 7 + 3 + 3 + 5 + 1 + 3 + 2 + 3 + 3);
+}
+
+// The colour and coverage of a frame: the alpha-weighted mean of its pixels and
+// the share of them that are more than half opaque.
+struct FrameLook {
+    double r = 0, g = 0, b = 0, cover = 0;
+};
+
+FrameLook lookOf(const engine::SpriteFrame* frame) {
+    FrameLook look;
+    if (!frame || !frame->getTexture() || frame->isRotated()) return look;
+    const engine::Texture2D* texture = frame->getTexture();
+    const std::vector<uint8_t>& px = texture->getPixels();
+    const engine::Rect& rect = frame->getRect();
+    const int x0 = int(rect.origin.x), y0 = int(rect.origin.y), w = int(rect.size.width),
+              h = int(rect.size.height);
+    const int width = int(texture->getPixelsWide());
+    double alpha = 0;
+    int opaque = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const uint8_t* p = &px[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            const double a = p[3] / 255.0;
+            look.r += p[0] * a;
+            look.g += p[1] * a;
+            look.b += p[2] * a;
+            alpha += a;
+            if (p[3] > 127) ++opaque;
+        }
+    if (alpha > 0) {
+        look.r /= alpha;
+        look.g /= alpha;
+        look.b /= alpha;
+    }
+    // Against the picture's full square, so that a trimmed frame counts its margins.
+    const engine::Size& full = frame->getOriginalSize();
+    look.cover = double(opaque) / std::max(1.0, double(full.width) * double(full.height));
+    return look;
+}
+
+// A goal's icon is the piece it counts, drawn from the piece's own picture: the
+// same colours over the same share of its square (a floor-tile goal is not a blue
+// disc while the tiles are pink squares, nor a tie goal a grey cross).
+TEST_F(ShippedContent, EveryGoalIconShowsThePieceItCounts) {
+    const std::pair<TargetId, const char*> goals[] = {
+        {TargetId::Color1, "brick1_0.png"},        {TargetId::Color4, "brick4_0.png"},
+        {TargetId::Color7, "brick7_0.png"},        {TargetId::Firework, "special/firework.png"},
+        {TargetId::Balloon, "balloon_1.png"},      {TargetId::Book, "elem/book.png"},
+        {TargetId::Drop, "elem/chandelier.png"},   {TargetId::Sculpture, "statue_1.png"},
+        {TargetId::Table, "elem/table.png"},       {TargetId::Ground, "envelope1x1.png"},
+        {TargetId::Tile, "FloorLayer_1.png"},      {TargetId::Tied, "Pretzel_1.png"},
+        {TargetId::Timebomb, "elem/timebomb.png"},
+    };
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    for (const auto& [goal, piece] : goals) {
+        const std::string icon = gszTargetSpriteFrameNames[static_cast<int>(goal)];
+        SCOPED_TRACE(icon);
+        const engine::SpriteFrame* iconFrame = cache->getSpriteFrameByName(icon);
+        const engine::SpriteFrame* pieceFrame =
+            cache->getSpriteFrameByName(std::string("match/images/candy/") + piece);
+        ASSERT_NE(iconFrame, nullptr);
+        ASSERT_NE(pieceFrame, nullptr) << piece;
+        const FrameLook a = lookOf(iconFrame), b = lookOf(pieceFrame);
+        EXPECT_GT(a.cover, 0.05) << "the icon shows something";
+        EXPECT_NEAR(a.r, b.r, 16.0);
+        EXPECT_NEAR(a.g, b.g, 16.0);
+        EXPECT_NEAR(a.b, b.b, 16.0);
+        EXPECT_NEAR(a.cover, b.cover, 0.08);
+    }
 }
 
 TEST_F(ShippedContent, EveryFrameTheReadmeListsIsInTheSheet) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,10 @@ TEST_F(LevelDialogsTest, TooFewCoinsOpenTheCoinShopAndTheDialogStays) {
     EXPECT_EQ(continued, 0);
     EXPECT_FALSE(dialog->isClosing());
     EXPECT_EQ(dialog->getParent(), scene);
+    // The shop stands in for the dialog: its wallet is the only one, and nothing
+    // of the dialog (ribbon, wallet, mask) shows around it.
+    for (engine::Node* child : dialog->getChildren())
+        EXPECT_EQ(child->isVisible(), child == BuyCoinDialog::_instance) << child->getName();
 
     // Coins bought in the shop show on the dialog once the shop has closed.
     data()->plusCoin(1000);
@@ -235,6 +241,8 @@ TEST_F(LevelDialogsTest, TooFewCoinsOpenTheCoinShopAndTheDialogStays) {
     BuyCoinDialog::_instance->close();
     step(kSlideFrames + 20);
     EXPECT_EQ(text(part(dialog->getRootNode(), "btn_coin"), "count"), "1450");
+    EXPECT_TRUE(dialog->getRootNode()->isVisible()) << "the dialog is back";
+    EXPECT_TRUE(dialog->getMask()->isVisible());
     EXPECT_TRUE(closeResults.empty());
 }
 
@@ -541,6 +549,52 @@ TEST_F(LevelDialogsTest, TheCompleteDialogRecordsTheWinAndPaysOnceWhenATapCloses
     EXPECT_EQ(data()->getCoin(), 570);
     EXPECT_EQ(data()->getJobStar(), 1);
     EXPECT_EQ(closeResults.size(), 1u);
+}
+
+// The three slots are the stars of this play, not three coins whatever was won;
+// the score is written out; the job-star counter keeps the saved total and a
+// caption that says what it counts.
+TEST_F(LevelDialogsTest, TheCompleteDialogShowsTheStarsAndScoreOfThisPlay) {
+    // The game's own document, in place of the fixture's small one.
+    std::ifstream shipped(std::string(GLIMMERBY_SOURCE_DIR) + "/assets/" + LevelCompleteDialog::kLayoutPath);
+    ASSERT_TRUE(shipped);
+    writeLayout(LevelCompleteDialog::kLayoutPath,
+                std::string(std::istreambuf_iterator<char>(shipped), std::istreambuf_iterator<char>()));
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("match/images/img_dialog.plist"));
+    engine::SpriteFrame* shining = frames->getSpriteFrameByName(LevelCompleteDialog::kStarFrame);
+    engine::SpriteFrame* empty = frames->getSpriteFrameByName(LevelCompleteDialog::kEmptyStarFrame);
+    ASSERT_NE(shining, nullptr);
+    ASSERT_NE(empty, nullptr);
+    data()->plusJobStar(7);
+    // Star scores 100, 200, 300.
+    const struct {
+        int score;
+        int stars;
+        const char* text;
+    } cases[] = {
+        {40, 0, "Score 40"}, {150, 1, "Score 150"}, {250, 2, "Score 250"}, {12345, 3, "Score 12,345"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        Level* level = makeLevel({{1, 10}}, 1);
+        level->addScore(c.score);
+        ASSERT_EQ(level->getStar(), c.stars);
+        LevelCompleteDialog* dialog = LevelCompleteDialog::create(level);
+        ASSERT_NE(dialog, nullptr);
+        held.emplace_back(dialog);
+        EXPECT_EQ(text(dialog, "lbl_score"), c.text);
+        for (int i = 1; i <= LevelCompleteDialog::kStarSlots; ++i) {
+            auto* slot = dynamic_cast<engine::Sprite*>(part(dialog, "coin" + std::to_string(i)));
+            ASSERT_NE(slot, nullptr);
+            EXPECT_EQ(slot->getSpriteFrame(), i <= c.stars ? shining : empty) << "slot " << i;
+            engine::Node* sparkles = part(slot, "par");
+            ASSERT_NE(sparkles, nullptr);
+            EXPECT_EQ(sparkles->isVisible(), i <= c.stars) << "slot " << i;
+        }
+        EXPECT_EQ(text(part(dialog, "btn_star"), "count"), "7") << "the saved job stars, not this play's";
+        EXPECT_NE(text(dialog, "lbl_jobstars").find("Job stars"), std::string::npos);
+    }
+    frames->removeSpriteFramesFromFile("match/images/img_dialog.plist");
 }
 
 TEST_F(LevelDialogsTest, FromLevelFourTheOpenedCompleteDialogAsksForAnInterstitial) {

@@ -23,9 +23,12 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
+#include "engine/Label.h"
 #include "engine/Ref.h"
 #include "engine/SettingsStore.h"
 #include "engine/Timeline.h"
+#include "engine/backend/headless/HeadlessAudio.h"
+#include "engine/ui/Button.h"
 #include "level/GameState.h"
 #include "level/Level.h"
 #include "meta/BoosterManager.h"
@@ -39,6 +42,9 @@
 #include "play/ItemButton.h"
 #include "play/MatchGameLayer.h"
 #include "support/Math.h"
+#include "support/SoundManager.h"
+#include "support/SoundTables.h"
+#include "support/Util.h"
 
 namespace {
 
@@ -262,6 +268,21 @@ TEST_F(GamePlaySceneTest, TheBackKeyPausesAndResumesAndTheSettingsButtonDoesNoth
     SettingsDialog* dialog = playScene->findDialog<SettingsDialog>();
     ASSERT_NE(dialog->btnRate, nullptr);
     EXPECT_FALSE(dialog->btnRate->isVisible());
+    // Its label goes with it, and the exit button stands in the middle.
+    const auto drawn = [](const engine::Node* n) {
+        for (; n; n = n->getParent())
+            if (!n->isVisible()) return false;
+        return true;
+    };
+    const engine::Node* rateLabel = pro::Util::getChildByName(dialog, "lbl_rate");
+    ASSERT_NE(rateLabel, nullptr);
+    EXPECT_FALSE(drawn(rateLabel));
+    const engine::Node* exitLabel = pro::Util::getChildByName(dialog, "lbl_exit");
+    ASSERT_NE(exitLabel, nullptr);
+    EXPECT_TRUE(drawn(exitLabel));
+    EXPECT_FLOAT_EQ(dialog->btnExit->getPositionX(),
+                    0.5f * (dialog->btnMusicOn->getPositionX() + dialog->btnSoundOn->getPositionX()));
+    EXPECT_FLOAT_EQ(exitLabel->getPositionX(), dialog->btnExit->getPositionX());
 
     // The settings button while the dialog is up: still paused, no second dialog.
     playScene->onSettingClick();
@@ -369,12 +390,39 @@ TEST_F(GamePlaySceneTest, TheFifthContinueCosts1200AndGrantsOneOfEachBooster) {
 }
 
 TEST_F(GamePlaySceneTest, ALostLevelQuitThroughTheRetryDialogLeavesPlay) {
+    // The effects the game plays, by file.
+    const auto audio = std::make_shared<engine::HeadlessAudio>();
+    const std::shared_ptr<engine::Audio> previousAudio = engine::Audio::get();
+    engine::Audio::set(audio);
+    pro::SoundManager::init(pro::kMusicFileCount, gszMusicFilenames, pro::kSoundFileCount, gszSoundFilenames);
+    const auto failureSounds = [&audio] {
+        int n = 0;
+        for (const auto& call : audio->calls())
+            if (call.op == engine::HeadlessAudio::Op::PlayEffect && call.path == gszSoundFilenames[42]) ++n;
+        return n;
+    };
+
     ASSERT_TRUE(start(unwinnable(20), 6));
     ASSERT_TRUE(waitForInput());
     OutofMovesDialog* offer = runOutOfMoves();
     ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(failureSounds(), 1) << "with the offer of more moves";
     offer->quit();
     ASSERT_TRUE(stepUntil([this] { return playScene->findDialog<LevelRetryDialog>() != nullptr; }, 2.0f));
+    // Declining more moves says that the level is lost.
+    LevelRetryDialog* retry = playScene->findDialog<LevelRetryDialog>();
+    auto* failedLine = dynamic_cast<engine::Label*>(pro::Util::getChildByName(retry, "lbl_failed"));
+    ASSERT_NE(failedLine, nullptr);
+    EXPECT_TRUE(failedLine->isVisible());
+    EXPECT_EQ(failedLine->getString(), "Level failed: out of moves");
+    engine::Node* goalsCaption = pro::Util::getChildByName(retry, "lbl_goals");
+    ASSERT_NE(goalsCaption, nullptr);
+    EXPECT_FALSE(goalsCaption->isVisible());
+    auto* retryText = dynamic_cast<engine::Label*>(pro::Util::getChildByName(retry, "lbl_play"));
+    ASSERT_NE(retryText, nullptr);
+    EXPECT_EQ(retryText->getString(), "Try again");
+    EXPECT_EQ(failureSounds(), 2) << "and again when the level is given up";
+    engine::Audio::set(previousAudio);
     EXPECT_TRUE(level->failed);
     EXPECT_TRUE(GameState::_isEnded);
     EXPECT_TRUE(leaves.empty());  // the retry dialog is still up
@@ -423,6 +471,10 @@ TEST_F(GamePlaySceneTest, ABoardThatNeverOffersAMoveIsLostWithoutTheExtraMovesOf
     for (const std::string& line : log->lines)
         logged = logged || line.find(layer->stuckReason) != std::string::npos;
     EXPECT_TRUE(logged);
+    auto* failedLine = dynamic_cast<engine::Label*>(
+        pro::Util::getChildByName(playScene->findDialog<LevelRetryDialog>(), "lbl_failed"));
+    ASSERT_NE(failedLine, nullptr);
+    EXPECT_EQ(failedLine->getString(), "Level failed: no moves left on the board");
     playScene->findDialog<LevelRetryDialog>()->close();
     ASSERT_TRUE(stepUntil([this] { return !leaves.empty(); }, 2.0f));
     EXPECT_EQ(leaves, std::vector<bool>{false});

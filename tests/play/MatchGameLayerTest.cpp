@@ -13,30 +13,30 @@
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
 #include "engine/Actions.h"
+#include "engine/BitmapFont.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Ref.h"
 #include "level/Level.h"
 #include "play/MatchGameLayer.h"
+#include "play/PlayFieldFixture.h"
 
 namespace {
 
-using testing_support::BoardFixture;
 using testing_support::BoardSketch;
 using testing_support::LevelSketch;
+using testing_support::PlayFieldFixture;
 using testing_support::StandInElement;
 
 constexpr float kCell = 75.0f;
 
-class MatchGameLayerTest : public BoardFixture {
+class MatchGameLayerTest : public PlayFieldFixture {
 protected:
     void SetUp() override {
-        BoardFixture::SetUp();
-        engine::FileUtils::getInstance()->setSearchRoots(
-            {std::string(GLIMMERBY_FIXTURE_DIR) + "/board/grid_assets", std::string(GLIMMERBY_FIXTURE_DIR),
-             std::string(GLIMMERBY_SOURCE_DIR) + "/assets"});
+        PlayFieldFixture::SetUp();
+        searchFirst("board/grid_assets");
     }
-    engine::Node* layerOf(int z) const { return layer->getLayer(z); }
+    engine::Node* layerOf(int z) const { return field->getLayer(z); }
     static bool near(const engine::Vec2& a, const engine::Vec2& b) {
         return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f;
     }
@@ -50,20 +50,20 @@ TEST_F(MatchGameLayerTest, LayersStackInDrawingOrderAndStaticEffectsSitAtTheWorl
                                  "tops",  "curtains", "walls",   "effects",     "scores"};
     for (int z = 0; z <= MatchGameLayer::kZScores; ++z) {
         ASSERT_NE(layerOf(z), nullptr) << z;
-        EXPECT_EQ(layerOf(z)->getParent(), layer->getContainer());
+        EXPECT_EQ(layerOf(z)->getParent(), field->getContainer());
         EXPECT_EQ(layerOf(z)->getLocalZOrder(), z);
         EXPECT_EQ(layerOf(z)->getName(), names[z]);
     }
-    EXPECT_EQ(layer->getLayer(MatchGameLayer::kZStaticEffects), nullptr) << "not a container layer";
-    EXPECT_EQ(layer->getStaticEffectLayer()->getParent(), layer);
-    EXPECT_EQ(layer->getStaticEffectLayer()->getLocalZOrder(), MatchGameLayer::kZStaticEffects);
+    EXPECT_EQ(field->getLayer(MatchGameLayer::kZStaticEffects), nullptr) << "not a container layer";
+    EXPECT_EQ(field->getStaticEffectLayer()->getParent(), field);
+    EXPECT_EQ(field->getStaticEffectLayer()->getLocalZOrder(), MatchGameLayer::kZStaticEffects);
 
     // Placed elsewhere, the static layer follows the world origin when the field enters.
-    engine::RefPtr<MatchGameLayer> keep = layer;
-    layer->removeFromParentAndCleanup(false);
-    layer->setPosition(100.0f, 50.0f);
-    scene->addChild(layer);
-    EXPECT_TRUE(near(layer->getStaticEffectLayer()->getPosition(), {-100.0f, -50.0f}));
+    engine::RefPtr<MatchGameLayer> keep = field;
+    field->removeFromParentAndCleanup(false);
+    field->setPosition(100.0f, 50.0f);
+    scene->addChild(field);
+    EXPECT_TRUE(near(field->getStaticEffectLayer()->getPosition(), {-100.0f, -50.0f}));
 }
 
 // ---- positions
@@ -75,19 +75,19 @@ TEST_F(MatchGameLayerTest, CellPositionsStackBoardsTwelveRowsApartAndPointsMapBa
     second.map = {"", "..oooo", "..oooo", "..oooo"};
     sketch.boards.push_back(second);
     ASSERT_TRUE(load(sketch)) << loadError;
-    ASSERT_EQ(layer->boards.count(), 2);
-    Board* first = layer->boards[0];
-    Board* next = layer->boards[1];
+    ASSERT_EQ(field->boards.count(), 2);
+    Board* first = field->boards[0];
+    Board* next = field->boards[1];
     EXPECT_EQ(first->nextBoard, next);
     EXPECT_EQ(next->nextBoard, nullptr);
 
-    EXPECT_TRUE(near(layer->getCellPos(first, 2.0f, 3.0f), {3 * kCell, -2 * kCell}));
-    EXPECT_TRUE(near(layer->getCellPos(first, 0.5f, -0.5f), {-0.5f * kCell, -0.5f * kCell}));
-    EXPECT_TRUE(near(layer->getCellPos(next, 2.0f, 3.0f), {3 * kCell, -14 * kCell}));
-    EXPECT_TRUE(near(first->getCellPos(1.0f, 1.0f), layer->getCellPos(first, 1.0f, 1.0f)));
+    EXPECT_TRUE(near(field->getCellPos(first, 2.0f, 3.0f), {3 * kCell, -2 * kCell}));
+    EXPECT_TRUE(near(field->getCellPos(first, 0.5f, -0.5f), {-0.5f * kCell, -0.5f * kCell}));
+    EXPECT_TRUE(near(field->getCellPos(next, 2.0f, 3.0f), {3 * kCell, -14 * kCell}));
+    EXPECT_TRUE(near(first->getCellPos(1.0f, 1.0f), field->getCellPos(first, 1.0f, 1.0f)));
 
-    EXPECT_TRUE(near(layer->getBoardCenterPos(first), {1.5f * kCell, -1.0f * kCell}));
-    EXPECT_TRUE(near(layer->getBoardCenterPos(next), {3.5f * kCell, -14.0f * kCell}));
+    EXPECT_TRUE(near(field->getBoardCenterPos(first), {1.5f * kCell, -1.0f * kCell}));
+    EXPECT_TRUE(near(field->getBoardCenterPos(next), {3.5f * kCell, -14.0f * kCell}));
 
     // Every point within half a cell of a centre belongs to that cell.
     struct Case {
@@ -103,22 +103,22 @@ TEST_F(MatchGameLayerTest, CellPositionsStackBoardsTwelveRowsApartAndPointsMapBa
         {{3 * kCell + 10.0f, -14 * kCell + 10.0f}, {14, 3}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(layer->fromPointToPos(c.point), c.pos) << c.point.x << "," << c.point.y;
-    layer->boardIndex = 1;
-    EXPECT_EQ(layer->fromPointToBoardPos({3 * kCell, -14 * kCell}), (pro::IntVec2{2, 3}));
-    layer->boardIndex = 0;
-    EXPECT_EQ(layer->fromPointToBoardPos({3 * kCell, -2 * kCell}), (pro::IntVec2{2, 3}));
+        EXPECT_EQ(field->fromPointToPos(c.point), c.pos) << c.point.x << "," << c.point.y;
+    field->boardIndex = 1;
+    EXPECT_EQ(field->fromPointToBoardPos({3 * kCell, -14 * kCell}), (pro::IntVec2{2, 3}));
+    field->boardIndex = 0;
+    EXPECT_EQ(field->fromPointToBoardPos({3 * kCell, -2 * kCell}), (pro::IntVec2{2, 3}));
 
-    layer->setPosition(100.0f, 50.0f);
-    EXPECT_TRUE(near(layer->getCellWorldPos(first, {2, 3}), {100.0f + 3 * kCell, 50.0f - 2 * kCell}));
-    EXPECT_TRUE(near(first->getCellWorldPos({2, 3}), layer->getCellWorldPos(first, {2, 3})));
+    field->setPosition(100.0f, 50.0f);
+    EXPECT_TRUE(near(field->getCellWorldPos(first, {2, 3}), {100.0f + 3 * kCell, 50.0f - 2 * kCell}));
+    EXPECT_TRUE(near(first->getCellWorldPos({2, 3}), field->getCellWorldPos(first, {2, 3})));
 }
 
 // ---- placing elements
 
 TEST_F(MatchGameLayerTest, NewElementsGoToTheLayerAndSlotOfTheirKind) {
     ASSERT_TRUE(load(LevelSketch::filled(5, 4))) << loadError;
-    layer->scale = 0.8f;
+    field->scale = 0.8f;
     using Add = CandySprite* (*)(MatchGameLayer*, int, const CandyKind&, Board*);
     struct Case {
         const char* what;
@@ -156,7 +156,7 @@ TEST_F(MatchGameLayerTest, NewElementsGoToTheLayerAndSlotOfTheirKind) {
         stockPool(c.type, 1);
         const int generated = level->generatedCount;
         const CandyKind kind(c.type, CandyColor::None, 1);
-        auto* e = static_cast<StandInElement*>(c.add(layer, row, kind, board));
+        auto* e = static_cast<StandInElement*>(c.add(field, row, kind, board));
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->kind, kind);
         EXPECT_EQ(e->getParent(), layerOf(c.z));
@@ -180,16 +180,16 @@ TEST_F(MatchGameLayerTest, NewElementsGoToTheLayerAndSlotOfTheirKind) {
 
     // Elements spanning cells are centred on them; grounds as well, at their size.
     stockPool(CandyType::Door, 1);
-    CandySprite* door = layer->addNewCandy(2, 2, CandyKind(CandyType::Door, CandyColor::None, 2), board);
+    CandySprite* door = field->addNewCandy(2, 2, CandyKind(CandyType::Door, CandyColor::None, 2), board);
     EXPECT_TRUE(near(door->getPosition(), board->getCellPos(2.5f, 2.5f)));
     stockPool(CandyType::Ground, 1);
     CandySprite* ground =
-        layer->addNewGroundCandy(0, 0, CandyKind(CandyType::Ground, CandyColor::None, 7), board);
+        field->addNewGroundCandy(0, 0, CandyKind(CandyType::Ground, CandyColor::None, 7), board);
     EXPECT_TRUE(near(ground->getPosition(), board->getCellPos(0.5f, 1.0f))) << "2 rows x 3 columns";
 
     // A kind the factory cannot make places nothing.
     const int generated = level->generatedCount;
-    EXPECT_EQ(layer->addNewCandy(3, 3, CandyKind(CandyType::None), board), nullptr);
+    EXPECT_EQ(field->addNewCandy(3, 3, CandyKind(CandyType::None), board), nullptr);
     EXPECT_EQ(board->getCandy(3, 3), nullptr);
     EXPECT_EQ(level->generatedCount, generated);
 }
@@ -200,7 +200,7 @@ TEST_F(MatchGameLayerTest, CarpetsAndBubblesGrowInThenRedrawTheirBorders) {
     for (CandyType type : {CandyType::Carpet, CandyType::Bubble}) {
         SCOPED_TRACE(toInt(type));
         stockPool(type, 1);
-        auto* e = static_cast<StandInElement*>(layer->addNewBottomCandy(0, col++, CandyKind(type), board));
+        auto* e = static_cast<StandInElement*>(field->addNewBottomCandy(0, col++, CandyKind(type), board));
         ASSERT_NE(e, nullptr);
         EXPECT_FLOAT_EQ(e->getScale(), 0.0f);
         EXPECT_EQ(e->refreshCount, 0);
@@ -209,7 +209,7 @@ TEST_F(MatchGameLayerTest, CarpetsAndBubblesGrowInThenRedrawTheirBorders) {
         EXPECT_LT(e->getScale(), 0.7f);
         EXPECT_EQ(e->refreshCount, 0);
         stepSeconds(0.27f);
-        EXPECT_FLOAT_EQ(e->getScale(), layer->scale);
+        EXPECT_FLOAT_EQ(e->getScale(), field->scale);
         EXPECT_EQ(e->refreshCount, 1);
         EXPECT_TRUE(e->lastRefreshNeighbours);
     }
@@ -221,7 +221,7 @@ TEST_F(MatchGameLayerTest, ExistingElementsArePlacedWithoutTouchingTheSlots) {
     auto* moved = static_cast<StandInElement*>(SpawnManager::getInstance()->spawnCandySprite(
         CandyKind(CandyType::Table, CandyColor::None, 1), nullptr));
     scene->addChild(moved);
-    layer->addChildCandy(1, 1, moved, board);
+    field->addChildCandy(1, 1, moved, board);
     EXPECT_EQ(moved->getParent(), layerOf(MatchGameLayer::kZCandies));
     EXPECT_TRUE(near(moved->getPosition(), board->getCellPos(1.5f, 1.5f)));
     EXPECT_EQ(moved->board, board);
@@ -234,7 +234,7 @@ TEST_F(MatchGameLayerTest, ExistingElementsArePlacedWithoutTouchingTheSlots) {
     overlay->row = 2;
     overlay->col = 0;
     layerOf(MatchGameLayer::kZCandies)->addChild(overlay);
-    layer->addTopCandy(overlay, board);
+    field->addTopCandy(overlay, board);
     EXPECT_EQ(overlay->getParent(), layerOf(MatchGameLayer::kZTops));
     EXPECT_TRUE(near(overlay->getPosition(), board->getCellPos(2.0f, 0.0f)));
     EXPECT_EQ(overlay->refreshCount, 1);
@@ -251,8 +251,11 @@ TEST_F(MatchGameLayerTest, ExistingElementsArePlacedWithoutTouchingTheSlots) {
 
 TEST_F(MatchGameLayerTest, ScoreLabelsAddToTheLevelRiseFadeAndReturnToThePool) {
     ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
-    const engine::Vec2 pos(120.0f, -40.0f);
-    layer->showScoreLabel(510, pos, CandyColor::Color3);
+    // Cell (1, 2): row + column odd, so the label starts a little higher.
+    const engine::Vec2 cellPoint(150.0f, -75.0f);
+    const engine::Vec2 pos = placeScoreLabel(cellPoint, 60.0f, {kCell, kCell}).start;
+    EXPECT_GT(pos.y, cellPoint.y);
+    field->showScoreLabel(510, cellPoint, CandyColor::Color3);
     EXPECT_EQ(level->score, 510);
     ASSERT_EQ(layerOf(MatchGameLayer::kZScores)->getChildrenCount(), 1);
     auto* label = static_cast<engine::Label*>(layerOf(MatchGameLayer::kZScores)->getChildren()[0]);
@@ -274,7 +277,7 @@ TEST_F(MatchGameLayerTest, ScoreLabelsAddToTheLevelRiseFadeAndReturnToThePool) {
     EXPECT_EQ(SpawnManager::getInstance()->getPoolCount(SpawnManager::kLabelPool), pooled + 1);
 
     // The next label reuses it, tinted afresh and opaque.
-    layer->showScoreLabel(1000, pos, CandyColor::Color1);
+    field->showScoreLabel(1000, pos, CandyColor::Color1);
     ASSERT_EQ(layerOf(MatchGameLayer::kZScores)->getChildrenCount(), 1);
     EXPECT_EQ(layerOf(MatchGameLayer::kZScores)->getChildren()[0], label);
     EXPECT_EQ(label->getString(), "1,000");
@@ -282,16 +285,76 @@ TEST_F(MatchGameLayerTest, ScoreLabelsAddToTheLevelRiseFadeAndReturnToThePool) {
     EXPECT_EQ(label->getColor(), gCandyColors[1]);
     EXPECT_EQ(level->score, 1510);
 
-    for (int none : {0, -20}) layer->showScoreLabel(none, pos, CandyColor::Color2);
+    for (int none : {0, -20}) field->showScoreLabel(none, pos, CandyColor::Color2);
     EXPECT_EQ(level->score, 1510);
     EXPECT_EQ(layerOf(MatchGameLayer::kZScores)->getChildrenCount(), 1);
+}
+
+// Four in a row, and the five of a five-in-a-row with its four-figure special
+// bonus: every label stays inside its own cell's width, and each pair of
+// neighbours' boxes stays apart all the way up, so no two read as one number.
+TEST_F(MatchGameLayerTest, ScoreLabelsOfNeighbouringCellsStayApart) {
+    constexpr const char* kScoreFont = "match/fonts/fnt_common.fnt";
+    ASSERT_TRUE(load(LevelSketch::filled(3, 6))) << loadError;
+    // The game's own score font, whose figures are drawn large.
+    engine::FileUtils::getInstance()->setSearchRoots({std::string(GLIMMERBY_SOURCE_DIR) + "/assets"});
+    engine::BitmapFont::unload(kScoreFont);
+    const struct {
+        const char* name;
+        std::vector<int> scores;
+    } cases[] = {{"four in a row", {510, 510, 760, 510}},
+                 {"five with a rainbow's bonus", {520, 520, 5520, 520, 520}},
+                 {"bonus conversions", {1000, 1000, 1000}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Node* scores = layerOf(MatchGameLayer::kZScores);
+        scores->removeAllChildren();
+        for (size_t i = 0; i < c.scores.size(); ++i)
+            layer->showScoreLabel(c.scores[i], layer->getCellPos(board, 1.0f, float(i)), CandyColor::Color1);
+        ASSERT_EQ(scores->getChildrenCount(), c.scores.size());
+        for (int step = 0; step < 4; ++step) {
+            std::vector<engine::Rect> boxes;
+            for (engine::Node* n : scores->getChildren()) boxes.push_back(n->getBoundingBox());
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                EXPECT_GT(boxes[i].size.width, 0.3f * kCell) << "label " << i << " is readable";
+                EXPECT_LE(boxes[i].size.width, kCell) << "label " << i;
+                if (i > 0) {
+                    EXPECT_FALSE(boxes[i].intersectsRect(boxes[i - 1])) << "labels " << i - 1 << ", " << i;
+                }
+            }
+            stepSeconds(0.2f);
+        }
+    }
+
+    // A cascade: the next wave breaks candies that fell into the same cells while
+    // the last wave's labels still rise there; the new labels find places of their own.
+    SCOPED_TRACE("a second wave in the same cells");
+    engine::Node* scores = layerOf(MatchGameLayer::kZScores);
+    scores->removeAllChildren();
+    for (int wave = 0; wave < 2; ++wave) {
+        for (int col = 0; col < 3; ++col)
+            layer->showScoreLabel(510 + 10 * wave, layer->getCellPos(board, 1.0f, float(col)),
+                                  CandyColor::Color2);
+        stepSeconds(0.3f);
+    }
+    for (int step = 0; step < 3; ++step) {
+        const auto& live = scores->getChildren();
+        for (size_t i = 0; i < live.size(); ++i)
+            for (size_t j = i + 1; j < live.size(); ++j) {
+                if (live[i]->getOpacity() < 128 || live[j]->getOpacity() < 128) continue;
+                EXPECT_FALSE(live[i]->getBoundingBox().intersectsRect(live[j]->getBoundingBox()))
+                    << "labels " << i << " and " << j << " at step " << step;
+            }
+        stepSeconds(0.1f);
+    }
+    engine::BitmapFont::unload(kScoreFont);  // the next test's fixture font
 }
 
 // ---- effects
 
 TEST_F(MatchGameLayerTest, LayoutEffectsPlayOnceAndRemoveThemselves) {
     ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
-    layer->scale = 0.5f;
+    field->scale = 0.5f;
     struct Case {
         const char* anim;
         int frames;  // the animation's length; "burst" and the whole timeline are 30
@@ -301,7 +364,7 @@ TEST_F(MatchGameLayerTest, LayoutEffectsPlayOnceAndRemoveThemselves) {
         engine::Node* created = nullptr;
         engine::Node* ended = nullptr;
         bool parentlessAtCreate = false;
-        engine::Node* node = layer->showEffect(
+        engine::Node* node = field->showEffect(
             "effects/burst.csb",
             [&](engine::Node* n) {
                 created = n;
@@ -325,22 +388,22 @@ TEST_F(MatchGameLayerTest, LayoutEffectsPlayOnceAndRemoveThemselves) {
     }
 
     // The short forms, and a file that does not load.
-    engine::Node* plain = layer->showEffect("effects/burst.csb", "short", {0.0f, 0.0f}, 1.0f, nullptr, 0);
+    engine::Node* plain = field->showEffect("effects/burst.csb", "short", {0.0f, 0.0f}, 1.0f, nullptr, 0);
     ASSERT_NE(plain, nullptr);
     EXPECT_FLOAT_EQ(plain->getRotation(), 0.0f);
     engine::Node* turned =
-        layer->showEffect("effects/burst.csb", "short", {0.0f, 0.0f}, 90.0f, 1.0f, nullptr, 0);
+        field->showEffect("effects/burst.csb", "short", {0.0f, 0.0f}, 90.0f, 1.0f, nullptr, 0);
     ASSERT_NE(turned, nullptr);
     EXPECT_FLOAT_EQ(turned->getRotation(), 90.0f);
     stepFrames(13);
     EXPECT_EQ(layerOf(MatchGameLayer::kZEffects)->getChildrenCount(), 0);
-    EXPECT_EQ(layer->showEffect("effects/missing.csb", nullptr, {0.0f, 0.0f}, 1.0f, nullptr, 0), nullptr);
+    EXPECT_EQ(field->showEffect("effects/missing.csb", nullptr, {0.0f, 0.0f}, 1.0f, nullptr, 0), nullptr);
 }
 
 TEST_F(MatchGameLayerTest, GivenNodesJoinTheEffectLayersAndRunTheirAction) {
     ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
     engine::Node* above = engine::Node::create();
-    layer->showEffect(above, {5.0f, 6.0f}, 45.0f, 2.0f,
+    field->showEffect(above, {5.0f, 6.0f}, 45.0f, 2.0f,
                       engine::Sequence::create(engine::DelayTime::create(0.2f), engine::RemoveSelf::create()),
                       4);
     EXPECT_EQ(above->getParent(), layerOf(MatchGameLayer::kZEffects));
@@ -348,7 +411,7 @@ TEST_F(MatchGameLayerTest, GivenNodesJoinTheEffectLayersAndRunTheirAction) {
     EXPECT_FLOAT_EQ(above->getScale(), 2.0f);
     EXPECT_FLOAT_EQ(above->getRotation(), 45.0f);
     engine::Node* below = engine::Node::create();
-    layer->showBelowEffect(below, {5.0f, 6.0f}, 0.0f, 1.0f, nullptr, 1);
+    field->showBelowEffect(below, {5.0f, 6.0f}, 0.0f, 1.0f, nullptr, 1);
     EXPECT_EQ(below->getParent(), layerOf(MatchGameLayer::kZBelowEffects));
     stepSeconds(0.25f);
     EXPECT_EQ(layerOf(MatchGameLayer::kZEffects)->getChildrenCount(), 0) << "its action removed it";
@@ -357,7 +420,7 @@ TEST_F(MatchGameLayerTest, GivenNodesJoinTheEffectLayersAndRunTheirAction) {
 
 TEST_F(MatchGameLayerTest, ParticlesShowForTheirDurationOnlyForKindsThatHaveOne) {
     ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
-    layer->showParticle(CandyKind(CandyType::Color, CandyColor::Color1), {30.0f, 40.0f}, 0.0f, 1.0f, 0.4f, 2);
+    field->showParticle(CandyKind(CandyType::Color, CandyColor::Color1), {30.0f, 40.0f}, 0.0f, 1.0f, 0.4f, 2);
     ASSERT_EQ(layerOf(MatchGameLayer::kZEffects)->getChildrenCount(), 1);
     const engine::Node* particle = layerOf(MatchGameLayer::kZEffects)->getChildren()[0];
     EXPECT_EQ(particle->getName(), "explode_brick1");
@@ -367,15 +430,15 @@ TEST_F(MatchGameLayerTest, ParticlesShowForTheirDurationOnlyForKindsThatHaveOne)
     stepSeconds(0.1f);
     EXPECT_EQ(layerOf(MatchGameLayer::kZEffects)->getChildrenCount(), 0);
 
-    layer->showParticle(CandyKind(CandyType::Ground, CandyColor::None, 1), {0.0f, 0.0f}, 0.0f, 1.0f, 1.0f, 0);
+    field->showParticle(CandyKind(CandyType::Ground, CandyColor::None, 1), {0.0f, 0.0f}, 0.0f, 1.0f, 1.0f, 0);
     EXPECT_EQ(layerOf(MatchGameLayer::kZEffects)->getChildrenCount(), 0);
 }
 
 TEST_F(MatchGameLayerTest, StaticEffectsPlayAtTheirFixedPlace) {
     ASSERT_TRUE(load(LevelSketch::filled(2, 2))) << loadError;
     int ends = 0;
-    layer->showStaticEffect("effects/burst.csb", "short", [&ends] { ++ends; });
-    engine::Node* statics = layer->getStaticEffectLayer();
+    field->showStaticEffect("effects/burst.csb", "short", [&ends] { ++ends; });
+    engine::Node* statics = field->getStaticEffectLayer();
     ASSERT_EQ(statics->getChildrenCount(), 1);
     EXPECT_TRUE(near(statics->getChildren()[0]->getPosition(), {320.0f, -320.0f}));
     stepFrames(11);
@@ -396,7 +459,7 @@ TEST_F(MatchGameLayerTest, BigTurnsEarnPraise) {
                           {125000, "brilliant"}};
     for (const Case& c : cases) {
         playScene->builtinEffects.clear();
-        layer->showHighScoreEffect(c.score);
+        field->showHighScoreEffect(c.score);
         if (c.praise) {
             EXPECT_EQ(playScene->builtinEffects, std::vector<std::string>{c.praise}) << c.score;
         } else {
@@ -417,13 +480,13 @@ TEST_F(MatchGameLayerTest, ShowingABoardShowsItsCellsAndElements) {
     putTop(0, 1, CandyKind(CandyType::Tied, CandyColor::None, 1));
     Cell* cell = board->getCell(0, 1);
 
-    layer->showBoard(board, false);
+    field->showBoard(board, false);
     EXPECT_FALSE(cell->isEnabled());
     EXPECT_FALSE(cell->nodes[1]->isVisible()) << "the plate too";
     for (StandInElement* e : {candy, floor, overlay}) EXPECT_FALSE(e->isVisible());
 
     const int refreshes = candy->refreshCount;
-    layer->showBoard(board, true);
+    field->showBoard(board, true);
     EXPECT_TRUE(cell->isEnabled());
     for (StandInElement* e : {candy, floor, overlay}) {
         EXPECT_TRUE(e->isVisible());
@@ -444,7 +507,7 @@ TEST_F(MatchGameLayerTest, EnablingPutsElementsOnTheBoardAndDisablingTakesThemOf
     auto* ground = static_cast<StandInElement*>(board->getGroundCandy(0, 0));
     ASSERT_NE(ground, nullptr);
 
-    layer->enableBoard(board, false);
+    field->enableBoard(board, false);
     EXPECT_FALSE(board->active);
     EXPECT_EQ(candy->board, nullptr);
     EXPECT_EQ(ground->board, nullptr);
@@ -454,7 +517,7 @@ TEST_F(MatchGameLayerTest, EnablingPutsElementsOnTheBoardAndDisablingTakesThemOf
 
     board->addTopCandy(1, 0, overlay);  // the stack is rebuilt by whoever restores it
     const int groundRefreshes = ground->refreshCount;
-    layer->enableBoard(board, true);
+    field->enableBoard(board, true);
     EXPECT_TRUE(board->active);
     EXPECT_EQ(board->busyCount, 0);
     for (StandInElement* e : {candy, ground, overlay}) EXPECT_EQ(e->board, board);

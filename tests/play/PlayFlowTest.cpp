@@ -21,12 +21,13 @@
 #include "level/Level.h"
 #include "play/HeadlessPlayScene.h"
 #include "play/MatchGameLayer.h"
+#include "play/PlayFieldFixture.h"
 
 namespace {
 
-using testing_support::BoardFixture;
 using testing_support::BoardSketch;
 using testing_support::LevelSketch;
+using testing_support::PlayFieldFixture;
 
 constexpr int kFps = 60;
 
@@ -40,22 +41,17 @@ void resetPlayFlags() {
     GameState::_isBonusTime = false;
 }
 
-class PlayFlowTest : public BoardFixture {
+class PlayFlowTest : public PlayFieldFixture {
 protected:
     void SetUp() override {
-        BoardFixture::SetUp();
+        PlayFieldFixture::SetUp();
         resetPlayFlags();
     }
     void TearDown() override {
-        if (layer) {
-            layer->removeFromParentAndCleanup(true);
-            engine::ReleasePool::getInstance()->clear();
-            layer = nullptr;
-            board = nullptr;
-        }
+        unload();
         screen.reset();
         resetPlayFlags();
-        BoardFixture::TearDown();
+        PlayFieldFixture::TearDown();
     }
 
     // A level that cannot be won by chance: its goal is a colour the refill never makes.
@@ -74,11 +70,11 @@ protected:
             return false;
         }
         screen = std::make_unique<HeadlessPlayScene>(scene);
-        layer = MatchGameLayer::create(level.get(), screen.get());
-        if (!layer) return false;
-        scene->addChild(layer);
-        screen->startLevel(layer);
-        board = layer->board;
+        MatchGameLayer* made = MatchGameLayer::create(level.get(), screen.get());
+        if (!made) return false;
+        adoptField(made);
+        screen->startLevel(field);
+        board = field->board;
         return board != nullptr;
     }
 
@@ -92,7 +88,7 @@ protected:
         return -1;
     }
     bool waitForInput(float maxSeconds = 30.0f) {
-        return stepUntil([this] { return layer->isWaitingForInput(); }, maxSeconds) >= 0;
+        return stepUntil([this] { return field->isWaitingForInput(); }, maxSeconds) >= 0;
     }
 
     // Makes a move that breaks something, found with the field's own hint; true
@@ -103,7 +99,7 @@ protected:
         for (auto dir :
              {pro::Direction::Up, pro::Direction::Left, pro::Direction::Down, pro::Direction::Right}) {
             screen->swipe(c->row, c->col, dir);
-            if (layer->turnPending) return true;
+            if (field->turnPending) return true;
             if (!waitForInput()) return false;
         }
         return false;
@@ -129,8 +125,8 @@ protected:
     }
     // World point `fraction` of the way from the centre of (row, col) to the neighbour below/right etc.
     engine::Vec2 towards(int row, int col, int dRow, int dCol, float fraction) const {
-        const engine::Vec2 a = layer->getTouchPoint(row, col);
-        const engine::Vec2 b = layer->getTouchPoint(row + dRow, col + dCol);
+        const engine::Vec2 a = field->getTouchPoint(row, col);
+        const engine::Vec2 b = field->getTouchPoint(row + dRow, col + dCol);
         return a + (b - a) * fraction;
     }
 
@@ -141,16 +137,16 @@ protected:
 
 TEST_F(PlayFlowTest, OpeningHoldsPlayUntilTheGoalsBannerHasClosedThenPlayBegins) {
     ASSERT_TRUE(start(unwinnable(20))) << loadError;
-    EXPECT_EQ(layer->state, MatchGameLayer::PlayState::PresentingBoards);
+    EXPECT_EQ(field->state, MatchGameLayer::PlayState::PresentingBoards);
     EXPECT_TRUE(GameState::_isPaused);
     // One board: 0.5 s on show, then the banner slides in (0.15 s), stays 2 s and slides out (0.15 s).
     const int opened = stepUntil([] { return !GameState::_isPaused; });
     EXPECT_NEAR(opened, (0.5f + 0.15f + 2.0f + 0.15f) * kFps, 2);
     EXPECT_EQ(screen->startGoalsShown, 1);
-    EXPECT_GE(layer->state, MatchGameLayer::PlayState::StartItems);
+    EXPECT_GE(field->state, MatchGameLayer::PlayState::StartItems);
     ASSERT_TRUE(waitForInput(2.0f));
-    EXPECT_EQ(layer->state, MatchGameLayer::PlayState::Playing);
-    EXPECT_EQ(layer->turn().turnCount, 0);
+    EXPECT_EQ(field->state, MatchGameLayer::PlayState::Playing);
+    EXPECT_EQ(field->turn().turnCount, 0);
     EXPECT_EQ(level->remaining, 20);
 }
 
@@ -160,21 +156,21 @@ TEST_F(PlayFlowTest, HalfACellSwipeSwapsAtOnceAndTheRestOfTheTouchDoesNothing) {
     ASSERT_TRUE(start(unwinnable(20))) << loadError;
     ASSERT_TRUE(waitForInput());
     CandySprite* moving = board->getCandy(1, 1);
-    dispatcher()->touchBegan(1, layer->getTouchPoint(1, 1));
+    dispatcher()->touchBegan(1, field->getTouchPoint(1, 1));
     dispatcher()->touchMoved(1, towards(1, 1, -1, 0, 0.4f));
-    EXPECT_FALSE(layer->turnPending) << "less than half a cell is not a swipe yet";
+    EXPECT_FALSE(field->turnPending) << "less than half a cell is not a swipe yet";
     dispatcher()->touchMoved(1, towards(1, 1, -1, 0, 0.5f));
-    EXPECT_TRUE(layer->turnPending) << "the swap acts before the finger lifts";
+    EXPECT_TRUE(field->turnPending) << "the swap acts before the finger lifts";
     EXPECT_GT(board->busyCount, 0);
-    EXPECT_EQ(layer->target, (pro::IntVec2{0, 1}));
+    EXPECT_EQ(field->target, (pro::IntVec2{0, 1}));
     // Dragging on sideways and lifting change nothing: the board is busy, then nothing is selected.
     dispatcher()->touchMoved(1, towards(1, 1, 0, 1, 1.0f));
     step(40);
     dispatcher()->touchEnded(1, towards(1, 1, 0, 1, 1.0f));
-    EXPECT_EQ(layer->selected, nullptr);
+    EXPECT_EQ(field->selected, nullptr);
     EXPECT_TRUE(moving->row == 0 || moving->isDestroying()) << "the candy went up into the line of three";
     ASSERT_TRUE(waitForInput());
-    EXPECT_EQ(layer->turn().turnCount, 1);
+    EXPECT_EQ(field->turn().turnCount, 1);
     EXPECT_TRUE(testing_support::checkBoardInvariants(*board).empty());
 }
 
@@ -183,29 +179,29 @@ TEST_F(PlayFlowTest, ARefusedOrShortTouchIsNoMove) {
     ASSERT_TRUE(waitForInput());
     // Swiping (2, 0) right breaks nothing: the swap is shown and undone.
     screen->swipe(2, 0, pro::Direction::Right);
-    EXPECT_FALSE(layer->turnPending);
+    EXPECT_FALSE(field->turnPending);
     EXPECT_GT(board->busyCount, 0);
     ASSERT_TRUE(waitForInput());
     EXPECT_EQ(board->getCandy(2, 0)->kind.color, CandyColor::Color4);
     // A short touch on a plain candy is a tap, and a tap on a plain candy does nothing.
-    dispatcher()->touchBegan(1, layer->getTouchPoint(1, 1));
+    dispatcher()->touchBegan(1, field->getTouchPoint(1, 1));
     dispatcher()->touchEnded(1, towards(1, 1, -1, 0, 0.3f));
-    EXPECT_FALSE(layer->turnPending);
+    EXPECT_FALSE(field->turnPending);
     EXPECT_EQ(board->busyCount, 0);
     step(30);
-    EXPECT_EQ(layer->turn().turnCount, 0);
+    EXPECT_EQ(field->turn().turnCount, 0);
     EXPECT_EQ(level->remaining, 20);
     // An element animation holding the field: the good swipe is not taken.
-    ++layer->turn().lockCount;
+    ++field->turn().lockCount;
     screen->swipe(1, 1, pro::Direction::Up);
-    EXPECT_FALSE(layer->turnPending);
+    EXPECT_FALSE(field->turnPending);
     EXPECT_EQ(board->busyCount, 0);
-    --layer->turn().lockCount;
+    --field->turn().lockCount;
     // While the screen waits for a booster target, a touch names the candy and swaps nothing.
-    layer->boosterMode = true;
+    field->boosterMode = true;
     screen->swipe(1, 1, pro::Direction::Up);
-    layer->boosterMode = false;
-    EXPECT_FALSE(layer->turnPending);
+    field->boosterMode = false;
+    EXPECT_FALSE(field->turnPending);
     ASSERT_EQ(screen->boosterCandies.size(), 1u);
     EXPECT_EQ(screen->boosterCandies[0], board->getCandy(1, 1));
 }
@@ -218,16 +214,16 @@ TEST_F(PlayFlowTest, ASpecialGoesOffOnItsSecondTapUnlessAnotherCandyWasTouchedBe
     ASSERT_TRUE(waitForInput());
 
     screen->tap(3, 0);
-    EXPECT_EQ(layer->lastTapped, bomb);
+    EXPECT_EQ(field->lastTapped, bomb);
     screen->tap(2, 2);  // another candy in between: the next tap on the special is a first tap again
-    EXPECT_EQ(layer->lastTapped, nullptr);
+    EXPECT_EQ(field->lastTapped, nullptr);
     screen->tap(3, 0);
     step(20);
-    EXPECT_FALSE(layer->turnPending);
+    EXPECT_FALSE(field->turnPending);
     EXPECT_FALSE(bomb->isDestroying());
 
     screen->tap(3, 0);
-    EXPECT_TRUE(layer->turnPending) << "the second tap is the move";
+    EXPECT_TRUE(field->turnPending) << "the second tap is the move";
     step();
     EXPECT_TRUE(bomb->isDestroying());
     ASSERT_TRUE(waitForInput());
@@ -240,7 +236,7 @@ TEST_F(PlayFlowTest, TheMoveCounterDropsWhenTheNextTurnStartsAfterTheBoardHasSet
     ASSERT_TRUE(start(unwinnable(20))) << loadError;
     ASSERT_TRUE(waitForInput());
     screen->swipe(1, 1, pro::Direction::Up);
-    ASSERT_TRUE(layer->turnPending);
+    ASSERT_TRUE(field->turnPending);
     int frames = 0;
     bool settledWhenSpent = false;
     while (level->remaining == 20 && frames < 30 * kFps) {
@@ -251,8 +247,8 @@ TEST_F(PlayFlowTest, TheMoveCounterDropsWhenTheNextTurnStartsAfterTheBoardHasSet
     EXPECT_EQ(level->remaining, 19);
     EXPECT_TRUE(settledWhenSpent);
     EXPECT_GT(frames, 20) << "the swap, the explosion and the refill come first";
-    EXPECT_EQ(layer->turn().turnCount, 1);
-    EXPECT_FALSE(layer->turnPending);
+    EXPECT_EQ(field->turn().turnCount, 1);
+    EXPECT_FALSE(field->turnPending);
     EXPECT_TRUE(screen->builtinEffects.empty()) << "a small turn earns no praise";
 }
 
@@ -260,10 +256,10 @@ TEST_F(PlayFlowTest, ABigTurnIsPraisedWhenTheNextTurnStarts) {
     ASSERT_TRUE(start(unwinnable(20))) << loadError;
     ASSERT_TRUE(waitForInput());
     screen->swipe(1, 1, pro::Direction::Up);
-    layer->turn().turnScore += 10000;  // as if the move had set off a big cascade
+    field->turn().turnScore += 10000;  // as if the move had set off a big cascade
     ASSERT_TRUE(waitForInput());
     EXPECT_EQ(screen->builtinEffects, std::vector<std::string>{"luxurious"});
-    EXPECT_EQ(layer->turn().turnScore, 0);
+    EXPECT_EQ(field->turn().turnScore, 0);
 }
 
 TEST_F(PlayFlowTest, FiveMovesLeftShowsTheEffectOnce) {
@@ -290,7 +286,7 @@ TEST_F(PlayFlowTest, TheWinningMoveIsPaidForAndTheEndBannerLeadsIntoBonusTime) {
     ASSERT_TRUE(start(sketch)) << loadError;
     ASSERT_TRUE(waitForInput());
     screen->swipe(1, 1, pro::Direction::Up);
-    ASSERT_TRUE(layer->turnPending);
+    ASSERT_TRUE(field->turnPending);
     const int ended = stepUntil([] { return GameState::_isEnded; });
     ASSERT_GE(ended, 0);
     EXPECT_TRUE(level->isSuccess());
@@ -298,7 +294,7 @@ TEST_F(PlayFlowTest, TheWinningMoveIsPaidForAndTheEndBannerLeadsIntoBonusTime) {
     EXPECT_EQ(screen->endGoalsShown, 1);
     EXPECT_TRUE(GameState::_isPaused);
     // The end banner: 0.15 s in, 1 s up, 0.15 s out.
-    const int closed = stepUntil([this] { return layer->state == MatchGameLayer::PlayState::BonusTime; });
+    const int closed = stepUntil([this] { return field->state == MatchGameLayer::PlayState::BonusTime; });
     EXPECT_NEAR(closed, 1.3f * kFps, 2);
     EXPECT_TRUE(GameState::_isBonusTime);
     EXPECT_FALSE(GameState::_isPaused);
@@ -320,16 +316,16 @@ TEST_F(PlayFlowTest, AWinAfterTheTurnHasStartedTakesNoSecondMove) {
     screen->swipe(1, 1, pro::Direction::Up);
     ASSERT_TRUE(waitForInput());
     ASSERT_EQ(level->remaining, 9);
-    ASSERT_FALSE(layer->turnPending);
+    ASSERT_FALSE(field->turnPending);
     for (int c = 0; c < 3; ++c) {
         CandySprite* was = board->getCandy(3, c);
         ASSERT_NE(was, nullptr) << c;
         was->destroyImmediately(true, true);
-        ASSERT_NE(layer->addNewCandy(3, c, CandyKind(CandyType::Color, CandyColor::Color6), board), nullptr);
+        ASSERT_NE(field->addNewCandy(3, c, CandyKind(CandyType::Color, CandyColor::Color6), board), nullptr);
     }
     ASSERT_GE(stepUntil([] { return GameState::_isEnded; }), 0);
     EXPECT_TRUE(level->isSuccess());
-    EXPECT_GT(layer->turn().turnScore, 0) << "the line scored in the started turn";
+    EXPECT_GT(field->turn().turnScore, 0) << "the line scored in the started turn";
     EXPECT_EQ(level->remaining, 9) << "one move made, one move paid";
 }
 
@@ -344,10 +340,10 @@ TEST_F(PlayFlowTest, AWinningCombinationOfTwoSpecialsIsPaidFor) {
     ASSERT_TRUE(start(sketch)) << loadError;
     ASSERT_TRUE(waitForInput());
     screen->swipe(0, 0, pro::Direction::Right);
-    ASSERT_TRUE(layer->turnPending);
+    ASSERT_TRUE(field->turnPending);
     ASSERT_GE(stepUntil([] { return GameState::_isEnded; }), 0);
     EXPECT_TRUE(level->isSuccess());
-    EXPECT_EQ(layer->turn().turnScore, 0);
+    EXPECT_EQ(field->turn().turnScore, 0);
     EXPECT_EQ(level->remaining, 9) << "the winning move is paid by the game end";
 }
 
@@ -370,7 +366,7 @@ TEST_F(PlayFlowTest, TheOnlyMoveOfALevelThatFillsABlockAreaWinsIt) {
     ASSERT_TRUE(waitForInput());
     ASSERT_EQ(board->blockAreas.count(), 1);
     screen->swipe(1, 1, pro::Direction::Up);  // row 0 becomes three 1s
-    ASSERT_TRUE(layer->turnPending);
+    ASSERT_TRUE(field->turnPending);
     ASSERT_GE(stepUntil([this] { return screen->isFinished(); }, 60.0f), 0);
     EXPECT_TRUE(board->blockAreas.empty());
     EXPECT_EQ(level->targets[0].remaining, 0);
@@ -413,7 +409,7 @@ protected:
         return sketch;
     }
     void untilBonusTime() {
-        ASSERT_GE(stepUntil([this] { return layer->state == MatchGameLayer::PlayState::BonusTime; }, 10.0f),
+        ASSERT_GE(stepUntil([this] { return field->state == MatchGameLayer::PlayState::BonusTime; }, 10.0f),
                   0);
         ASSERT_TRUE(GameState::_isBonusTime);
     }
@@ -503,33 +499,33 @@ TEST_F(BonusPhaseTest, MovesLeftBecomeStripedCandiesAndBombsOneATimeThenBonusTim
 TEST_F(PlayFlowTest, TwoBoardsArePresentedLastToFirstAndTheSecondTakesOverWhenTheFirstHoldsNoGoal) {
     const LevelSketch sketch = twoBoards(false, 1);
     ASSERT_TRUE(start(sketch)) << loadError;
-    ASSERT_EQ(layer->boards.count(), 2);
-    Board* one = layer->boards[0];
-    Board* two = layer->boards[1];
-    engine::Node* container = layer->getContainer();
-    const engine::Vec2 atFirst = -layer->getBoardCenterPos(one);
-    const engine::Vec2 atSecond = -layer->getBoardCenterPos(two);
+    ASSERT_EQ(field->boards.count(), 2);
+    Board* one = field->boards[0];
+    Board* two = field->boards[1];
+    engine::Node* container = field->getContainer();
+    const engine::Vec2 atFirst = -field->getBoardCenterPos(one);
+    const engine::Vec2 atSecond = -field->getBoardCenterPos(two);
     EXPECT_EQ(container->getPosition(), atSecond) << "the presentation starts on the last board";
     step(kFps - 1);
     EXPECT_EQ(container->getPosition(), atSecond) << "and stays there for 1 s";
     const float travel = atFirst.distance(atSecond) / 720.0f;
     step(static_cast<int>(travel * kFps) + 2);
     EXPECT_EQ(container->getPosition(), atFirst);
-    EXPECT_EQ(layer->board, one);
+    EXPECT_EQ(field->board, one);
 
     // The first board holds no firework: play changes to the second board at once.
-    ASSERT_GE(stepUntil([this] { return layer->state == MatchGameLayer::PlayState::Playing; }), 0);
+    ASSERT_GE(stepUntil([this] { return field->state == MatchGameLayer::PlayState::Playing; }), 0);
     EXPECT_FALSE(two->getCell(0, 0)->isEnabled()) << "only the current board is shown when play begins";
-    const int changed = stepUntil([this, two] { return layer->board == two; }, 10.0f);
+    const int changed = stepUntil([this, two] { return field->board == two; }, 10.0f);
     ASSERT_GE(changed, 0);
     EXPECT_EQ(container->getPosition(), atSecond);
-    EXPECT_EQ(layer->boardIndex, 1);
+    EXPECT_EQ(field->boardIndex, 1);
     EXPECT_TRUE(two->active);
     EXPECT_FALSE(one->active);
     EXPECT_FALSE(one->getCell(0, 0)->isEnabled());
     EXPECT_GE(changed, 2 * kFps) << "1 s before and 1 s after the move";
     ASSERT_TRUE(waitForInput());
-    EXPECT_EQ(layer->board, two);
+    EXPECT_EQ(field->board, two);
 }
 
 TEST_F(PlayFlowTest, ABoardThatStillHoldsAGoalElementIsKept) {
@@ -537,8 +533,8 @@ TEST_F(PlayFlowTest, ABoardThatStillHoldsAGoalElementIsKept) {
     ASSERT_TRUE(start(sketch)) << loadError;
     ASSERT_TRUE(waitForInput());
     step(3 * kFps);
-    EXPECT_EQ(layer->boardIndex, 0);
-    EXPECT_EQ(layer->board, layer->boards[0]);
+    EXPECT_EQ(field->boardIndex, 0);
+    EXPECT_EQ(field->board, field->boards[0]);
 }
 
 }  // namespace

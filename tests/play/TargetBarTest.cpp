@@ -15,6 +15,7 @@
 #include "engine/ui/LoadingBar.h"
 #include "level/Level.h"
 #include "level/TargetIcons.h"
+#include "support/Util.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ protected:
         add(panel, engine::Label::create(), "lbl_move");
         scoreBar = engine::LoadingBar::create("");
         add(panel, scoreBar, "score_bar");
+        scoreText = engine::Label::create();
+        add(panel, scoreText, "lbl_score");
         for (int i = 1; i <= 3; ++i) {
             auto* star = engine::Sprite::create();
             star->setPosition(100.0f * static_cast<float>(i), 650.0f);
@@ -97,6 +100,7 @@ protected:
     TargetBar bar;
     engine::Node* panel = nullptr;
     engine::LoadingBar* scoreBar = nullptr;
+    engine::Label* scoreText = nullptr;
 };
 
 TEST_F(TargetBarTest, GoalsAreShownWithIconsCountsAndRecentred) {
@@ -178,6 +182,7 @@ TEST_F(TargetBarTest, ScoreBarSegmentsAndStarAnnouncements) {
         bar.updateScore(c.score);
         EXPECT_NEAR(scoreBar->getPercent(), c.percent, 0.001f);
         EXPECT_EQ(bar.getStarEffectCount(), c.announced);
+        EXPECT_EQ(scoreText->getString(), "Score " + pro::Util::getCommaString(c.score, ","));
     }
 }
 

@@ -15,19 +15,20 @@
 #include "level/TutorialInfo.h"
 #include "play/HeadlessPlayScene.h"
 #include "play/MatchGameLayer.h"
+#include "play/PlayFieldFixture.h"
 #include "play/TutorialDialog.h"
 
 namespace {
 
-using testing_support::BoardFixture;
 using testing_support::LevelSketch;
+using testing_support::PlayFieldFixture;
 
 // Step 0 swaps (1,1) with (1,2); step 1 shows (2,2) with a text; step 2 has a
 // kind the game does not know; step 3 is an information step without text.
-class TutorialDialogTest : public BoardFixture {
+class TutorialDialogTest : public PlayFieldFixture {
 protected:
     void SetUp() override {
-        BoardFixture::SetUp();
+        PlayFieldFixture::SetUp();
         ASSERT_TRUE(loadTutorials()) << loadError;
 
         // What lies below the dialog: counts the touches that reach it.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Canvas.h"
 #include "Output.h"
@@ -39,8 +40,12 @@ bool drawParticles(Output& out);
 bool drawCarpet(Sheet& sheet, Output& out);  // the pictures of particle systems (files)
 bool drawBoard(Output& out);                 // plates, border pieces, walls, belts, rails, markers (files)
 bool drawFont(Output& out);
-void drawElements(Sheet& sheet);     // first tokens of the element families drawn later
-void drawTargetIcons(Sheet& sheet);  // match/images/icon/: one per kind of goal
+void drawElements(Sheet& sheet);  // first tokens of the element families drawn later
+// match/images/icon/: one per kind of goal. A goal that counts a piece shows that
+// piece's own picture from the element sheet `candy` (drawn first), so the icon
+// follows the piece when its picture is redrawn; the others get a badge.
+// False (with a line on stderr) when a piece's picture is missing.
+bool drawTargetIcons(Sheet& sheet, const Sheet& candy);
 void drawHud(Sheet& sheet);          // the play screen: background, side panel, buttons, character
 void drawDialogs(Sheet& sheet);      // match/images/dialog/: panels, ribbon, buttons, badges, coin piles
 void drawUi(Sheet& ui, Sheet& map);  // the booster icons and coin; the level map's button       //
@@ -55,6 +60,20 @@ bool drawMapLock(Output& out);
 // The map's slots, marks, indicator, overlay and loading bar (img_ui_level) and
 // the chapter dialog's pictures (the common img_mapnav).
 void drawLevelUi(Sheet& level, Sheet& nav);
+// The element pictures drawn as SVG files (content/elements/, rendered by
+// rsvg-convert): frames of the element sheet, replacing any frame of the same name.
+enum class SvgResult { Drawn, NoRenderer, Failed };
+SvgResult drawSvgElements(Sheet& sheet, const std::string& contentDir);
+std::string rsvgProgram();  // the rsvg-convert on PATH, or empty
+// The tones of a candy colour that a drawing in colour 1 is repainted by: the
+// colour times `k`, then mixed with `white` of white.
+struct PaletteTone {
+    const char* name;
+    float k, white;
+    Rgba of(int colour) const;
+};
+const std::vector<PaletteTone>& paletteTones();
+
 // The game's icon, for the desktop entry and the window (256 x 256).
 Canvas appIcon();
 // The chapter's badge on the chapter dialog and the map: a round golden plate.

@@ -1,5 +1,7 @@
-// Candies and the pictures of the element table: gems, keys, stones, statues,
-// extra moves, envelopes, floor layers, ice blocks, ties and colour rugs.
+// Candies and the pictures of the element table: gems, keys, extra moves,
+// envelopes, floor layers, ice blocks and ties (the colour rugs, balloons,
+// coloured padlocks, stones and statues are SVG drawings in
+// content/elements/candy/).
 //
 // Sections:
 //   colours and gems
@@ -101,34 +103,6 @@ Canvas key(int colour) {
     return c;
 }
 
-Canvas stone(int level) {
-    Canvas c(90, 90);
-    const float k = 1.0f - 0.1f * static_cast<float>(level - 1);
-    const Rgba base = scaled(rgb(160, 160, 168), k);
-    const Sdf shape = box(kMid, {39, 39}, 11);
-    c.fill(shape, gemPaint(base, 6, 84));
-    // One inner step per extra layer.
-    for (int i = 1; i < level; ++i)
-        c.fill(ring(box(kMid, {39.0f - 8.0f * i, 39.0f - 8.0f * i}, 8), 1.2f), scaled(base, 0.6f));
-    if (level == 1) {  // the last layer is cracked
-        c.fill(segment({30, 20}, {42, 40}, 1.4f), scaled(base, 0.45f));
-        c.fill(segment({42, 40}, {36, 58}, 1.4f), scaled(base, 0.45f));
-        c.fill(segment({42, 40}, {62, 48}, 1.4f), scaled(base, 0.45f));
-    }
-    highlight(c, {30, 16}, {12, 3}, 0.35f);
-    return c;
-}
-
-Canvas statue(int level) {
-    Canvas c(90, 90);
-    const Rgba sand = rgb(214, 184, 132), dark = rgb(120, 92, 52);
-    c.fill(box({45, 78}, {34, 7}, 3), gemPaint(sand, 70, 86));
-    c.fill(box({45, 48}, {20, 26}, 6), gemPaint(sand, 20, 76));
-    c.fill(circle({45, 20}, 13), gemPaint(sand, 7, 33));
-    for (int i = 0; i < level; ++i) c.fill(box({45, 40.0f + 10.0f * i}, {20, 1.5f}, 1), dark, 0.8f);
-    return c;
-}
-
 Canvas extraMoves(int moves) {
     Canvas c(90, 90);
     c.fill(circle(kMid, 37), gemPaint(rgb(40, 190, 170), 8, 82));
@@ -206,39 +180,6 @@ Canvas pretzel(int level) {
     return c;
 }
 
-Canvas dyeRug(int colour) {
-    Canvas c(90, 90);
-    const Rgba base = candyColour(colour);
-    c.fill(box(kMid, {41, 41}, 10), base, 0.55f);
-    c.fill(ring(rounded(regular(kMid, 26, 4, 0), 2), 2.5f), scaled(base, 1.4f), 0.85f);
-    c.fill(ring(box(kMid, {36, 36}, 7), 1.5f), rgb(255, 255, 255), 0.6f);
-    return c;
-}
-
-Canvas balloon(int colour) {
-    Canvas c(90, 90);
-    const Rgba base = candyColour(colour);
-    c.fill(segment({45, 66}, {49, 88}, 1.2f), rgb(90, 80, 80));
-    const Sdf shape = [](Vec p) {
-        const float dx = (p.x - 45) / 27, dy = (p.y - 38) / 31;
-        return (std::sqrt(dx * dx + dy * dy) - 1) * 27;
-    };
-    c.fill(shape, gemPaint(base, 7, 69));
-    c.fill(polygon({{45, 66}, {50, 74}, {40, 74}}), scaled(base, 0.6f));
-    highlight(c, {35, 24}, {6, 9}, 0.5f);
-    return c;
-}
-
-Canvas colourLock(int colour) {
-    Canvas c(90, 90);
-    const Rgba base = candyColour(colour);
-    c.fill(ring(box({45, 34}, {14, 16}, 14), 4.5f), rgb(150, 150, 160));
-    c.fill(rounded(box({45, 56}, {24, 18}, 6), 2.5f), scaled(base, 0.45f));
-    c.fill(box({45, 56}, {24, 18}, 6), gemPaint(base, 38, 74));
-    c.fill(unite(circle({45, 52}, 5), box({45, 60}, {2.5f, 7}, 1)), rgb(40, 30, 30));
-    return c;
-}
-
 }  // namespace
 
 void drawCandies(Sheet& sheet) {
@@ -248,13 +189,8 @@ void drawCandies(Sheet& sheet) {
     for (int colour = 1; colour <= 7; ++colour) {
         sheet.add(candy + "brick" + std::to_string(colour) + "_0.png", drawGem(colour));
         sheet.add(candy + "key" + std::to_string(colour) + ".png", key(colour));
-        sheet.add(candy + "DyeRug_" + std::to_string(colour) + ".png", dyeRug(colour));
-        sheet.add(candy + "balloon_" + std::to_string(colour) + ".png", balloon(colour));
-        sheet.add(candy + "padlock/ColorLock_" + std::to_string(colour) + ".png", colourLock(colour));
     }
     for (int level = 1; level <= 3; ++level) {
-        sheet.add(candy + "Stone_" + std::to_string(level) + ".png", stone(level));
-        sheet.add(candy + "statue_" + std::to_string(level) + ".png", statue(level));
         sheet.add(candy + "FloorLayer_" + std::to_string(level) + ".png", floorLayer(level));
         sheet.add(candy + "IceBlock_" + std::to_string(level) + ".png", iceBlock(level));
         sheet.add(candy + "Pretzel_" + std::to_string(level) + ".png", pretzel(level));

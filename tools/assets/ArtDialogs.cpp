@@ -248,16 +248,27 @@ Canvas checkMark() {
     return c;
 }
 
-Canvas jobStar(int size) {
+// A star of the dialogs: its edge, a fill from `top` down to `bottom`, and a
+// gloss on a shining one.
+Canvas starPicture(int size, Rgba edge, Rgba top, Rgba bottom, bool gloss) {
     Canvas c(size, size);
     const float k = static_cast<float>(size) / 64.0f;
     const Sdf s = rounded(starPolygon({32 * k, 34 * k}, 28 * k, 12 * k), 2 * k);
-    c.fill(rounded(s, 2.5f * k), rgb(120, 70, 0));
-    c.fill(s, [k](Vec p, float) {
-        return mix(rgb(255, 240, 120), rgb(245, 170, 20), std::clamp((p.y - 6 * k) / (56 * k), 0.0f, 1.0f));
+    c.fill(rounded(s, 2.5f * k), edge);
+    c.fill(s, [k, top, bottom](Vec p, float) {
+        return mix(top, bottom, std::clamp((p.y - 6 * k) / (56 * k), 0.0f, 1.0f));
     });
-    c.fill(rounded(starPolygon({30 * k, 28 * k}, 12 * k, 5 * k), k), rgb(255, 255, 230), 0.6f);
+    if (gloss) c.fill(rounded(starPolygon({30 * k, 28 * k}, 12 * k, 5 * k), k), rgb(255, 255, 230), 0.6f);
     return c;
+}
+
+Canvas jobStar(int size) {
+    return starPicture(size, rgb(120, 70, 0), rgb(255, 240, 120), rgb(245, 170, 20), true);
+}
+
+// The empty socket of a star not earned: the star's outline sunk into the panel.
+Canvas starSocket(int size) {
+    return starPicture(size, rgb(150, 120, 170), rgb(205, 190, 215), rgb(235, 225, 240), false);
 }
 
 // The wallet: a dark pill with a light edge; a coin or star and the count sit on it.
@@ -356,6 +367,8 @@ void drawDialogs(Sheet& sheet) {
     sheet.add(dir + "check.png", checkMark());
     sheet.add(dir + "coin_big.png", bigCoin(128));
     sheet.add(dir + "star.png", jobStar(64));
+    sheet.add(dir + "star_big.png", jobStar(128));
+    sheet.add(dir + "star_big_empty.png", starSocket(128));
     sheet.add(dir + "wallet.png", wallet());
     sheet.add(dir + "item_plate.png", itemPlate());
     sheet.add(dir + "num_bg.png", countBadge());

@@ -1,7 +1,9 @@
 // First-version tokens for the element families that get their own art later:
 // one badge per element in a colour of its own with a plain white sign, so every
 // element of the table shows something on the board until its family is drawn.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,50 +154,95 @@ void drawElements(Sheet& sheet) {
         sheet.add(std::string("match/images/candy/elem/") + t.name + ".png", token(t));
 }
 
-void drawTargetIcons(Sheet& sheet) {
+// The picture `from` shrunk (or grown) to fit a size x size square, centred,
+// each target pixel the average of the source pixels it covers (weighted by
+// their alpha, so that edges do not darken).
+Canvas fitted(const Canvas& from, int size) {
+    Canvas c(size, size);
+    const float k = static_cast<float>(std::max(from.width(), from.height())) / static_cast<float>(size);
+    const float ox = (static_cast<float>(from.width()) - k * size) * 0.5f;
+    const float oy = (static_cast<float>(from.height()) - k * size) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int x0 = static_cast<int>(std::floor(ox + k * x)),
+                      x1 = static_cast<int>(std::ceil(ox + k * (x + 1)));
+            const int y0 = static_cast<int>(std::floor(oy + k * y)),
+                      y1 = static_cast<int>(std::ceil(oy + k * (y + 1)));
+            float r = 0, g = 0, b = 0, a = 0;
+            int n = 0;
+            for (int sy = std::max(y0, 0); sy < std::min(y1, from.height()); ++sy)
+                for (int sx = std::max(x0, 0); sx < std::min(x1, from.width()); ++sx) {
+                    const Rgba& p = from.at(sx, sy);
+                    r += p.r * p.a;
+                    g += p.g * p.a;
+                    b += p.b * p.a;
+                    a += p.a;
+                    ++n;
+                }
+            if (n == 0 || a <= 0.0f) continue;
+            c.set(x, y, {r / a, g / a, b / a, a / static_cast<float>(n)});
+        }
+    return c;
+}
+
+bool drawTargetIcons(Sheet& sheet, const Sheet& candy) {
     const std::string dir = "match/images/icon/";
-    // A colour goal shows its gem; the other goals a round badge in their element's colours.
+    constexpr int kIconSize = 90;
+    const std::string pieces = "match/images/candy/";
+    // Each goal that counts a piece shows the piece as the board draws it: the
+    // main picture of its element (the frame of its image, or of the body of its
+    // layout document).
+    std::vector<std::pair<std::string, std::string>> shown = {
+        {"brick8", "special/firework.png"},
+        {"bear", "elem/teddy.png"},
+        {"balloon", "balloon_1.png"},
+        {"book", "elem/book.png"},
+        {"candle", "elem/candle.png"},
+        {"mark", "elem/mark.png"},
+        {"button", "elem/button.png"},
+        {"cup", "elem/cup.png"},
+        {"music", "elem/music.png"},
+        {"lamp", "elem/lamp.png"},
+        {"lawnmower", "elem/lawnmower.png"},
+        {"mouse", "elem/mouse.png"},
+        {"chandelier", "elem/chandelier.png"},
+        {"sculpture", "statue_1.png"},
+        {"telephone", "elem/telephone.png"},
+        {"cuckoo", "elem/cuckoo.png"},
+        {"train", "elem/train.png"},
+        {"table", "elem/table.png"},
+        {"door", "elem/door.png"},
+        {"umbrella", "elem/umbrella.png"},
+        {"envelope", "envelope1x1.png"},
+        {"tile", "FloorLayer_1.png"},
+        {"tied", "Pretzel_1.png"},
+        {"alternater", "elem/alternator.png"},
+        {"alarmclock", "elem/timebomb.png"},
+    };
     for (int colour = 1; colour <= 7; ++colour)
-        sheet.add(dir + "brick" + std::to_string(colour) + ".png", gem(colour));
-    // The goals of an element look like its badge (most icons carry the element's
-    // name); the others have a sign of their own.
-    const std::pair<const char*, const char*> borrowed[] = {
-        {"bear", "bear"},
-        {"book", "book"},
-        {"candle", "candle"},
-        {"mark", "mark"},
-        {"button", "button"},
-        {"cup", "cup"},
-        {"music", "music"},
-        {"lamp", "lamp"},
-        {"lawnmower", "lawnmower"},
-        {"mouse", "mouse"},
-        {"chandelier", "chandelier"},
-        {"telephone", "telephone"},
-        {"cuckoo", "cuckoo"},
-        {"train", "train"},
-        {"table", "table"},
-        {"door", "door"},
-        {"umbrella", "umbrella"},
-        {"carpet", "carpet_roll"},
-        {"alternater", "alternator"},
-        {"alarmclock", "timebomb"},
-        {"blockarea", "block_area"},
-    };
-    std::vector<Token> icons = {
-        {"brick8", rgb(250, 140, 40), Sign::Star},  // fireworks
-        {"balloon", candyColour(1), Sign::Dot},      {"sculpture", rgb(150, 140, 130), Sign::Diamond},
-        {"envelope", rgb(220, 190, 140), Sign::Box},  // floor layers
-        {"tile", rgb(120, 190, 210), Sign::Bars},     // ice layers
-        {"tied", rgb(130, 130, 140), Sign::Cross},
-    };
-    for (const auto& [icon, element] : borrowed)
-        for (const Token& t : elementTokens())
-            if (std::string(t.name) == element) icons.push_back({icon, t.colour, t.sign});
-    for (Token t : icons) {
-        t.round = true;
-        sheet.add(dir + t.name + ".png", token(t));
+        shown.emplace_back("brick" + std::to_string(colour), "brick" + std::to_string(colour) + "_0.png");
+    for (const auto& [icon, piece] : shown) {
+        const Canvas* picture = candy.find(pieces + piece);
+        if (!picture) {
+            std::fprintf(stderr,
+                         "glimmerby-assets: the goal icon %s shows %s%s, which the element sheet lacks\n",
+                         icon.c_str(), pieces.c_str(), piece.c_str());
+            return false;
+        }
+        sheet.add(dir + icon + ".png", fitted(*picture, kIconSize));
     }
+    // Pieces without one picture of their own (a carpet is drawn from its edges,
+    // a block area is an outline around candies) keep a badge in their colours.
+    const std::pair<const char*, const char*> badges[] = {{"carpet", "carpet_roll"},
+                                                          {"blockarea", "block_area"}};
+    for (const auto& [icon, element] : badges)
+        for (Token t : elementTokens())
+            if (std::string(t.name) == element) {
+                t.name = icon;
+                t.round = true;
+                sheet.add(dir + icon + ".png", token(t));
+            }
+    return true;
 }
 
 }  // namespace art

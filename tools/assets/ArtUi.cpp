@@ -97,7 +97,6 @@ void drawUi(Sheet& ui, Sheet& map) {
     ui.add("match/images/ui/item_rainbow.png", rainbowIcon());
     ui.add("match/images/ui/item_spoon.png", spoonIcon());
     ui.add("match/images/ui/coin.png", coin());
-    drawTargetIcons(ui);
     map.add("match/images/mapnav/map_level.png", mapLevelBadge());
 }
 

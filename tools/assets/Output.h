@@ -38,6 +38,11 @@ class Sheet {
 public:
     void add(const std::string& name, const Canvas& canvas);
     bool has(const std::string& name) const { return frames_.count(name) != 0; }
+    // The frame of that name, or null.
+    const Canvas* find(const std::string& name) const {
+        const auto it = frames_.find(name);
+        return it == frames_.end() ? nullptr : &it->second;
+    }
     // Packs the frames and writes the page and the atlas: `sheetName` is the atlas's
     // resource name ("match/images/img_candy.plist"), the page goes beside it.
     bool write(Output& out, const std::string& sheetName, int pageWidth) const;

@@ -12,7 +12,7 @@ namespace {
 
 void usage(FILE* to) {
     std::fputs(
-        "usage: glimmerby-assets [--out DIR] [--check]\n"
+        "usage: glimmerby-assets [--out DIR] [--content DIR] [--check]\n"
         "Draws the board's pictures, the sheets match/images/img_candy.plist, img_ui.plist,\n"
         "img_mapnav.plist, img_dialog.plist and img_hud.plist, the level map's sheets\n"
         "match/common/images/img_ui_level.plist and img_mapnav.plist, its landscape\n"
@@ -20,6 +20,8 @@ void usage(FILE* to) {
         "backgrounds and the score font\n"
         "match/fonts/fnt_common.fnt into DIR (default: assets).\n"
         "  --out DIR   the asset folder to write into\n"
+        "  --content DIR  the art sources (default: the source tree's content/); the element\n"
+        "              pictures are its elements/*.svg, drawn by rsvg-convert\n"
         "  --check     write nothing; compare DIR with what would be written and fail on\n"
         "              any difference (the committed art must be the tool's drawing)\n"
         "  --help      this text\n",
@@ -30,6 +32,7 @@ void usage(FILE* to) {
 
 int main(int argc, char** argv) {
     std::string out = "assets";
+    std::string content = GLIMMERBY_CONTENT_DIR;
     bool check = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help")) {
@@ -40,12 +43,15 @@ int main(int argc, char** argv) {
             check = true;
             continue;
         }
-        if (!std::strcmp(argv[i], "--out")) {
+        std::string* folder = !std::strcmp(argv[i], "--out")       ? &out
+                              : !std::strcmp(argv[i], "--content") ? &content
+                                                                   : nullptr;
+        if (folder) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                std::fprintf(stderr, "glimmerby-assets: --out needs a folder (try --help)\n");
+                std::fprintf(stderr, "glimmerby-assets: %s needs a folder (try --help)\n", argv[i]);
                 return 2;
             }
-            out = argv[++i];
+            *folder = argv[++i];
             continue;
         }
         std::fprintf(stderr, "glimmerby-assets: unknown option '%s' (try --help)\n", argv[i]);
@@ -59,15 +65,32 @@ int main(int argc, char** argv) {
                      check ? " to compare with" : "");
         return 2;
     }
+    if (!std::filesystem::is_directory(std::filesystem::path(content) / "elements", ec)) {
+        std::fprintf(stderr,
+                     "glimmerby-assets: --content %s is not a folder with the drawings in elements/\n",
+                     content.c_str());
+        return 2;
+    }
     art::Output output(out, check);
     art::Sheet candy;
     art::drawCandies(candy);
     art::drawSpecials(candy);
     art::drawEffects(candy);
     art::drawElements(candy);
+    switch (art::drawSvgElements(candy, content)) {
+        case art::SvgResult::Drawn:
+            break;
+        case art::SvgResult::NoRenderer:
+            // Nothing can be compared without the renderer: a check says it was skipped.
+            if (check) std::fprintf(stderr, "glimmerby-assets: the check is skipped\n");
+            return check ? 77 : 1;
+        case art::SvgResult::Failed:
+            return 1;
+    }
     if (!art::drawCarpet(candy, output)) return 1;
     art::Sheet ui, map;
     art::drawUi(ui, map);
+    if (!art::drawTargetIcons(ui, candy)) return 1;
     art::Sheet hud;
     art::drawHud(hud);
     art::Sheet dialog;

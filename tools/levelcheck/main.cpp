@@ -8,6 +8,7 @@
 // 2 for a usage error.
 #include <rapidjson/document.h>
 #include <rapidjson/ostreamwrapper.h>
+#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <algorithm>
@@ -18,10 +19,13 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Programs.h"
 #include "level/LevelChecker.h"
 #include "level/LevelReport.h"
+#include "level/LevelText.h"
 
 namespace {
 
@@ -29,6 +33,7 @@ namespace fs = std::filesystem;
 
 const char* const kUsage =
     "usage: glimmerby-levelcheck [--json] [--bot-report FILE] FILE... | DIR\n"
+    "       glimmerby-levelcheck --render LEVEL OUT.png\n"
     "\n"
     "Checks level files (N.txt) and level catalogues (levels.txt).\n"
     "A directory is checked as a level folder: levels.txt, every level it lists,\n"
@@ -38,7 +43,18 @@ const char* const kUsage =
     "  --bot-report FILE  a report.json of glimmerby-sim report: warn about each level\n"
     "           whose star scores are so low that 90 % or more of the bot's winning\n"
     "           games reach three stars (with the report's suggested scores)\n"
+    "  --sample N  play N games of each level file without errors (glimmerby-sim\n"
+    "           report, seeds 1..N) and warn the same way from what they show\n"
+    "  --sample-policy P  the bot's policy for --sample: hint (default: quick),\n"
+    "           random or lookahead (stronger, about twenty times slower)\n"
+    "  --jobs J processes for --sample (default: the cores, at most 8)\n"
+    "  --render LEVEL OUT.png  check LEVEL, then draw its first board as the game\n"
+    "           shows it when it waits for the first move, with the game's own art\n"
+    "           (tutorial steps left out, so that nothing covers the board): the\n"
+    "           glimmerby program beside this one runs headless and writes OUT.png\n"
     "  --help   show this text\n"
+    "\n"
+    "Level files may be in the game's JSON or in the text form (glimmerby-leveltext).\n"
     "\n"
     "Exit code: 0 when no file has an error, 1 when one has, 2 for a usage error.\n";
 
@@ -75,7 +91,10 @@ CheckedFile checkLevelFile(const std::string& path) {
         out.report.error("", "cannot be read");
         return out;
     }
-    LevelChecker::checkLevel(text, out.report);
+    // A level in the text form is checked as the JSON it stands for; faults of the
+    // text itself are reported with their lines.
+    std::string json;
+    if (LevelText::asJson(text, &json, out.report)) LevelChecker::checkLevel(json, out.report);
     return out;
 }
 
@@ -172,6 +191,85 @@ bool warnFromBotReport(const std::string& path, std::vector<CheckedFile>& result
     return true;
 }
 
+void printText(const std::vector<CheckedFile>& results);
+
+// --sample: the bot plays the level files that have no error (the others would
+// not load, or not as meant) and its report warns as --bot-report does.
+bool warnFromSample(int runs, const std::string& policy, int jobs, std::vector<CheckedFile>& results,
+                    std::string* error) {
+    std::vector<std::string> args = {levelcheck::findProgram("glimmerby-sim"), "report"};
+    for (const CheckedFile& file : results)
+        if (!file.catalogue && !file.report.hasErrors()) args.push_back(file.report.file());
+    if (args.size() == 2) return true;
+    const levelcheck::ScratchFolder scratch;
+    if (!scratch.made()) {
+        *error = "--sample: cannot make a folder for the report";
+        return false;
+    }
+    for (const std::string& a : {std::string("--runs"), std::to_string(runs), std::string("--policies"),
+                                 policy, std::string("--jobs"), std::to_string(jobs), std::string("--seed"),
+                                 std::string("1"), std::string("--out"), scratch.path()})
+        args.push_back(a);
+    const std::string log = scratch.path() + "/sim.log";
+    std::string why;
+    const int rc = levelcheck::runProgram(args, log, &why);
+    if (rc != 0) {
+        *error = "--sample: " + (rc < 0 ? why : args[0] + " report failed:\n" + levelcheck::tailOf(log, 5));
+        return false;
+    }
+    return warnFromBotReport(scratch.path() + "/report.json", results, error);
+}
+
+// --render: the level as the game draws it once it waits for the first move. The
+// game opens a JSON copy without tutorial steps, whose boxes would cover the board.
+int renderLevel(const std::string& level, const std::string& picture) {
+    const CheckedFile checked = checkLevelFile(level);
+    printText({checked});
+    if (checked.report.refusesLoad()) {
+        std::fprintf(stderr, "glimmerby-levelcheck: %s: the game refuses this level, so it cannot be drawn\n",
+                     level.c_str());
+        return 1;
+    }
+    std::string text, json;
+    LevelReport ignored;
+    rapidjson::Document doc;
+    if (!readFile(level, &text) || !LevelText::asJson(text, &json, ignored) ||
+        doc.Parse(json.c_str()).HasParseError() || !doc.IsObject()) {
+        std::fprintf(stderr, "glimmerby-levelcheck: %s: cannot be read\n", level.c_str());
+        return 1;
+    }
+    doc.RemoveMember("tutorials");
+    const levelcheck::ScratchFolder scratch;
+    const std::string copy = scratch.path() + "/level.txt", log = scratch.path() + "/game.log";
+    {
+        std::ofstream out(copy, std::ios::binary);
+        out << LevelText::formatJson(doc);
+        if (!scratch.made() || !out) {
+            std::fprintf(stderr, "glimmerby-levelcheck: --render: cannot write a copy of the level\n");
+            return 1;
+        }
+    }
+    const std::vector<std::string> args = {levelcheck::findProgram("glimmerby"),
+                                           "--headless",
+                                           "--level-file",
+                                           copy,
+                                           "--seed",
+                                           "1",
+                                           "--shot",
+                                           "ready+1:" + picture,
+                                           "--frames",
+                                           "7200"};
+    std::string why;
+    const int rc = levelcheck::runProgram(args, log, &why);
+    if (rc != 0) {
+        std::fprintf(stderr, "glimmerby-levelcheck: --render: %s\n",
+                     rc < 0 ? why.c_str() : (args[0] + " failed:\n" + levelcheck::tailOf(log, 5)).c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "glimmerby-levelcheck: %s drawn into %s\n", level.c_str(), picture.c_str());
+    return 0;
+}
+
 void printText(const std::vector<CheckedFile>& results) {
     for (const CheckedFile& file : results) {
         for (const LevelFinding& f : file.report.findings()) {
@@ -230,7 +328,9 @@ void printJson(const std::vector<CheckedFile>& results, int errors, int warnings
 
 int main(int argc, char** argv) {
     bool json = false;
-    std::string botReport;
+    std::string botReport, samplePolicy = "hint";
+    int sampleRuns = 0;
+    int jobs = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     std::vector<std::string> inputs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -246,6 +346,52 @@ int main(int argc, char** argv) {
                 return 2;
             }
             botReport = argv[++i];
+        } else if (arg == "--render") {
+            if (i + 2 >= argc || argv[i + 1][0] == '\0' || argv[i + 2][0] == '\0') {
+                std::fprintf(
+                    stderr, "glimmerby-levelcheck: --render needs a level file and a picture (see --help)\n");
+                return 2;
+            }
+            const std::string picture = argv[i + 2];
+            if (picture.size() < 5 || picture.compare(picture.size() - 4, 4, ".png") != 0) {
+                std::fprintf(stderr,
+                             "glimmerby-levelcheck: --render writes a PNG file: '%s' does not end in .png\n",
+                             picture.c_str());
+                return 2;
+            }
+            std::error_code ec;
+            if (!fs::is_regular_file(argv[i + 1], ec)) {
+                std::fprintf(stderr, "glimmerby-levelcheck: --render: '%s' is not a level file\n",
+                             argv[i + 1]);
+                return 2;
+            }
+            if (i + 3 != argc) {
+                std::fprintf(stderr,
+                             "glimmerby-levelcheck: --render draws one level and takes nothing else\n");
+                return 2;
+            }
+            return renderLevel(argv[i + 1], picture);
+        } else if (arg == "--sample" || arg == "--jobs") {
+            const char* v = i + 1 < argc ? argv[i + 1] : "";
+            char* end = nullptr;
+            const long n = std::strtol(v, &end, 10);
+            if (*v == '\0' || *end != '\0' || n < 1 || n > 100000) {
+                std::fprintf(stderr, "glimmerby-levelcheck: %s wants a number from 1 to 100000, not '%s'\n",
+                             arg.c_str(), v);
+                return 2;
+            }
+            (arg == "--sample" ? sampleRuns : jobs) = static_cast<int>(n);
+            ++i;
+        } else if (arg == "--sample-policy") {
+            const std::string v = i + 1 < argc ? argv[i + 1] : "";
+            if (v != "hint" && v != "random" && v != "lookahead") {
+                std::fprintf(stderr,
+                             "glimmerby-levelcheck: --sample-policy is hint, random or lookahead, not '%s'\n",
+                             v.c_str());
+                return 2;
+            }
+            samplePolicy = v;
+            ++i;
         } else if (arg.size() > 1 && arg[0] == '-') {
             std::fprintf(stderr, "glimmerby-levelcheck: unknown option %s (see --help)\n", arg.c_str());
             return 2;
@@ -279,6 +425,13 @@ int main(int argc, char** argv) {
         if (!warnFromBotReport(botReport, results, &why)) {
             std::fprintf(stderr, "glimmerby-levelcheck: %s\n", why.c_str());
             return 2;
+        }
+    }
+    if (sampleRuns > 0) {
+        std::string why;
+        if (!warnFromSample(sampleRuns, samplePolicy, jobs, results, &why)) {
+            std::fprintf(stderr, "glimmerby-levelcheck: %s\n", why.c_str());
+            return 1;
         }
     }
     int errors = 0, warnings = 0;

@@ -4,16 +4,20 @@
 // few score labels, offscreen into a PNG, so the art can be judged by eye.
 //
 //   glimmerby-content-preview --out preview.png [--assets DIR] [--carpet | --effects | --elements]
+//   glimmerby-content-preview --element-sheet NAME --out docs/elements-NAME.png
 //
 // --carpet draws carpets and bubbles of uneven shapes instead; --effects draws
 // every blast effect as a strip of five moments, from its first frame to its last;
 // --elements every element document, as a board shows it; --hud the play screen
-// around a board, --praise its banners, flying star and character.
+// around a board, --praise its banners, flying star and character; --element-sheet
+// one family group's contact sheet (every document of the group enlarged at rest,
+// then the key frames of its animations or its colours and levels at play size).
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "Dialogs.h"
+#include "Elements.h"
 #include "Hud.h"
 #include "board/BorderSprite.h"
 #include "engine/Director.h"
@@ -339,12 +343,16 @@ int main(int argc, char** argv) {
     bool hud = false, praise = false;
     bool carpets = false, effects = false, elements = false, dialogs = false;
     std::string dialog;  // --dialogs NAME: that one only
+    std::string sheet;   // --element-sheet NAME
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help")) {
             std::puts(
                 "usage: glimmerby-content-preview [--out F.png] [--assets DIR] [--hud [--praise] | --carpet "
                 "| --effects | "
-                "--elements | --dialogs [NAME]]");
+                "--elements | --dialogs [NAME] | --element-sheet NAME]");
+            std::string names;
+            for (const std::string& n : preview::elementSheetNames()) names += " " + n;
+            std::printf("element sheets:%s\n", names.c_str());
             return 0;
         }
         if (!std::strcmp(argv[i], "--hud")) {
@@ -360,6 +368,8 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(argv[i], "--dialogs")) {
             dialogs = true;
             if (i + 1 < argc && argv[i + 1][0] != '-') dialog = argv[++i];
+        } else if (!std::strcmp(argv[i], "--element-sheet") && i + 1 < argc) {
+            sheet = argv[++i];
         } else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
             out = argv[++i];
         } else if (!std::strcmp(argv[i], "--assets") && i + 1 < argc) {
@@ -388,6 +398,18 @@ int main(int argc, char** argv) {
     if (dialogs)
         for (const char* sheet : {"match/images/img_ui.plist", "match/images/img_dialog.plist"})
             if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) return 1;
+    if (!sheet.empty()) {
+        Scene* page = preview::buildElementSheet(sheet);
+        if (!page) {
+            std::fprintf(stderr, "glimmerby-content-preview: no element sheet '%s' (see --help)\n",
+                         sheet.c_str());
+            return 2;
+        }
+        engine::Director::getInstance()->runWithScene(page);
+        const int rc = application->run();
+        engine::Director::getInstance()->end();
+        return rc;
+    }
     Scene* first = hud        ? preview::buildHudScene(praise)
                    : dialogs  ? preview::buildDialogScene(dialog)
                    : carpets  ? buildCarpetScene()

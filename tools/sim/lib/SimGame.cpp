@@ -19,6 +19,7 @@
 #include "engine/StopSignal.h"
 #include "level/GameState.h"
 #include "level/Level.h"
+#include "level/LevelText.h"
 #include "meta/BoosterManager.h"
 #include "meta/GameData.h"
 #include "meta/LevelCompleteDialog.h"
@@ -115,6 +116,13 @@ bool SimGame::loadLevel(const CommonOptions& options, std::string* error) {
     std::error_code ec;
     if (readFile(options.level, &text)) {
         levelName_ = options.level;
+        LevelReport report(options.level);
+        if (std::string json; LevelText::asJson(text, &json, report)) {
+            text = std::move(json);
+        } else {
+            *error = report.firstError();
+            return false;
+        }
     } else if (isNumber(options.level)) {
         number = std::stoi(options.level);
         const std::string path = "match_data/level/" + options.level + ".txt";
