@@ -63,6 +63,8 @@ public:
         director->reset();
         director->setRenderer(nullptr);
         engine::FileUtils::getInstance()->setSearchRoots({std::string(GLIMMERBY_SOURCE_DIR) + "/assets"});
+        // The element sheets, as the game loads them at start-up.
+        SpawnManager::loadSheets();
         pro::Math::seed(1);
         scene_ = engine::Scene::create();
         director->runWithScene(scene_);

@@ -9,13 +9,14 @@
 #   scripts/bench.sh --play [--level N] [--seed S] a frame of real play: the game's logic and
 #                                                  drawing while the hint's moves set off cascades
 #                                                  on a level, 1280 x 720 offscreen through OpenGL
-#                                                  ES 2; p50 and p99 milliseconds per frame and the
-#                                                  peak resident memory
+#                                                  ES 2 (Mesa's rasteriser on 4 threads); p50 and p99
+#                                                  milliseconds, draw calls and pixels filled per
+#                                                  frame, and the peak resident memory
 #   scripts/bench.sh --map [--rounds N]            the level map flung across 110 levels and back,
 #                                                  1280 x 720 offscreen through OpenGL ES 2; p50 and
 #                                                  p99 milliseconds per frame, resident memory
 #   scripts/bench.sh --all                         both programs, one after the other
-#   scripts/bench.sh --sim                         the simulator: game seconds per wall second
+#   scripts/bench.sh --sim [BASELINE_SIM]          the simulator: game seconds per wall second
 #                                                  in one process, playthroughs per second on
 #                                                  every core (bench/sim.sh)
 # Budgets: 50 us per headless frame (500 busy nodes); 8 ms per frame for 500 moving
@@ -50,7 +51,7 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERBY_WERROR=ON -
 cmake --build "$dir" --target "${targets[@]}" -j "$(nproc)"
 case "$which" in
   game) exec "$dir/bench/glimmerby_bench" "$@" ;;
-  sim) exec bash bench/sim.sh "$dir" ;;
+  sim) exec bash bench/sim.sh "$dir" "$@" ;;
   sdl) exec "$dir/bench/glimmerby_sdl_bench" "$@" ;;
   play) exec "$dir/bench/glimmerby_play_bench" "$@" ;;
   map) exec "$dir/bench/glimmerby_map_bench" "$@" ;;

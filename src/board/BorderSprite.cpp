@@ -1,5 +1,8 @@
 #include "board/BorderSprite.h"
 
+#include <map>
+
+#include "engine/Director.h"
 #include "engine/LayoutLoader.h"
 
 namespace {
@@ -16,12 +19,34 @@ constexpr int kUpRight = 128;
 constexpr bool missing(int bits, int side) { return (bits & side) != 0; }
 constexpr bool present(int bits, int side) { return (bits & side) == 0; }
 
+// The name and size of each border document built so far.
+struct BorderShape {
+    std::string name;
+    engine::Size size;
+};
+std::map<std::string, BorderShape>& builtShapes() {
+    static std::map<std::string, BorderShape> shapes;
+    return shapes;
+}
+
 }  // namespace
+
+bool BorderSprite::initWithCsbWhenSeen(const std::string& path) {
+    if (!engine::Director::getInstance()->isNothingDrawn()) return initWithCsb(path);
+    const auto shape = builtShapes().find(path);
+    if (shape == builtShapes().end()) return initWithCsb(path);
+    if (!Node::init()) return false;
+    setName(shape->second.name);
+    setContentSize(shape->second.size);
+    border_ = 1 << 31;
+    return true;
+}
 
 bool BorderSprite::initWithCsb(const std::string& path) {
     if (!Node::init()) return false;
     engine::RefPtr<engine::Node> root = engine::LayoutLoader::createNode(path);
     if (!root) return false;
+    builtShapes()[path] = {root->getName(), root->getContentSize()};
     setName(root->getName());
     setContentSize(root->getContentSize());
     // Copy the list first: moving a child changes the root's list.

@@ -20,6 +20,10 @@ public:
     // Loads the document and moves every child of its root into this piece, all
     // hidden; false when the document cannot be loaded.
     [[nodiscard]] bool initWithCsb(const std::string& path);
+    // As initWithCsb; but while nothing is drawn (engine::Director::isNothingDrawn)
+    // a document built once before gives only its name and size, and the piece
+    // has no children: they are pictures, and nobody looks at them.
+    [[nodiscard]] bool initWithCsbWhenSeen(const std::string& path);
     // Shows the pieces the missing-neighbour bits select; nothing when the bits
     // have not changed since the last call.
     void setBorder(int missing);
@@ -47,7 +51,7 @@ public:
 protected:
     ENGINE_ALLOW_CREATE;
     BorderSprite4() = default;
-    bool init(const std::string& path) { return initWithCsb(path); }
+    bool init(const std::string& path) { return initWithCsbWhenSeen(path); }
     bool isShown(const std::string& name, int missing) const override { return showsPiece(name, missing); }
 };
 

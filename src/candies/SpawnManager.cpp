@@ -12,6 +12,7 @@
 
 #include "candies/CandySprite.h"
 #include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
@@ -108,12 +109,16 @@ void SpawnManager::giveBack(int index, engine::Node* node, const char* what) {
     assert(!"a node went back to its pool twice");
 }
 
-void SpawnManager::preloadResources() {
+void SpawnManager::loadSheets() {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     for (const char* sheet :
          {"match/images/img_candy.plist", "match/images/img_mapnav.plist", "match/images/img_ui.plist",
           "match/images/img_dialog.plist", "match/images/img_hud.plist"})
         if (!frames->isSpriteFramesWithFileLoaded(sheet)) (void)frames->addSpriteFramesWithFile(sheet);
+}
+
+void SpawnManager::preloadResources() {
+    loadSheets();
     topUp(CandyType::Horizontal, 30);
     topUp(CandyType::Vertical, 30);
     topUp(CandyType::Minibomb, 30);
@@ -276,6 +281,8 @@ std::string SpawnManager::getOneShowEffectFile(const CandyKind& kind) {
 }
 
 engine::Node* SpawnManager::createOneShowEffect(const CandyKind& kind) {
+    // A burst is only a picture: it starts nothing and goes after its time.
+    if (engine::Director::getInstance()->isNothingDrawn()) return nullptr;
     const std::string file = getOneShowEffectFile(kind);
     if (file.empty()) return nullptr;
     return pro::Util::loadCsb(file, "", false, nullptr);

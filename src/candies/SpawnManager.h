@@ -58,6 +58,8 @@ public:
     // Loads the element sheets and tops the burst pools up to their pre-created
     // counts (pools that already hold enough are left alone).
     void preloadResources();
+    // Only the sheets (each read once per process): what a player sees on the board.
+    static void loadSheets();
 
     // ---- elements
     // A new element of the type's class, autoreleased; null for types without one.
@@ -82,7 +84,8 @@ public:
                               const std::function<void(engine::Node*)>& done);
     // Back to its pool; nodes that did not come from an effect pool are ignored.
     void returnEffect(engine::Node* node);
-    // The one-shot destruction effect of a kind, loaded fresh (autoreleased), or null.
+    // The one-shot destruction effect of a kind, loaded fresh (autoreleased), or null
+    // (also whenever nothing is drawn: see engine::Director::isNothingDrawn).
     static engine::Node* createOneShowEffect(const CandyKind& kind);
     // Its layout file; empty when the kind has none.
     static std::string getOneShowEffectFile(const CandyKind& kind);

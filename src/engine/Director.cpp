@@ -141,6 +141,7 @@ void Director::reset() {
     scheduler_->setTimeScale(1.0f);
     paused_ = false;
     ended_ = false;
+    nothingDrawn_ = false;
     frames_ = 0;
 }
 

@@ -80,6 +80,13 @@ public:
     // Draws the running scene now (the loop does this each step).
     void drawScene();
 
+    // Nothing this director steps is ever drawn (the simulator): upkeep that only
+    // feeds the picture may be left out (timeline tweens, particle motion, effects
+    // shown and removed), while every action's duration, every event and every
+    // callback stays as it is. Off until set; reset() turns it off again.
+    void setNothingDrawn(bool on) { nothingDrawn_ = on; }
+    bool isNothingDrawn() const { return nothingDrawn_; }
+
     // Drops every scene, action, schedule and listener and starts from frame 0
     // (tests, and a headless runner between games).
     void reset();
@@ -97,6 +104,7 @@ private:
     bool cleanupOutgoing_ = false;
     bool paused_ = false;
     bool ended_ = false;
+    bool nothingDrawn_ = false;
     uint64_t frames_ = 0;
     Size designSize_{1280.0f, 720.0f};
     Size frameSize_{1280.0f, 720.0f};

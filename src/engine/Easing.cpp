@@ -8,6 +8,9 @@ namespace easing {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+// The sine curves work in float: a float t has 24 bits, and so has what they give.
+constexpr float kPiF = std::numbers::pi_v<float>;
+constexpr float kHalfPiF = kPiF / 2.0f;
 
 // Every curve is pinned at both ends so that rounding never leaves an animation a
 // hair short of its start or end value.
@@ -55,17 +58,17 @@ float linear(float t) {
 
 float sineIn(float t) {
     EASING_EDGES(t);
-    return static_cast<float>(1.0 - std::cos(t * kPi / 2.0));
+    return 1.0f - std::cos(t * kHalfPiF);
 }
 
 float sineOut(float t) {
     EASING_EDGES(t);
-    return static_cast<float>(std::sin(t * kPi / 2.0));
+    return std::sin(t * kHalfPiF);
 }
 
 float sineInOut(float t) {
     EASING_EDGES(t);
-    return static_cast<float>(-0.5 * (std::cos(kPi * t) - 1.0));
+    return -0.5f * (std::cos(kPiF * t) - 1.0f);
 }
 
 float quadIn(float t) {

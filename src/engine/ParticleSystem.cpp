@@ -9,6 +9,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -457,7 +458,28 @@ void ParticleSystem::emitParticle() {
     particles_.push_back(p);
 }
 
+// Nothing is drawn: a particle only needs its life, which says how long the
+// system stays full and when it is finished. The generator still gives each
+// particle all its numbers, so the lives of later ones are the same as when drawing.
+void ParticleSystem::emitLifeOnly() {
+    const ParticleDescription& d = desc_;
+    Particle p;
+    (void)random11();  // position variance, x and y
+    (void)random11();
+    p.timeToLive = std::max(0.0f, d.life + d.lifeVariance * random11());
+    // Angle, speed, radial and tangential acceleration, start and end colours,
+    // start size, end size (when it has one), start and end spin.
+    const int rest = 4 + 8 + 1 + (d.endSize != ParticleDescription::kEndSizeSameAsStart ? 1 : 0) + 2;
+    rng_.discard(rest);
+    particles_.push_back(p);
+}
+
 void ParticleSystem::stepParticles(float dt) {
+    if (Director::getInstance()->isNothingDrawn()) {
+        for (Particle& p : particles_) p.timeToLive -= dt;
+        std::erase_if(particles_, [](const Particle& p) { return p.timeToLive <= 0.0f; });
+        return;
+    }
     const Vec2 gravity = desc_.gravity;
     for (Particle& p : particles_) {
         p.timeToLive -= dt;
@@ -482,8 +504,12 @@ void ParticleSystem::update(float dt) {
     if (active_) {
         const size_t total = static_cast<size_t>(desc_.totalParticles);
         emitAccumulator_ += double(emissionRate_) * dt;
+        const bool drawn = !Director::getInstance()->isNothingDrawn();
         while (emitAccumulator_ >= 1.0 && particles_.size() < total) {
-            emitParticle();
+            if (drawn)
+                emitParticle();
+            else
+                emitLifeOnly();
             emitAccumulator_ -= 1.0;
         }
         // A full system owes no burst for the time it was full.

@@ -166,6 +166,7 @@ private:
     // Uniform in [-1, 1].
     float random11();
     void emitParticle();
+    void emitLifeOnly();
     void stepParticles(float dt);
 
     ParticleDescription desc_;

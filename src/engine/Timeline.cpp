@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -190,6 +192,7 @@ void Timeline::gotoFrameAndPlay(int startFrame, int endFrame, int currentFrame, 
     playing_ = true;
     everPlayed_ = true;
     wrapPending_ = false;
+    quietUntil_ = -1.0;
     ++generation_;
     playingAnimation_.clear();
     for (const AnimationInfo& a : animations_) {
@@ -210,6 +213,7 @@ void Timeline::gotoFrameAndPause(int frame) {
     playing_ = false;
     everPlayed_ = true;
     wrapPending_ = false;
+    quietUntil_ = -1.0;
     ++generation_;
     if (target_) applyPose(true);
 }
@@ -280,6 +284,7 @@ Node* Timeline::resolve(const std::vector<std::string>& path, bool* viaFallback)
 
 void Timeline::bind() {
     bindings_.clear();
+    quietUntil_ = -1.0;
     events_.clear();
     if (!target_) return;
     const std::vector<TimelineTrack>& tracks = *tracks_;
@@ -309,24 +314,49 @@ void Timeline::bind() {
                      [](const BoundEvent& a, const BoundEvent& b) { return a.frame < b.frame; });
 }
 
-void Timeline::applyPose(bool force) {
-    for (Binding& b : bindings_) applyBinding(b, position_, force);
+void Timeline::applyPose(bool force, bool tweens) {
+    double quiet = std::numeric_limits<double>::infinity();
+    for (Binding& b : bindings_) {
+        applyBinding(b, position_, force, tweens);
+        const std::vector<TimelineKeyframe>& keys = b.track->keyframes;
+        const int next = b.appliedKey + 1;
+        if (next >= 0 && next < static_cast<int>(keys.size()))
+            quiet = std::min(quiet, static_cast<double>(keys[static_cast<size_t>(next)].frame));
+    }
+    // Drawing sets eased values on every step; otherwise nothing changes before
+    // the next keyframe of any track.
+    quietUntil_ = tweens ? -1.0 : quiet;
+}
+
+void Timeline::advancePose(bool tweens) {
+    if (!tweens && position_ + kFrameEpsilon < quietUntil_) return;
+    applyPose(false, tweens);
 }
 
 // A track is applied by regions: before its first keyframe (-1, the first value
 // holds), between keyframe k and k + 1 (k), after the last (its index). Values
 // that switch, and the held ends, are set once when their region is entered, so
 // that the game may change the property in between; eased values are set on
-// every step inside their segment.
-void Timeline::applyBinding(Binding& binding, double position, bool force) {
+// every step inside their segment. When nothing is drawn the eased values are
+// left out; the held and switched ones are set as when drawing.
+void Timeline::applyBinding(Binding& binding, double position, bool force, bool tweens) {
     const std::vector<TimelineKeyframe>& keys = binding.track->keyframes;
     const TimelineProperty property = binding.track->property;
     const int last = static_cast<int>(keys.size()) - 1;
-    int k = -1;
-    for (int i = 0; i <= last && keys[i].frame <= position + kFrameEpsilon; ++i) k = i;
+    // Most steps stay in the region of the last one.
+    auto inRegion = [&](int region) {
+        return (region < 0 || keys[region].frame <= position + kFrameEpsilon) &&
+               (region >= last || keys[region + 1].frame > position + kFrameEpsilon);
+    };
+    int k = binding.appliedKey;
+    if (k < -1 || k > last || !inRegion(k)) {
+        k = -1;
+        for (int i = 0; i <= last && keys[i].frame <= position + kFrameEpsilon; ++i) k = i;
+    }
     const bool tween = k >= 0 && k < last && !timelinePropertyIsDiscrete(property);
     if (!tween && !force && binding.appliedKey == k) return;
     binding.appliedKey = k;
+    if (tween && !force && !tweens) return;
 
     float v[3];
     const TimelineKeyframe& from = keys[std::max(k, 0)];
@@ -426,24 +456,36 @@ void Timeline::step(float dt) {
     if (!playing_ || !target_) return;
     double advance = static_cast<double>(dt) * kTimelineFps * speed_;
     if (advance <= 0.0) return;
+    const bool tweens = !Director::getInstance()->isNothingDrawn();
+    if (!tweens && !wrapPending_ && !frameEventCallback_) {
+        // Most steps of a headless game: no track changes and nobody hears the
+        // events, so only the frame moves on.
+        const double next = snapToFrame(position_ + advance);
+        if (next + kFrameEpsilon < endFrame_ && next + kFrameEpsilon < quietUntil_) {
+            position_ = next;
+            eventCursor_ = std::max(eventCursor_, wholeFrame(next) + 1);
+            return;
+        }
+    }
     const RefPtr<Timeline> keepAlive(this);  // a callback may drop the last other reference
     const uint64_t generation = generation_;
     for (int pass = 0; pass < kMaxPassesPerStep; ++pass) {
         if (wrapPending_) {
             wrapPending_ = false;
             position_ = startFrame_;
+            quietUntil_ = -1.0;
             eventCursor_ = startFrame_;
         }
         const double next = snapToFrame(position_ + advance);
         if (next + kFrameEpsilon < endFrame_) {
             position_ = next;
-            applyPose(false);
+            advancePose(tweens);
             fireEventsUpTo(wholeFrame(next), generation);
             return;
         }
         advance = next - endFrame_;
         position_ = endFrame_;
-        applyPose(false);
+        advancePose(tweens);
         if (!fireEventsUpTo(endFrame_, generation)) return;
         if (!loop_) {
             // Ended before the callbacks run, so that they may start anything anew.

@@ -218,8 +218,12 @@ private:
     const AnimationInfo* findAnimation(const std::string& name) const;
     void bind();
     Node* resolve(const std::vector<std::string>& path, bool* viaFallback) const;
-    void applyPose(bool force);
-    void applyBinding(Binding& binding, double position, bool force);
+    // `tweens` false: eased values between keyframes are left out (nothing is
+    // drawn); held and switched values are still set as their regions are entered.
+    void applyPose(bool force, bool tweens = true);
+    void applyBinding(Binding& binding, double position, bool force, bool tweens);
+    // A step's pose: skipped while no track can change (see quietUntil_).
+    void advancePose(bool tweens);
     // Fires the events of frames [eventCursor_, frame]; false when a callback
     // changed the playback or stopped the timeline.
     bool fireEventsUpTo(int frame, uint64_t generation);
@@ -238,6 +242,9 @@ private:
     bool loop_ = false;
     bool everPlayed_ = false;
     bool wrapPending_ = false;  // a looping range reached its end; the next step starts over
+    // While nothing is drawn: the first frame at which some track enters another
+    // keyframe region (before it the pose is as set); -1 when unknown.
+    double quietUntil_ = -1.0;
     float speed_ = 1.0f;
     uint64_t generation_ = 0;  // bumped by every change of playback
     std::string playingAnimation_;

@@ -100,6 +100,18 @@ void Popup::onShow() {
     if (onShowCallback_) onShowCallback_();
 }
 
+uint64_t Popup::_sceneChanges = 0;
+
+void Popup::onEnter() {
+    Layer::onEnter();
+    ++_sceneChanges;
+}
+
+void Popup::onExit() {
+    ++_sceneChanges;
+    Layer::onExit();
+}
+
 void Popup::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     if (listenersAdded_) return;

@@ -14,6 +14,7 @@
 // nothing below reacts. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/Event.h"
@@ -76,8 +77,15 @@ public:
     bool isClosing() const { return closing_; }
     engine::LayerColor* getMask() const { return mask_; }
 
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
+    void onExit() override;
     void update(float dt) override;
+
+    // Counts every popup entering or leaving a running scene (whole process): a
+    // driver that looks for open dialogs looks again only when it has changed,
+    // instead of walking the scene every frame.
+    static uint64_t getSceneChanges() { return _sceneChanges; }
 
 protected:
     ENGINE_ALLOW_CREATE;
@@ -117,6 +125,8 @@ private:
     engine::Node* pausedParent_ = nullptr;  // whose listeners we paused; it outlives us as our parent
     bool listenersAdded_ = false;
     bool closing_ = false;
+
+    static uint64_t _sceneChanges;
 };
 
 }  // namespace pro

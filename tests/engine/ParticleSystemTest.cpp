@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,48 @@ TEST_F(ParticleSystemTest, AutoRemoveTakesAFinishedSystemOutOfItsParent) {
     endless->stopSystem();
     step(13);
     EXPECT_EQ(scene->getChildrenCount(), 0);
+}
+
+// Nothing is drawn (the simulator): particles keep only their lives, and the
+// system fills, empties and removes itself on the same steps as when drawn.
+TEST_F(ParticleSystemTest, WhenNothingIsDrawnTheSystemLivesExactlyAsLong) {
+    struct Case {
+        const char* name;
+        float endSize;
+    };
+    const Case cases[] = {{"own end size", 20.0f},
+                          {"keeps its start size", ParticleDescription::kEndSizeSameAsStart}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleDescription d = still();
+        d.life = 0.3f;
+        d.lifeVariance = 0.25f;  // each particle's life depends on the generator
+        d.endSize = c.endSize;
+        d.endSizeVariance = 5.0f;
+        d.emissionRate = 40;
+        d.totalParticles = 8;  // full now and then: emission waits on deaths
+        d.duration = 0.75f;
+        d.seed = 7;
+        auto lifeOf = [&](bool nothingDrawn) {
+            engine::Director::getInstance()->setNothingDrawn(nothingDrawn);
+            ParticleSystem* ps = ParticleSystem::create(d);
+            ps->setAutoRemoveOnFinish(true);
+            engine::RefPtr<ParticleSystem> watch(ps);
+            scene->addChild(ps);
+            std::vector<int> counts;
+            for (int i = 0; i < 120 && ps->getParent(); ++i) {
+                step();
+                counts.push_back(ps->getParticleCount());
+            }
+            return counts;
+        };
+        const std::vector<int> drawn = lifeOf(false);
+        const std::vector<int> unseen = lifeOf(true);
+        engine::Director::getInstance()->setNothingDrawn(false);
+        EXPECT_EQ(unseen, drawn);
+        EXPECT_LT(drawn.size(), 120u) << "removed itself";
+        EXPECT_EQ(*std::max_element(drawn.begin(), drawn.end()), 8);
+    }
 }
 
 TEST_F(ParticleSystemTest, PositionTypeDecidesWhatEmittedParticlesFollow) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "SceneFixture.h"
+#include "engine/Director.h"
+#include "engine/Easing.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 
@@ -534,6 +537,66 @@ TEST_F(TimelineTest, AStateSetBeforeRunningIsShownWhenItStarts) {
     run();
     EXPECT_EQ(panel->getOpacity(), 255);
     EXPECT_FALSE(timeline->isPlaying());
+}
+
+// Nothing is drawn (the simulator): the eased values in between are left out, and
+// everything the game hears or keeps (events, end callbacks, switched and held
+// values, the pose once a segment is over) is the same, on the same steps.
+TEST_F(TimelineTest, WhenNothingIsDrawnOnlyTheEasedValuesInBetweenAreLeftOut) {
+    timeline->addTrack(track({"panel"}, TimelineProperty::PositionX,
+                             {key(0, 0, 0, 0, EasingType::SineOut), key(10, 100), key(20, 300)}));
+    timeline->addTrack(track({"panel", "title"}, TimelineProperty::Visible, {key(0, 1), key(12, 0)}));
+    addEvents({"panel"}, {{5, "half"}, {20, "end"}});
+    timeline->addAnimationInfo({"all", 0, 20});
+    recordEvents();
+    struct Seen {
+        std::vector<std::string> log;
+        std::vector<float> x;
+        std::vector<bool> titleVisible;
+    };
+    auto play = [&](bool nothingDrawn) {
+        engine::Director::getInstance()->setNothingDrawn(nothingDrawn);
+        panel->setPositionX(-1.0f);
+        title->setVisible(true);
+        events.clear();
+        Seen seen;
+        timeline->setAnimationEndCallFunc("all", [&] { events.push_back("ended"); });
+        timeline->play("all", false);
+        for (int i = 1; i <= 25; ++i) {
+            step();
+            for (const std::string& e : events) seen.log.push_back(std::to_string(i) + ":" + e);
+            events.clear();
+            seen.x.push_back(panel->getPositionX());
+            seen.titleVisible.push_back(title->isVisible());
+        }
+        return seen;
+    };
+    run();
+    const Seen drawn = play(false);
+    const Seen unseen = play(true);
+    EXPECT_EQ(unseen.log, drawn.log);
+    EXPECT_EQ(unseen.titleVisible, drawn.titleVisible);
+    EXPECT_FLOAT_EQ(drawn.x[4], 100.0f * engine::easing::sineOut(0.5f));
+    EXPECT_FLOAT_EQ(unseen.x[4], 0.0f) << "the start value, set as the animation began";
+    for (size_t i = 19; i < 25; ++i) EXPECT_FLOAT_EQ(unseen.x[i], drawn.x[i]) << "step " << i + 1;
+    EXPECT_FLOAT_EQ(unseen.x.back(), 300.0f);
+
+    // A loop: every pass enters its regions again from the start.
+    timeline->addAnimationInfo({"blink", 6, 16});  // the title hides at 12
+    auto blink = [&](bool nothingDrawn) {
+        engine::Director::getInstance()->setNothingDrawn(nothingDrawn);
+        timeline->play("blink", true);
+        std::vector<bool> visible;
+        for (int i = 0; i < 30; ++i) {
+            step();
+            visible.push_back(title->isVisible());
+        }
+        return visible;
+    };
+    const std::vector<bool> blinkDrawn = blink(false);
+    EXPECT_EQ(blink(true), blinkDrawn);
+    EXPECT_EQ(std::count(blinkDrawn.begin(), blinkDrawn.end(), false), 15)
+        << "frames 12 to 16 of three passes";
 }
 
 }  // namespace

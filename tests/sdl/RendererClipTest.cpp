@@ -180,9 +180,22 @@ TEST_P(RendererClipTest, DesignAreaIsStretchedExactlyOntoAWindowOfAnotherShape) 
     ASSERT_EQ(window->getPixelHeight(), 480);
     begin();
     quad(r(), 0, 0, 640, 360, {255, 0, 0, 255});  // the lower-left quarter of the design area
+    // 100 x 100 design points, transparent: filled all the same; and 30 x 20 of
+    // another on the screen, in the corner.
+    quad(r(), 1000, 600, 1100, 700, {0, 0, 0, 0});
+    quad(r(), 1250, 700, 1350, 800, {0, 0, 0, 0});
     end();
     ASSERT_EQ(width, 960);
     ASSERT_EQ(height, 480);
+    if (auto* gles = dynamic_cast<engine::GlesRenderer*>(r())) {
+        // Framebuffer pixels: the quarter, 75 x 66.7 of the small quad and 22.5 x 13.3
+        // of the one in the corner.
+        EXPECT_NEAR(gles->stats().pixelsFilled, 480.0 * 240.0 + 75.0 * 200.0 / 3.0 + 22.5 * 40.0 / 3.0, 0.5);
+        EXPECT_EQ(gles->stats().drawCalls, 1);
+    } else {
+        EXPECT_EQ(GetParam(), sdl_testing::Backend::Software)
+            << "the GL ES window draws through GlesRenderer";
+    }
     auto raw = [&](int x, int y) {
         const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
         return Rgb{p[0], p[1], p[2]};

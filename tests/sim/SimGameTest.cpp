@@ -4,6 +4,8 @@
 // the bot's results do not depend on how many processes play.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,7 +19,9 @@
 #include "board/ScoreTables.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
+#include "engine/Director.h"
 #include "engine/Ref.h"
+#include "engine/backend/headless/HeadlessRenderer.h"
 #include "level/Level.h"
 #include "play/MatchGameLayer.h"
 
@@ -104,6 +108,39 @@ TEST(SimGame, SameLevelSeedAndMovesGiveTheSameDumpAndTrace) {
     // Another seed is another game.
     const Played other = play(kTileFloor, 12, 0, nullptr);
     EXPECT_NE(other.dump, play(kTileFloor, 11, 0, nullptr).dump);
+}
+
+// The simulator leaves out what only feeds the picture (eased timeline values,
+// particle motion, bursts) when nothing is drawn. A game drawn frame by frame
+// must be the very same game: every duration, callback and event stays.
+TEST(SimGame, AGameDrawnEveryFrameIsTheGameNothingDraws) {
+    for (const std::string& level : {std::string("1"), std::string("9"), std::string("12"), kTileFloor}) {
+        SCOPED_TRACE(level);
+        // The hint's moves to the end of the game: the tutorial, the level's last
+        // dialogs and its bonus time included.
+        std::vector<sim::SimMove> moves;
+        {
+            sim::SimGame game;
+            std::string error;
+            ASSERT_TRUE(game.start(optionsFor(level, 5), nullptr, &error)) << error;
+            sim::SimMove m;
+            while (game.waitForInput(&error) && !game.ended() && moves.size() < 200 &&
+                   sim::chooseHintMove(*game.layer(), &m)) {
+                ASSERT_TRUE(game.perform(m, &error)) << error;
+                moves.push_back(m);
+            }
+            ASSERT_TRUE(game.ended()) << error;
+        }
+        const Played unseen = play(level, 5, static_cast<int>(moves.size()), &moves);
+        engine::HeadlessRenderer renderer;
+        engine::Director::getInstance()->setRenderer(&renderer);
+        const Played drawn = play(level, 5, static_cast<int>(moves.size()), &moves);
+        engine::Director::getInstance()->setRenderer(nullptr);
+        EXPECT_GT(renderer.stats().frames, 100) << "the drawn game was drawn";
+        EXPECT_NE(unseen.trace.find("\"ev\":\"end\""), std::string::npos);
+        EXPECT_EQ(drawn.trace, unseen.trace);
+        EXPECT_EQ(drawn.dump, unseen.dump);
+    }
 }
 
 TEST(SimGame, TheTraceTellsTheGameInOrder) {
@@ -367,6 +404,41 @@ TEST(SimBot, ResultsDoNotDependOnTheNumberOfProcesses) {
         EXPECT_EQ(alone.wins, shared.wins);
         EXPECT_DOUBLE_EQ(alone.meanScore, shared.meanScore);
     }
+}
+
+// What a process keeps from one game to the next (the element sheets it read, the
+// shape of the cell border it built once) must not show in the games: a game
+// played after others in one process is, to the byte, the game a worker process
+// plays as its first and only one.
+TEST(SimBot, AGameLaterInAProcessIsTheGameAFreshProcessPlays) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path(testing::TempDir()) / "glimmerby-fresh-process";
+    fs::remove_all(base);
+    sim::BotOptions o;
+    o.common = optionsFor("9", 5);
+    o.common.checkInvariants = false;
+    o.runs = 3;
+    std::string error;
+    for (const int jobs : {1, 3}) {
+        o.jobs = jobs;
+        o.record = (base / std::to_string(jobs)).string();
+        fs::create_directories(o.record);
+        sim::BotSummary summary;
+        ASSERT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &summary, &error, nullptr)) << error;
+    }
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    for (const char* name : {"6.dump.json", "6.trace.jsonl", "7.dump.json", "7.trace.jsonl"}) {
+        SCOPED_TRACE(name);
+        const std::string inOne = read(base / "1" / name);
+        EXPECT_FALSE(inOne.empty());
+        EXPECT_EQ(inOne, read(base / "3" / name));
+    }
+    fs::remove_all(base);
 }
 
 // The look-ahead plays a level better than the hint, which plays it better than

@@ -277,4 +277,36 @@ TEST_F(PopupTest, GivenActionsReplaceTheSlides) {
     EXPECT_EQ(popup->getOpacity(), 0);
 }
 
+// A driver looking for open dialogs looks again only when this count moved: it
+// must move as a popup comes into the running scene and as it has gone, also
+// with the scene around it, and not while one just stays or slides.
+TEST_F(PopupTest, TheSceneChangeCountMovesAsPopupsComeAndGo) {
+    const uint64_t before = Popup::getSceneChanges();
+    Popup* popup = showPopup();
+    const uint64_t shown = Popup::getSceneChanges();
+    EXPECT_GT(shown, before);
+    step(30);
+    EXPECT_EQ(Popup::getSceneChanges(), shown) << "staying open changes nothing";
+    popup->close();
+    step(kSlideFrames - 2);
+    EXPECT_EQ(Popup::getSceneChanges(), shown) << "still sliding out, still there";
+    step(3);
+    ASSERT_EQ(popup->getParent(), nullptr);
+    const uint64_t gone = Popup::getSceneChanges();
+    EXPECT_GT(gone, shown);
+
+    // Inside a layer that leaves the scene and comes back.
+    engine::Layer* holder = engine::Layer::create();
+    scene->addChild(holder);
+    make()->show(holder, 1);
+    const uint64_t inside = Popup::getSceneChanges();
+    EXPECT_GT(inside, gone);
+    engine::RefPtr<engine::Layer> keep(holder);
+    holder->removeFromParent();
+    EXPECT_GT(Popup::getSceneChanges(), inside);
+    const uint64_t out = Popup::getSceneChanges();
+    scene->addChild(holder);
+    EXPECT_GT(Popup::getSceneChanges(), out);
+}
+
 }  // namespace

@@ -12,10 +12,15 @@
 // --logic-only plays the very same game without drawing (the renderer is taken
 // away), which tells how much of a frame is the game's own work.
 //
-// Prints the 50th and 99th percentile of the busy frames in milliseconds and
+// Prints the 50th and 99th percentile of the busy frames in milliseconds, of
+// their draw calls and of the pixels they fill (as screens of 1280 x 720), and
 // the peak resident memory of the process, each against its target (p99 at most
 // 12 ms, at most 150 MB): "met" or "OUTSIDE TARGET". Exit code 0 when it
 // measured (a missed target is a finding, not a failure), 1 when it could not.
+//
+// Mesa's software rasteriser draws on as many threads as it finds cores, so on
+// a shared machine its figure would follow the load: the benchmark limits it to
+// 4 (LP_NUM_THREADS=4) before the context is made.
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -23,6 +28,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -48,6 +54,7 @@ namespace {
 
 constexpr double kTargetP99Ms = 12.0;
 constexpr double kTargetPeakMB = 150.0;
+constexpr int kRasteriserThreads = 4;
 constexpr int kMaxOpeningFrames = 60 * 60;  // the first move must come within a minute of game time
 
 struct Options {
@@ -105,6 +112,7 @@ const char* verdict(bool met) { return met ? "met" : "OUTSIDE TARGET"; }
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, &options)) return 1;
+    setenv("LP_NUM_THREADS", std::to_string(kRasteriserThreads).c_str(), 1);
     engine::FileUtils::getInstance()->setSearchRoots({GLIMMERBY_ASSET_DIR});
     benchgame::OffscreenGame game;
     if (!game.open("glimmerby_play_bench")) return 1;
@@ -140,6 +148,8 @@ int main(int argc, char** argv) {
     }
 
     std::vector<double> busy;
+    std::vector<double> drawCalls;
+    std::vector<double> screensFilled;  // pixels filled / (1280 x 720)
     int idle = 0;
     for (int i = 0; i < options.frames && !director->isEnded() && !GameState::_isEnded; ++i) {
         const auto start = std::chrono::steady_clock::now();
@@ -147,9 +157,11 @@ int main(int argc, char** argv) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         MatchGameLayer* field = app::findNode<MatchGameLayer>(director->getRunningScene());
-        if (field && !field->isWaitingForInput())
+        if (field && !field->isWaitingForInput()) {
             busy.push_back(ms);
-        else
+            drawCalls.push_back(gles->stats().drawCalls);
+            screensFilled.push_back(gles->stats().pixelsFilled / (1280.0 * 720.0));
+        } else
             ++idle;
     }
     const int played = script.played();
@@ -173,6 +185,12 @@ int main(int argc, char** argv) {
             "frame time (logic + drawing, busy frames): p50 %.2f ms, p99 %.2f ms; target p99 <= %.0f ms: "
             "%s\n",
             p50, p99, kTargetP99Ms, verdict(!busy.empty() && p99 <= kTargetP99Ms));
+        std::printf(
+            "draw calls per busy frame: p50 %.0f, p99 %.0f; pixels filled: p50 %.2f, p99 %.2f screens "
+            "(rasteriser threads: %d)\n",
+            benchgame::percentile(drawCalls, 50.0), benchgame::percentile(drawCalls, 99.0),
+            benchgame::percentile(screensFilled, 50.0), benchgame::percentile(screensFilled, 99.0),
+            kRasteriserThreads);
         std::printf("peak resident memory: %.1f MB; target <= %.0f MB: %s\n", peak, kTargetPeakMB,
                     verdict(peak <= kTargetPeakMB));
     }

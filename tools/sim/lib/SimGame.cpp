@@ -148,6 +148,8 @@ bool SimGame::start(const CommonOptions& options, std::ostream* trace, std::stri
     engine::setLogSink([](engine::LogLevel, const std::string&) {});
     engine::FileUtils::getInstance()->setSearchRoots(
         {options.assets.empty() ? std::string(GLIMMERBY_ASSET_DIR) : options.assets});
+    // The sheets the game loads as it starts: the board's pictures are found by name.
+    SpawnManager::loadSheets();
     checkInvariants_ = options.checkInvariants;
     maxFrames_ = static_cast<uint64_t>(std::llround(options.maxSeconds * 60.0));
     frames_ = 0;
@@ -158,10 +160,14 @@ bool SimGame::start(const CommonOptions& options, std::ostream* trace, std::stri
     lastScore_ = 0;
     seed_ = options.seed;
     invariants_ = SimInvariants();
+    dialogsAnswered_.reset();
+    coverLooked_.reset();
     GameState::_isPaused = GameState::_isEnded = GameState::_isBonusTime = false;
 
     engine::Director* director = engine::Director::getInstance();
     director->reset();
+    // Without a renderer nobody sees the game: its pictures' upkeep is left out.
+    director->setNothingDrawn(director->getRenderer() == nullptr);
     scene_ = engine::Scene::create();
     director->runWithScene(scene_);
     director->stepFrames(1);  // the scene enters
@@ -309,6 +315,11 @@ bool SimGame::finish(std::string* error) {
 
 void SimGame::answerDialogs() {
     if (!playScene_ || ended()) return;
+    // Answered dialogs stay answered and a closing one never opens again: with no
+    // dialog come or gone since the last look there is nothing new to answer.
+    const uint64_t changes = pro::Popup::getSceneChanges();
+    if (dialogsAnswered_ && *dialogsAnswered_ == changes) return;
+    dialogsAnswered_ = changes;
     auto firstTime = [this](engine::Ref* dialog) {
         for (const engine::RefPtr<engine::Ref>& seen : answered_)
             if (seen.get() == dialog) return false;
@@ -339,12 +350,16 @@ void SimGame::payForContinue(OutofMovesDialog& offer) {
     offer.continueWithCoins();
 }
 
-bool SimGame::dialogCoversBoard() const {
+bool SimGame::dialogCoversBoard() {
     // A dialog swallows every touch until it is gone, also while it slides out; a
     // tutorial step lets the touches on its cells through.
+    const uint64_t changes = pro::Popup::getSceneChanges();
+    if (coverLooked_ && *coverLooked_ == changes) return covered_;
+    coverLooked_ = changes;
+    covered_ = false;
     for (engine::Node* child : playScene_->getChildren())
-        if (dynamic_cast<pro::Popup*>(child) && !dynamic_cast<TutorialDialog*>(child)) return true;
-    return false;
+        if (dynamic_cast<pro::Popup*>(child) && !dynamic_cast<TutorialDialog*>(child)) covered_ = true;
+    return covered_;
 }
 
 void SimGame::useSpoon(int row, int col) {

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -112,7 +113,7 @@ private:
     // Some board counts a goal piece or blast still flying (its flyingCount).
     bool piecesInFlight() const;
     // A dialog other than a tutorial step is on the scene: touches cannot reach the board.
-    bool dialogCoversBoard() const;
+    bool dialogCoversBoard();
     // The in-game booster through the scene, as a press of its button, then a
     // touch on the cell; called off when the touch took no target.
     void useSpoon(int row, int col);
@@ -124,6 +125,11 @@ private:
     bool continueOnFail_ = false;
     // Dialogs already answered (retained, so that a new dialog never shares an address).
     std::vector<engine::RefPtr<engine::Ref>> answered_;
+    // pro::Popup::getSceneChanges() at the last look for dialogs to answer, and
+    // for a dialog over the board (with what it found).
+    std::optional<uint64_t> dialogsAnswered_;
+    std::optional<uint64_t> coverLooked_;
+    bool covered_ = false;
     std::unique_ptr<SimTrace> trace_;
     engine::Scene* scene_ = nullptr;
     MatchGameLayer* layer_ = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/GlesRenderer.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -18,6 +19,43 @@ struct GlesRenderer::Shared {
 };
 
 namespace {
+
+// The area of a triangle inside the design area [0, w] x [0, h]: what is outside
+// the viewport is never filled (the popups' masks reach far beyond it). The
+// triangle is clipped edge by edge.
+double areaOnScreen(const Vertex* tri, double w, double h) {
+    struct P {
+        double x, y;
+    };
+    P poly[9];
+    int n = 3;
+    for (int k = 0; k < 3; ++k) poly[k] = {tri[k].position.x, tri[k].position.y};
+    // Keeps the part where side(p) >= 0; side is linear along an edge.
+    auto clip = [&](auto side) {
+        P out[9];
+        int m = 0;
+        for (int k = 0; k < n; ++k) {
+            const P& a = poly[k];
+            const P& b = poly[(k + 1) % n];
+            const double sa = side(a);
+            const double sb = side(b);
+            if (sa >= 0) out[m++] = a;
+            if ((sa >= 0) != (sb >= 0)) {
+                const double t = sa / (sa - sb);
+                out[m++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            }
+        }
+        n = m;
+        for (int k = 0; k < n; ++k) poly[k] = out[k];
+    };
+    clip([](const P& p) { return p.x; });
+    clip([w](const P& p) { return w - p.x; });
+    clip([](const P& p) { return p.y; });
+    clip([h](const P& p) { return h - p.y; });
+    double twice = 0.0;
+    for (int k = 0; k < n; ++k) twice += poly[k].x * poly[(k + 1) % n].y - poly[(k + 1) % n].x * poly[k].y;
+    return std::fabs(twice) / 2.0;
+}
 
 struct GpuTexture : SdlTextureData {
     std::weak_ptr<GlesRenderer::Shared> renderer;
@@ -347,6 +385,12 @@ void GlesRenderer::submit(const Vertex* vertices, int count) {
     gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(count) * GLsizeiptr(sizeof(Vertex)), vertices, GL_STREAM_DRAW);
     gl_.DrawArrays(GL_TRIANGLES, 0, count);
     ++stats_.drawCalls;
+    // Design points to framebuffer pixels, per axis.
+    const double px = viewportW_ * scaleX_ / 2.0;
+    const double py = viewportH_ * scaleY_ / 2.0;
+    double area = 0.0;
+    for (int i = 0; i + 2 < count; i += 3) area += areaOnScreen(vertices + i, 2.0 / scaleX_, 2.0 / scaleY_);
+    stats_.pixelsFilled += area * px * py;
 }
 
 // ---------------------------------------------------------------- clipping

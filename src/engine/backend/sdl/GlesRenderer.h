@@ -31,6 +31,10 @@ public:
         int drawCalls = 0;       // glDrawArrays calls in the last frame, stencil passes included
         int triangles = 0;       // triangles handed in during the last frame
         int textureUploads = 0;  // textures sent to the GPU during the last frame
+        // Framebuffer pixels covered by the triangles drawn in the last frame,
+        // stencil passes included, inside the viewport (before the stencil
+        // test): what the rasteriser is asked to fill.
+        double pixelsFilled = 0.0;
     };
 
     // Loads the GL ES 2 entry points through `loader` and builds the shaders of
