@@ -4,8 +4,8 @@
     python3 tools/levels/overview.py [--jobs 6] [--frames 240]
 
 Each level is started from the map by the game itself (glimmerby --headless --level N,
-which opens the map and starts the level there) and its frame after the opening is
-kept; the pictures are laid out 15 to a row, one row a chapter, with the level
+which opens the map and starts the level there), a tap closes its tutorial step, and
+its frame after the opening is kept; the pictures are laid out 15 to a row, one row a chapter, with the level
 numbers, and drawn into one PNG by rsvg-convert.
 """
 import argparse
@@ -25,7 +25,10 @@ SHOTS = os.path.join(ROOT, 'build', 'levels-overview')
 def shot(game, n, frames):
     out = os.path.join(SHOTS, '%d.png' % n)
     settings = os.path.join(SHOTS, 'settings-%d' % n)
+    # the tap closes a tutorial's information step (it is not passed on to the board);
+    # on a level without one it taps a corner cell, which no level uses
     args = [game, '--headless', '--level', str(n), '--seed', '1', '--frames', str(frames),
+            '--moves', 'wait:0.5 8,11,T',
             '--size', '640x360', '--screenshot', out, '--settings', settings]
     done = subprocess.run(args, capture_output=True, text=True, check=False)
     if done.returncode != 0 or not os.path.exists(out):
@@ -36,7 +39,7 @@ def shot(game, n, frames):
 def main():
     p = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     p.add_argument('--jobs', type=int, default=6)
-    p.add_argument('--frames', type=int, default=240)
+    p.add_argument('--frames', type=int, default=700)
     p.add_argument('--game', default=GAME)
     o = p.parse_args()
     os.makedirs(SHOTS, exist_ok=True)
@@ -44,7 +47,7 @@ def main():
         count = len(json.load(f)['levels'])
     with cf.ThreadPoolExecutor(o.jobs) as pool:
         paths = list(pool.map(lambda n: shot(o.game, n, o.frames), range(1, count + 1)))
-    tw, th, per_row, pad = 320, 180, 15, 22
+    tw, th, per_row, pad = 256, 144, 15, 22
     rows = (count + per_row - 1) // per_row
     w, h = per_row * tw, rows * (th + pad)
     svg = ['<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '

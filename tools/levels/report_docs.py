@@ -95,7 +95,7 @@ def wilson(k, n, z=1.96):
 
 
 def curve_svg(rows, policy):
-    w, h, left, top, bottom = 1400, 460, 60, 30, 50
+    w, h, left, top, bottom = 1400, 470, 60, 30, 60
     n = len(rows)
     sx = (w - left - 20) / n
     sy = h - top - bottom
@@ -127,9 +127,9 @@ def curve_svg(rows, policy):
     out.append('<polyline points="%s" fill="none" stroke="#d33" stroke-width="1.5"/>' % ' '.join(pts))
     for p in pts:
         out.append('<circle cx="%s" cy="%s" r="2.5" fill="#d33"/>' % tuple(p.split(',')))
-    out.append('<text x="%d" y="%d">level</text>' % (w // 2, h - 10))
+    out.append('<text x="%d" y="%d" text-anchor="end">level</text>' % (w - 20, h - bottom + 34))
     out.append('<text x="%d" y="%d">pass rate of the %s bot (red, with its 95 %% interval); '
-               'each designed level\'s target band (blue)</text>' % (left, h - 26, policy))
+               'each designed level\'s target band (blue)</text>' % (left, h - 8, policy))
     out.append('</svg>')
     return '\n'.join(out)
 
