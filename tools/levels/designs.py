@@ -55,15 +55,15 @@ L(13, 'Tiles in a ring', 'M', 'tiles around a hole in the middle', [('tile', Non
   ..........
   ''', floor='''
   ..........
-  .tttttttt.
-  .tt----tt.
-  .tt----tt.
-  .tt----tt.
-  .tttttttt.
+  ..tttttt..
+  ..t----t..
+  ..t----t..
+  ..t----t..
+  ..tttttt..
   ..........
   '''), moves=30)
 
-L(14, 'Drops round the corner', 'M', 'drops in an L-shaped board', [('drop', 3)],
+L(14, 'Drops round the corner', 'M', 'drops in an L-shaped board', [('drop', 2)],
   Board('''
   ..o...--
   ......--
@@ -1527,10 +1527,10 @@ L(104, 'Aurora', 'M', 'two boards: mice, then grounds', [('mouse', None), ('grou
    .........
    ''', cells='''
    .........
-   .G..G..G.
+   .........
+   ..G...G..
    .........
    .........
-   .G..G..G.
    .........
    ''')], moves=40)
 
