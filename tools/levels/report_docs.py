@@ -33,6 +33,9 @@ ID_TYPE = {0: 1, 1: 1, 2: 3, 3: 4, 4: 5, 5: 6, 6: 13, 7: 8, 8: 9, 9: 10, 10: 11,
            13: 14, 14: 15, 15: 16, 16: 17, 17: 18, 18: 19, 19: 20, 20: 21, 21: 22, 22: 23,
            23: 24, 24: 25, 25: 26, 26: 27, 27: 7, 28: 28, 29: 29, 30: 30, 31: 31, 33: 41,
            34: 42, 35: 43, 36: 2, 37: 35, 38: 37}
+# (shift, mask, element type) of the layout code's overlays and areas: ice block,
+# pretzel tie, chain, curtain, block area
+LAYOUT_BITS = [(16, 3, 48), (18, 3, 49), (20, 1, 50), (21, 3, 51), (23, 1, 52)]
 # goal id -> the element types the game brings in for it
 GOAL_FEEDS = {8: [13], 10: [5], 13: [2, 40], 15: [17], 16: [38], 19: [39], 20: [20], 24: [35],
               26: [3], 29: [36, 45], 32: [37]}
@@ -59,16 +62,9 @@ def level_types(level):
                 floor = (lay >> 12) & 15
                 if floor:
                     add({1: 45, 2: 46, 3: 46, 4: 46, 5: 47, 6: 47}[floor], 'placed')
-                if (lay >> 16) & 3:
-                    add(48, 'placed')
-                if (lay >> 18) & 3:
-                    add(49, 'placed')
-                if (lay >> 20) & 1:
-                    add(50, 'placed')
-                if (lay >> 21) & 3:
-                    add(51, 'placed')
-                if (lay >> 23) & 1:
-                    add(52, 'placed')
+                for shift, mask, ty in LAYOUT_BITS:
+                    if (lay >> shift) & mask:
+                        add(ty, 'placed')
                 if (m >> 24) & 15:
                     add(44, 'placed')
     colours = level['colors']
