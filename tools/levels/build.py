@@ -33,7 +33,7 @@ def files():
     """(file name, text) of every file the generator owns."""
     tuned = load_tuning()
     out = []
-    names = [{'name': n, 'chapter': 1} for n in designs.STARTER]
+    names = []
     for d in designs.LEVELS:
         if d['number'] != len(names) + 1:
             raise SystemExit('design of level %d follows level %d' % (d['number'], len(names)))

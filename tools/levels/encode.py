@@ -147,7 +147,8 @@ class Board:
         for r, c, ch in self.chars('items'):
             if ch == '-':
                 continue
-            m[r][c] = 1 | (GRAVITY[self.gravity] << 20)
+            # falling down is the default: its code 1 is left out (0 reads as 1)
+            m[r][c] = 1 | ((GRAVITY[self.gravity] if self.gravity != 'down' else 0) << 20)
             if ch in BIG or (ch in self.legend and self.legend[ch][0] in (33, 34, 35)):
                 covered |= {(r, c + 1), (r + 1, c), (r + 1, c + 1)}
         for r, c, ch in self.chars('items'):
@@ -284,8 +285,11 @@ def encode_level(d, tuned):
         targets.append({'target': GOALS[name], 'count': count})
     while len(targets) < 3:
         targets.append({'target': 0, 'count': 0})
-    moves = tuned['moves'] if tuned else d['moves']
-    scores = tuned['scores'] if tuned else [1000, 2000, 3000]
+    if d.get('fixed'):
+        moves, scores = d['fixed']
+    else:
+        moves = tuned['moves'] if tuned else d['moves']
+        scores = tuned['scores'] if tuned else [1000, 2000, 3000]
     out = {
         'movecount': moves,
         'targets': targets,
@@ -304,6 +308,10 @@ def encode_level(d, tuned):
         if len(cells) < 3:
             cells = []
         num = [0, 2] + [v for rc in cells for v in rc]
+        tut.append({'num': num, 'key': text.replace('\n', '\\n')})
+    for kind, placement, cells, text in d.get('steps') or []:
+        b = boards[0]
+        num = [kind, placement] + [v for r, c in cells for v in (r + b.dr, c + b.dc)]
         tut.append({'num': num, 'key': text.replace('\n', '\\n')})
     if tut:
         out['tutorials'] = tut

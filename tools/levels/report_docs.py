@@ -138,13 +138,10 @@ def plan_tables():
         lines.append('| # | Name | Brings in | Tag | Band |')
         lines.append('|---|---|---|---|---|')
         for n in range(ch * 15 + 1, ch * 15 + 16):
-            if n not in by_number:
-                lines.append('| %d | %s | (a starter level, below) | | |' % (n, designs.STARTER[n - 1]))
-                continue
             d = by_number[n]
-            lines.append('| %d | %s | %s%s | %s | %.2f-%.2f |' % (
+            lines.append('| %d | %s | %s%s | %s | %s |' % (
                 n, d['name'], d['teaches'], ' (tutorial)' if d['tutorial'] else '', d['tag'],
-                d['band'][0], d['band'][1]))
+                '%.2f-%.2f' % d['band'] if d['band'] else '(tuned by hand)'))
     return lines
 
 
@@ -167,10 +164,10 @@ def write():
     for n in sorted(games):
         g = games[n]
         wins = sum(1 for x in g if x[0])
-        d = by_number.get(n)
+        d = by_number[n]
         stars = [sum(1 for x in g if x[3] == s) for s in range(4)]
         rows.append(dict(number=n, rate=wins / len(g), interval=wilson(wins, len(g)),
-                         band=d['band'] if d else None, stars=stars, tag=d['tag'] if d else '',
+                         band=d['band'], stars=stars, tag=d['tag'],
                          moves=levels[n]['movecount'], scores=levels[n]['scores'],
                          wins=wins))
     svg = curve_svg(rows, policy)
@@ -191,7 +188,7 @@ def write():
         lv = levels[r['number']]
         goals = ', '.join('%s %d' % (GOAL_NAMES.get(x['target'], x['target']), x['count'])
                           for x in lv['targets'][:3] if x['target'])
-        name = by_number[r['number']]['name'] if r['number'] in by_number else designs.STARTER[r['number'] - 1]
+        name = by_number[r['number']]['name']
         ok = ''
         if r['band']:
             ok = 'yes' if r['band'][0] <= r['rate'] <= r['band'][1] else 'no'
@@ -200,7 +197,8 @@ def write():
             r['number'], name, r['tag'], r['moves'], goals,
             '%.2f-%.2f' % r['band'] if r['band'] else '', r['rate'], r['interval'][0],
             r['interval'][1], ok, ' / '.join(map(str, r['stars'])), ' / '.join(map(str, r['scores']))))
-    t.append('\n%d of the %d designed levels lie in their band.\n' % (inband, len(by_number)))
+    t.append('\n%d of the %d levels with a band lie in it.\n' % (
+        inband, sum(1 for d in designs.LEVELS if d['band'])))
     # element types
     uses = {}
     for n in sorted(levels):

@@ -4,7 +4,7 @@
     python3 tools/levels/tune.py [--levels 13-105] [--probe 300] [--runs 1000]
                                  [--jobs 6] [--policy hint] [--measure-only] [--reprobe]
 
-For each level (13 on, the designed ones):
+For each level but the starter levels 1-12:
 1. probe (only levels that tools/levels/tuning.json has no moves for yet, or all of
    them with --reprobe): PROBE games with many moves (three times the design's guess, at most 99).
    The game plays the same moves whatever the limit until it is won, so a probe
@@ -17,7 +17,8 @@ For each level (13 on, the designed ones):
    six times), keeping the moves that came closest. Star scores come from the
    winning scores of those games:
    one star at the 5th percentile, two at the 50th, three at the 85th.
-Then every level of the catalogue (1-12 as they stand) is measured with RUNS games,
+Then every level of the catalogue (1-12, the starter levels, with their own moves
+and star scores) is measured with RUNS games,
 tools/levels/tuning.json, the level files, the report of glimmerby-sim report
 (docs/level-report/) and the tables of docs/levels.md are written anew, and the
 difficulty curve docs/levels-curve.png is drawn.
@@ -122,7 +123,7 @@ def parse_levels(text):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.split('\n')[0])
-    p.add_argument('--levels', default='13-%d' % designs.LEVELS[-1]['number'])
+    p.add_argument('--levels', default='1-%d' % designs.LEVELS[-1]['number'])
     p.add_argument('--probe', type=int, default=300)
     p.add_argument('--runs', type=int, default=1000)
     p.add_argument('--jobs', type=int, default=6)
@@ -141,22 +142,19 @@ def main():
     pool = cf.ThreadPoolExecutor(o.jobs)
     if not o.measure_only:
         todo = [by_number[n] for n in sorted(wanted)
-                if n in by_number and (o.reprobe or n not in tuning)]
+                if not by_number[n]['fixed'] and (o.reprobe or n not in tuning)]
         for d, (moves, probe_rate) in zip(todo, pool.map(lambda d: tune_one(d, o, tmp), todo)):
             tuning[d['number']] = {'moves': moves, 'scores': [1000, 2000, 3000]}
             print('level %d: %d moves (probe pass rate %.2f)' % (d['number'], moves, probe_rate),
                   file=sys.stderr)
     # measure every level of the catalogue; the designed ones get new star scores
-    numbers = list(range(1, len(designs.STARTER) + len(designs.LEVELS) + 1))
+    numbers = [d['number'] for d in designs.LEVELS]
 
     def measure_one(n):
-        if n not in by_number:
-            path = os.path.join(build.LEVELS, '%d.txt' % n)
-            with open(path) as f:
-                scores = json.load(f)['scores']
-            games, scores = measure(path, o.runs, o.policy, scores)
-            return n, games, scores
         d = by_number[n]
+        if d['fixed']:  # a starter level: measured with its own moves and star scores
+            games, scores = measure(write_level(d, None, tmp), o.runs, o.policy, d['fixed'][1])
+            return n, games, scores
         lo, hi = d['band']
         moves = (tuning.get(n) or {}).get('moves', d['moves'])
         tried = {}  # moves -> (pass rate, games, star scores)
@@ -195,7 +193,7 @@ def main():
     results = {}
     for n, games, scores in pool.map(measure_one, numbers):
         results[n] = games
-        if n in by_number:
+        if not by_number[n]['fixed']:
             tuning[n]['scores'] = scores
         print('level %d: pass rate %.3f' % (n, sum(g['won'] for g in games) / len(games)),
               file=sys.stderr)
