@@ -204,7 +204,8 @@ L(9, 'Drops', 'S', 'bringing drops down to the exits', [('drop', 2)],
   .....
   eeeee
   ''', legend={'o': (19, 0, 1)}), colours=5,
-  fixed=(28, [56000, 97000, 123000]))
+  fixed=(28, [56000, 97000, 123000]),
+  tutorial=('Bring the drops down to the\narrows at the bottom of the board.', 'e'))
 
 L(10, 'Key to the door', 'S', 'keys from the refill open a door; a belt at the top', [('door', 1), ('colour5', 30)],
   Board('''
@@ -228,7 +229,8 @@ L(10, 'Key to the door', 'S', 'keys from the refill open a door; a belt at the t
   ..........
   ..........
   '''), colours=5,
-  fixed=(15, [94000, 153000, 189000]))
+  fixed=(15, [94000, 153000, 189000]),
+  tutorial=('Keys come down with the candies.\nMatch them to open the door.\nThe belt moves its candies every turn.', 'D<>'))
 
 L(11, 'Two boards', 'S', 'play moves on to the second board', [('tile', 33)],
   [Board('''
@@ -273,7 +275,8 @@ L(11, 'Two boards', 'S', 'play moves on to the second board', [('tile', 33)],
   ........
   -......-
   ''')], colours=5,
-  fixed=(48, [174000, 272000, 317000]))
+  fixed=(48, [174000, 272000, 317000]),
+  tutorial=('Clear these tiles and play moves on\nto a second board.', 't'))
 
 L(12, 'Pretzels and fireworks', 'S', 'ties and fireworks from the refill', [('tie', 12), ('firework', 3)],
   Board('''
@@ -297,7 +300,8 @@ L(12, 'Pretzels and fireworks', 'S', 'ties and fireworks from the refill', [('ti
   .........
   --.....--
   '''), colours=[1, 2, 3, 4, 5, (8, 2)],
-  fixed=(35, [127000, 207000, 247000]))
+  fixed=(35, [127000, 207000, 247000]),
+  tutorial=('Pretzels tie candies down: match them\nto free them. Fireworks come too!', 'y'))
 
 
 L(13, 'Tiles in a ring', 'M', 'tiles around a hole in the middle', [('tile', None)],
@@ -620,7 +624,8 @@ L(32, 'Falling sideways', 'E', 'candies fall to the right here', [('colour3', 30
   ........
   ........
   ........
-  ''', gravity='right'), moves=20)
+  ''', gravity='right'), moves=20,
+  tutorial=('Here candies fall to the right.\nNew ones come in from the left.', ''))
 
 L(33, 'Time bombs', 'M', 'time bombs: match them before their count runs out', [('timebomb', None)],
   Board('''
@@ -697,7 +702,8 @@ L(38, 'Upside down', 'M', 'candies fall upwards', [('balloon', 10), ('colour2', 
   ........
   ..l..l..
   ........
-  ''', gravity='up'), moves=25)
+  ''', gravity='up'), moves=25,
+  tutorial=('Candies fall upwards here,\nand new ones come in from below.', ''))
 
 L(39, 'Candy sources', 'M', 'only the marked cells make new candies (and drops)', [('drop', 2)],
   Board('''
@@ -755,7 +761,8 @@ L(41, 'Holes to fall through', 'M', 'candies fall through the holes in the middl
   .ttttttt.
   .ttttttt.
   .........
-  '''), moves=25)
+  '''), moves=25,
+  tutorial=('Candies fall straight through\nthe holes in the middle.', ''))
 
 L(42, 'Hall of mirrors', 'M', 'sculptures among mirrors', [('sculpture', None), ('colour3', 25)],
   Board('''
@@ -942,7 +949,8 @@ L(53, 'Round the rocks', 'M', 'candies slide past stones diagonally', [('colour2
   ttttttttt
   ttttttttt
   .........
-  '''), moves=28)
+  '''), moves=28,
+  tutorial=('When stones block the way, candies\nslide past them diagonally.', 'S'))
 
 L(54, 'Lamps and candles', 'M', 'lamps and candles together', [('lamp', None), ('candle', None)],
   Board('''
@@ -1392,7 +1400,8 @@ L(80, 'Two halls', 'M', 'play goes on to a second board', [('tile', None)],
    .tt..tt.
    -.tttt.-
    --....--
-   ''')], moves=40)
+   ''')], moves=40,
+  tutorial=('Clear the tiles of this board\nand play moves on to the next one.', 't'))
 
 L(81, 'Mice under the table', 'H', 'mice and tables', [('mouse', None), ('table', None)],
   Board('''
@@ -1520,7 +1529,8 @@ L(87, 'Wagons', 'M', 'a train with wagons', [('train', None)],
   ..........
   ..........
   ..........
-  '''), moves=28)
+  '''), moves=28,
+  tutorial=('Wagons ride behind the train:\nthe whole train must reach the station.', 'rgZ'))
 
 L(88, 'Mice behind curtains', 'M', 'mice and curtains', [('mouse', None)],
   Board('''
@@ -1582,7 +1592,8 @@ L(91, 'Seven colours', 'E', 'six colours to match, two to collect', [('colour6',
   ..........
   ..........
   ..........
-  '''), colours=[2, 3, 4, 5, 6, 7], moves=25)
+  '''), colours=[2, 3, 4, 5, 6, 7], moves=25,
+  tutorial=('Six colours now: lines are rarer.\nLook closely!', ''))
 
 L(92, 'Falling stars', 'M', 'drops through portals', [('drop', 2)],
   Board('''

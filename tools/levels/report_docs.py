@@ -140,7 +140,7 @@ def plan_tables():
         for n in range(ch * 15 + 1, ch * 15 + 16):
             d = by_number[n]
             lines.append('| %d | %s | %s%s | %s | %s |' % (
-                n, d['name'], d['teaches'], ' (tutorial)' if d['tutorial'] else '', d['tag'],
+                n, d['name'], d['teaches'], ' (tutorial)' if d['tutorial'] or d['steps'] else '', d['tag'],
                 '%.2f-%.2f' % d['band'] if d['band'] else '(tuned by hand)'))
     return lines
 
