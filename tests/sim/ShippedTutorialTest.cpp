@@ -176,17 +176,24 @@ TEST(ShippedTutorials, AStepOverTwoCellsApartIsGivenUp) {
     EXPECT_EQ(g.game.movesUsed(), 1);
 }
 
-// The bot plays every game of that level to its end, whatever the cascade leaves
-// in the step's cells (seeds 1 and 3 left the game waiting for a swap it refused).
-TEST(ShippedTutorials, TheBotEndsEveryGameOfALevelWhoseStepTheCascadeMoves) {
-    sim::BotOptions options;
-    options.common.level = kMovedByOpening;
-    options.common.seed = 1;
-    options.common.maxSeconds = 300;
-    for (int run = 0; run < 6; ++run) {
-        sim::GameResult game;
-        std::string error;
-        EXPECT_TRUE(sim::playBotGame(options, run, &game, &error)) << "seed " << 1 + run << ": " << error;
+// The bot plays every game to its end, whatever the board does to a step's cells:
+// on the first level the cascade moves them (seeds 1 and 3 left the game waiting
+// for a swap it refused); on the second the board opens with no move at all, so
+// the step goes and the board must reshuffle rather than keep pointing at it.
+TEST(ShippedTutorials, TheBotEndsEveryGameWhoseStepTheBoardCannotMake) {
+    const std::string levels[] = {
+        kMovedByOpening, std::string(GLIMMERBY_FIXTURE_DIR) + "/level/step_on_board_without_move.txt"};
+    for (const std::string& level : levels) {
+        sim::BotOptions options;
+        options.common.level = level;
+        options.common.seed = 1;
+        options.common.maxSeconds = 300;
+        for (int run = 0; run < 6; ++run) {
+            sim::GameResult game;
+            std::string error;
+            EXPECT_TRUE(sim::playBotGame(options, run, &game, &error))
+                << level << " seed " << 1 + run << ": " << error;
+        }
     }
 }
 
