@@ -11,6 +11,15 @@
 // buffer (8 bits: clips nest up to 255 deep): the stencil shapes are recorded
 // and drawn at beginClippedContent, with the alpha test the clip asks for.
 //
+// Fill is what a software rasteriser pays for, so the renderer avoids what
+// cannot be seen. At upload it notes where a texture is fully opaque; a batch
+// whose every triangle samples only opaque texels, with opaque vertex colours
+// and an "over" blend, is drawn with blending off (the same pixels, without
+// reading the framebuffer back). The opening of a frame is held back until the
+// first clip or upload: a single opaque quad that covers the whole screen (a
+// play screen's backdrop) drops everything held before it, the colour clear
+// included, since none of it could show.
+//
 // Owned by whoever made the context (SdlWindow); it must be destroyed while that
 // context is still current. Main thread only.
 #pragma once
@@ -31,6 +40,17 @@ public:
         int drawCalls = 0;       // glDrawArrays calls in the last frame, stencil passes included
         int triangles = 0;       // triangles handed in during the last frame
         int textureUploads = 0;  // textures sent to the GPU during the last frame
+        // Framebuffer pixels covered by the last frame's draws (the part of each
+        // triangle inside the viewport; stencil passes and the clear included):
+        // what a fill-bound rasteriser pays for, whatever the machine's load.
+        double pixelsFilled = 0;
+        double pixelsBlended = 0;  // of those, drawn with blending on
+    };
+    // One texture's share of the last frame's fill (setRecordFill).
+    struct FillShare {
+        const Texture2D* texture = nullptr;  // null: solid colour, clears and stencil passes
+        double pixels = 0;
+        int drawCalls = 0;
     };
 
     // Loads the GL ES 2 entry points through `loader` and builds the shaders of
@@ -61,6 +81,10 @@ public:
     void finish();
 
     const Stats& stats() const { return stats_; }
+    // Keeps the last frame's fill per texture (benchmarks; off by default, as it
+    // costs a lookup per draw). Valid until the next beginFrame.
+    void setRecordFill(bool on) { recordFill_ = on; }
+    const std::vector<FillShare>& fillShares() const { return fillShares_; }
     // "OpenGL ES 3.2 Mesa 22.3.6 / llvmpipe ...": what the driver says it is.
     const std::string& describe() const { return description_; }
 
@@ -72,8 +96,10 @@ private:
 
     enum Program { kSolid, kTextured, kSolidAlphaTest, kTexturedAlphaTest, kProgramCount };
     struct Batch {
-        unsigned texture = 0;  // GL name; 0 draws solid colour
+        unsigned texture = 0;               // GL name; 0 draws solid colour
+        const Texture2D* source = nullptr;  // for the fill record
         bool transparent = false;
+        bool opaque = false;  // every triangle so far covers what is under it: no blending
         BlendFunc blend;
     };
     struct StencilDraw {
@@ -90,9 +116,21 @@ private:
     // it has no pixels (drawn as transparent).
     unsigned textureFor(const Texture2D* texture);
     void flush();
+    // Sends the held opening of the frame to the GPU: from then on batches go
+    // out as they close.
+    void endHold();
+    void drawBatch(const Batch& batch, const Vertex* vertices, int count);
+    // Whether triangles drawn with `blend` from `texture` (null: solid colour)
+    // hide what is under them: opaque vertex colours, opaque texels wherever
+    // bilinear filtering may sample, and a blend that then keeps the source.
+    bool coversWhatIsUnder(const Texture2D* texture, const Vertex* vertices, int count,
+                           const BlendFunc& blend) const;
+    // Whether six vertices are a quad (as drawQuad hands them in) holding the whole design area.
+    bool coversScreen(const Vertex* vertices, int count) const;
     void useProgram(Program p, float alphaThreshold);
     void applyBlend(const BlendFunc& blend);
-    void submit(const Vertex* vertices, int count);
+    void submit(const Vertex* vertices, int count, const Texture2D* source, bool blended);
+    double coveredPixels(const Vertex* vertices, int count) const;
     void drawCover();  // a quad over the whole viewport, for stencil bookkeeping
     void applyStencilForDepth();
 
@@ -108,6 +146,16 @@ private:
     float scaleY_ = 2.0f / 720.0f;
 
     std::vector<Vertex> pending_;
+    struct HeldBatch {
+        Batch batch;
+        size_t first = 0;  // into heldVertices_
+        int count = 0;
+    };
+    bool holding_ = false;             // the frame's opening is being held back
+    bool colourClearPending_ = false;  // held too: a covering quad makes it needless
+    std::vector<HeldBatch> held_;
+    std::vector<Vertex> heldVertices_;
+    bool blendEnabled_ = true;
     Batch batch_;
     bool haveBatch_ = false;
     int currentProgram_ = -1;
@@ -117,6 +165,8 @@ private:
     int recording_ = -1;    // index of the clip whose stencil is being drawn, or -1
     int stencilDepth_ = 0;  // clips whose content is being drawn
     Stats stats_;
+    bool recordFill_ = false;
+    std::vector<FillShare> fillShares_;
     std::string description_;
 };
 
