@@ -7,10 +7,16 @@
 // the OpenGL ES 2 renderer (on a machine without a GPU: Mesa's software
 // rasteriser through EGL).
 //
-//   glimmerby_play_bench [--level N] [--seed S] [--frames F] [--logic-only]
+//   glimmerby_play_bench [--level N] [--seed S] [--frames F] [--logic-only] [--fill]
 //
 // --logic-only plays the very same game without drawing (the renderer is taken
-// away), which tells how much of a frame is the game's own work.
+// away), which tells how much of a frame is the game's own work. --fill adds
+// the busy frames' fill per picture, largest first.
+//
+// Mesa's software rasteriser runs on 4 threads (LP_NUM_THREADS=4, unless the
+// caller sets it), so that the figure does not depend on the machine's cores.
+// Beside the times it prints the draw calls and the pixels filled per frame,
+// which do not depend on the machine's load either.
 //
 // Prints the 50th and 99th percentile of the busy frames in milliseconds and
 // the peak resident memory of the process, each against its target (p99 at most
@@ -23,8 +29,10 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +44,7 @@
 #include "engine/FileUtils.h"
 #include "engine/FontRasterizer.h"
 #include "engine/Log.h"
+#include "engine/Texture2D.h"
 #include "engine/backend/sdl/GlesRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/backend/sdl/TtfFontRasterizer.h"
@@ -55,6 +64,7 @@ struct Options {
     unsigned seed = 1;
     int frames = 1800;  // 30 s of game time after the first move
     bool logicOnly = false;
+    bool fill = false;
 };
 
 template <class T>
@@ -73,6 +83,11 @@ bool parseOptions(int argc, char** argv, Options* o) {
             i += 1;
             continue;
         }
+        if (arg == "--fill") {
+            o->fill = true;
+            i += 1;
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[i + 1] : "";
         bool ok = false;
         if (arg == "--level")
@@ -84,7 +99,8 @@ bool parseOptions(int argc, char** argv, Options* o) {
         if (!ok) {
             std::fprintf(
                 stderr,
-                "usage: glimmerby_play_bench [--level N] [--seed S] [--frames F >= 10] [--logic-only]\n");
+                "usage: glimmerby_play_bench [--level N] [--seed S] [--frames F >= 10] [--logic-only] "
+                "[--fill]\n");
             return false;
         }
         i += 2;
@@ -98,6 +114,30 @@ double peakResidentMB() {
     return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+std::string pictureName(const engine::Texture2D* texture) {
+    if (!texture->getPath().empty()) return texture->getPath();
+    return "(made in memory, " + std::to_string(texture->getPixelsWide()) + " x " +
+           std::to_string(texture->getPixelsHigh()) + ")";
+}
+
+// "VmRSS 120.3, RssAnon 80.1, ..." from /proc/self/status, in MB.
+std::string residentNow() {
+    std::ifstream in("/proc/self/status");
+    std::string line, out;
+    for (const char* key : {"VmRSS:", "RssAnon:", "RssFile:", "RssShmem:"}) {
+        in.clear();
+        in.seekg(0);
+        while (std::getline(in, line))
+            if (line.rfind(key, 0) == 0) {
+                const double kb = std::strtod(line.c_str() + std::strlen(key), nullptr);
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%s%s %.1f", out.empty() ? "" : ", ", key, kb / 1024.0);
+                out += buf;
+            }
+    }
+    return out;
+}
+
 const char* verdict(bool met) { return met ? "met" : "OUTSIDE TARGET"; }
 
 }  // namespace
@@ -105,6 +145,7 @@ const char* verdict(bool met) { return met ? "met" : "OUTSIDE TARGET"; }
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, &options)) return 1;
+    setenv("LP_NUM_THREADS", "4", 0);  // read when the GL context is made
     engine::FileUtils::getInstance()->setSearchRoots({GLIMMERBY_ASSET_DIR});
     benchgame::OffscreenGame game;
     if (!game.open("glimmerby_play_bench")) return 1;
@@ -139,7 +180,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    gles->setRecordFill(options.fill);
     std::vector<double> busy;
+    double drawCalls = 0, pixels = 0, blended = 0;
+    std::map<std::string, std::pair<double, double>> byPicture;  // pixels, draw calls over the busy frames
     int idle = 0;
     for (int i = 0; i < options.frames && !director->isEnded() && !GameState::_isEnded; ++i) {
         const auto start = std::chrono::steady_clock::now();
@@ -147,10 +191,20 @@ int main(int argc, char** argv) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         MatchGameLayer* field = app::findNode<MatchGameLayer>(director->getRunningScene());
-        if (field && !field->isWaitingForInput())
-            busy.push_back(ms);
-        else
+        if (!field || field->isWaitingForInput()) {
             ++idle;
+            continue;
+        }
+        busy.push_back(ms);
+        const engine::GlesRenderer::Stats& stats = gles->stats();
+        drawCalls += stats.drawCalls;
+        pixels += stats.pixelsFilled;
+        blended += stats.pixelsBlended;
+        for (const engine::GlesRenderer::FillShare& share : gles->fillShares()) {
+            auto& sum = byPicture[share.texture ? pictureName(share.texture) : "(solid, stencil)"];
+            sum.first += share.pixels;
+            sum.second += share.drawCalls;
+        }
     }
     const int played = script.played();
     script.uninstall();
@@ -175,6 +229,22 @@ int main(int argc, char** argv) {
             p50, p99, kTargetP99Ms, verdict(!busy.empty() && p99 <= kTargetP99Ms));
         std::printf("peak resident memory: %.1f MB; target <= %.0f MB: %s\n", peak, kTargetPeakMB,
                     verdict(peak <= kTargetPeakMB));
+        std::printf("resident at the end (MB): %s\n", residentNow().c_str());
+        const double frames = busy.empty() ? 1.0 : double(busy.size());
+        const double screen = double(game.window->getPixelWidth()) * double(game.window->getPixelHeight());
+        std::printf(
+            "per busy frame: %.1f draw calls, %.2f M pixels filled (%.2f screens), %.2f M of them "
+            "blended\n",
+            drawCalls / frames, pixels / frames / 1e6, pixels / frames / screen, blended / frames / 1e6);
+        if (options.fill) {
+            std::vector<std::pair<std::string, std::pair<double, double>>> rows(byPicture.begin(),
+                                                                                byPicture.end());
+            std::sort(rows.begin(), rows.end(),
+                      [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
+            for (const auto& [name, sum] : rows)
+                std::printf("  %8.3f screens  %5.1f draws  %s\n", sum.first / frames / screen,
+                            sum.second / frames, name.c_str());
+        }
     }
     std::printf("machine: %d cores, load average %s\n", SDL_GetCPUCount(), benchgame::loadAverage().c_str());
 
