@@ -79,12 +79,14 @@ TEST_P(GlesFillTest, AnOpaqueQuadOverTheWholeScreenHidesWhatCameBefore) {
         const double covered = (std::min(c.x1, 1280.0f) - std::max(c.x0, 0.0f)) *
                                (std::min(c.y1, 720.0f) - std::max(c.y0, 0.0f));
         if (c.hides) {
-            EXPECT_NEAR(stats.pixelsFilled, kScreen, 1.0) << "the backdrop alone, not even the clear";
+            EXPECT_NEAR(stats.pixelsFilled, kScreen, 1.0) << "the backdrop alone";
+            EXPECT_EQ(stats.pixelsCleared, 0.0) << "not even the clear";
             EXPECT_NEAR(stats.pixelsBlended, 0.0, 1.0);
             EXPECT_EQ(stats.drawCalls, 1);
             EXPECT_TRUE(sdl_testing::near(pixel(200, 200), {0, 0, 200}));
         } else {
-            EXPECT_NEAR(stats.pixelsFilled, kScreen + 40000.0 + covered, 1.0) << "the clear and both quads";
+            EXPECT_NEAR(stats.pixelsFilled, 40000.0 + covered, 1.0) << "both quads";
+            EXPECT_EQ(stats.pixelsCleared, kScreen);
         }
     }
     // What shows where the backdrop does not hide it: the red quad through a

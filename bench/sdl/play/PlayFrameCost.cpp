@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
 
     gles->setRecordFill(options.fill);
     std::vector<double> busy;
-    double drawCalls = 0, pixels = 0, blended = 0;
+    double drawCalls = 0, pixels = 0, blended = 0, cleared = 0;
     std::map<std::string, std::pair<double, double>> byPicture;  // pixels, draw calls over the busy frames
     int idle = 0;
     for (int i = 0; i < options.frames && !director->isEnded() && !GameState::_isEnded; ++i) {
@@ -200,6 +200,7 @@ int main(int argc, char** argv) {
         drawCalls += stats.drawCalls;
         pixels += stats.pixelsFilled;
         blended += stats.pixelsBlended;
+        cleared += stats.pixelsCleared;
         for (const engine::GlesRenderer::FillShare& share : gles->fillShares()) {
             auto& sum = byPicture[share.texture ? pictureName(share.texture) : "(solid, stencil)"];
             sum.first += share.pixels;
@@ -234,8 +235,9 @@ int main(int argc, char** argv) {
         const double screen = double(game.window->getPixelWidth()) * double(game.window->getPixelHeight());
         std::printf(
             "per busy frame: %.1f draw calls, %.2f M pixels filled (%.2f screens), %.2f M of them "
-            "blended\n",
-            drawCalls / frames, pixels / frames / 1e6, pixels / frames / screen, blended / frames / 1e6);
+            "blended; %.2f screens cleared\n",
+            drawCalls / frames, pixels / frames / 1e6, pixels / frames / screen, blended / frames / 1e6,
+            cleared / frames / screen);
         if (options.fill) {
             std::vector<std::pair<std::string, std::pair<double, double>>> rows(byPicture.begin(),
                                                                                 byPicture.end());

@@ -486,7 +486,7 @@ void GlesRenderer::endHold() {
     holding_ = false;
     if (colourClearPending_) {
         gl_.Clear(GL_COLOR_BUFFER_BIT);
-        stats_.pixelsFilled += double(viewportW_) * double(viewportH_);
+        stats_.pixelsCleared = double(viewportW_) * double(viewportH_);
         colourClearPending_ = false;
     }
     for (const HeldBatch& h : held_) drawBatch(h.batch, heldVertices_.data() + h.first, h.count);

@@ -40,11 +40,12 @@ public:
         int drawCalls = 0;       // glDrawArrays calls in the last frame, stencil passes included
         int triangles = 0;       // triangles handed in during the last frame
         int textureUploads = 0;  // textures sent to the GPU during the last frame
-        // Framebuffer pixels covered by the last frame's draws (the part of each
-        // triangle inside the viewport; stencil passes and the clear included):
-        // what a fill-bound rasteriser pays for, whatever the machine's load.
+        // Framebuffer pixels covered by the last frame's triangles (the part of
+        // each inside the viewport, stencil passes included): what a fill-bound
+        // rasteriser pays for, whatever the machine's load.
         double pixelsFilled = 0;
         double pixelsBlended = 0;  // of those, drawn with blending on
+        double pixelsCleared = 0;  // by the colour clear: none when a backdrop made it needless
     };
     // One texture's share of the last frame's fill (setRecordFill).
     struct FillShare {
