@@ -64,6 +64,9 @@ public:
         director->setRenderer(nullptr);
         engine::FileUtils::getInstance()->setSearchRoots({std::string(GLIMMERBY_SOURCE_DIR) + "/assets"});
         pro::Math::seed(1);
+        // The element sheets and pools the game loads at start, so that the
+        // pieces find their frames (without them every brick logs a missing one).
+        SpawnManager::getInstance()->preloadResources();
         scene_ = engine::Scene::create();
         director->runWithScene(scene_);
         director->stepFrames(1);
