@@ -140,6 +140,34 @@ TEST_P(GlesFillTest, AHeldDrawKeepsThePixelsItWasDrawnWith) {
     EXPECT_TRUE(sdl_testing::near(pixel(350, 150), {255, 255, 255})) << "drawn after it";
 }
 
+TEST_P(GlesFillTest, AnIdleTextureLetsGoOfItsGpuCopyAndComesBackWhenDrawnAgain) {
+    engine::RefPtr<Texture2D> file(Texture2D::createFromFile("match/images/board/plate_bg_0.png"));
+    ASSERT_TRUE(file);
+    engine::RefPtr<Texture2D> made(halfOpaque({0, 0, 255, 255}));
+    auto draw = [&] {
+        begin();
+        quad(0, 0, 200, 200, Color4B::WHITE, file.get(), 0, 0.1f);
+        quad(300, 0, 500, 200, Color4B::WHITE, made.get(), 0, 0.25f);
+        end();
+    };
+    draw();
+    const Rgb fileColour = pixel(100, 100);
+    double released = 0;
+    uint64_t frames = 0;
+    while (released == 0 && frames < 2 * engine::GlesRenderer::kIdleFrames) {
+        begin();
+        end();
+        released = gles()->stats().textureBytesReleased;
+        ++frames;
+    }
+    EXPECT_GT(released, 0.0);
+    EXPECT_GE(frames, engine::GlesRenderer::kIdleFrames) << "let go only once idle";
+    draw();
+    EXPECT_EQ(gles()->stats().textureUploads, 2);
+    EXPECT_TRUE(sdl_testing::near(pixel(100, 100), fileColour, 0)) << "the file decoded again";
+    EXPECT_TRUE(sdl_testing::near(pixel(400, 100), {0, 0, 255}, 0)) << "the pixels made in memory";
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, GlesFillTest, ::testing::Values(sdl_testing::Backend::Gles),
                          sdl_testing::backendName);
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -14,9 +17,13 @@ namespace engine {
 
 // Outlives the renderer: textures freed after it is gone find `alive` false and
 // leave their GL names to die with the context.
+namespace {
+struct GpuTexture;
+}  // namespace
 struct GlesRenderer::Shared {
     bool alive = true;
-    std::vector<unsigned> doomed;  // GL names of textures freed since the last frame
+    std::vector<unsigned> doomed;   // GL names of textures freed since the last frame
+    std::vector<GpuTexture*> live;  // every GPU copy made, for letting go of idle ones
 };
 
 namespace {
@@ -65,10 +72,13 @@ struct GpuTexture : SdlTextureData {
     int width = 0;
     int height = 0;
     bool transparent = false;
+    uint64_t lastFrame = 0;  // the renderer's frame that last drew it
     OpaqueRuns opaque;
     ~GpuTexture() override {
         auto r = renderer.lock();
-        if (r && r->alive && name) r->doomed.push_back(name);
+        if (!r) return;
+        std::erase(r->live, this);
+        if (r->alive && name) r->doomed.push_back(name);
     }
 };
 
@@ -275,6 +285,7 @@ void GlesRenderer::beginFrame(const Color4B& clearColor) {
         gl_.DeleteTextures(GLsizei(shared_->doomed.size()), shared_->doomed.data());
         shared_->doomed.clear();
     }
+    ++frame_;
     stats_ = Stats{};
     fillShares_.clear();
     const Size design = Director::getInstance()->getWinSize();
@@ -329,12 +340,34 @@ void GlesRenderer::endFrame() {
         stencilDepth_ = 0;
         gl_.Disable(GL_STENCIL_TEST);
     }
+    if (frame_ % kIdleSweepFrames == 0) releaseIdleTextures();
+}
+
+void GlesRenderer::releaseIdleTextures() {
+    // A texture can always come back: a file texture decodes its file again, one
+    // made in memory kept its pixels.
+    std::vector<unsigned> names;
+    for (GpuTexture* gpu : shared_->live)
+        if (gpu->name && frame_ - gpu->lastFrame > kIdleFrames) {
+            names.push_back(gpu->name);
+            stats_.textureBytesReleased += double(gpu->width) * double(gpu->height) * 4.0;
+            gpu->name = 0;
+            gpu->version = 0;  // uploaded again on its next draw
+            gpu->width = gpu->height = 0;
+            gpu->opaque = OpaqueRuns{};
+        }
+    if (names.empty()) return;
+    gl_.DeleteTextures(GLsizei(names.size()), names.data());
+#ifdef __GLIBC__
+    malloc_trim(0);  // the driver's copies were large blocks among small ones: give the pages back
+#endif
 }
 
 // ---------------------------------------------------------------- drawing
 
 unsigned GlesRenderer::textureFor(const Texture2D* texture) {
     auto* gpu = findTextureData<GpuTexture>(texture, shared_.get());
+    if (gpu) gpu->lastFrame = frame_;
     if (gpu && gpu->version == texture->getVersion()) return gpu->transparent ? 0 : gpu->name;
 
     const std::vector<uint8_t>& pixels = texture->getPixels();
@@ -345,6 +378,8 @@ unsigned GlesRenderer::textureFor(const Texture2D* texture) {
         data->owner = shared_.get();
         data->renderer = shared_;
         gpu = attachTextureData(texture, std::move(data));
+        gpu->lastFrame = frame_;
+        shared_->live.push_back(gpu);
     }
     gpu->version = texture->getVersion();
     gpu->transparent = pixels.empty() || w <= 0 || h <= 0 || pixels.size() != size_t(w) * size_t(h) * 4;

@@ -20,6 +20,9 @@
 // play screen's backdrop) drops everything held before it, the colour clear
 // included, since none of it could show.
 //
+// A texture not drawn for kIdleFrames (a scene's sheets once another scene has
+// taken over) loses its GPU copy and is uploaded again when next drawn.
+//
 // Owned by whoever made the context (SdlWindow); it must be destroyed while that
 // context is still current. Main thread only.
 #pragma once
@@ -44,8 +47,9 @@ public:
         // each inside the viewport, stencil passes included): what a fill-bound
         // rasteriser pays for, whatever the machine's load.
         double pixelsFilled = 0;
-        double pixelsBlended = 0;  // of those, drawn with blending on
-        double pixelsCleared = 0;  // by the colour clear: none when a backdrop made it needless
+        double pixelsBlended = 0;         // of those, drawn with blending on
+        double pixelsCleared = 0;         // by the colour clear: none when a backdrop made it needless
+        double textureBytesReleased = 0;  // GPU copies of idle textures let go at the end of the frame
     };
     // One texture's share of the last frame's fill (setRecordFill).
     struct FillShare {
@@ -89,6 +93,11 @@ public:
     // "OpenGL ES 3.2 Mesa 22.3.6 / llvmpipe ...": what the driver says it is.
     const std::string& describe() const { return description_; }
 
+    // Frames (of 1/60 s) a texture goes undrawn before its GPU copy is let go,
+    // and how often the renderer looks for such textures.
+    static constexpr uint64_t kIdleFrames = 300;
+    static constexpr uint64_t kIdleSweepFrames = 60;
+
     struct Shared;  // state that outlives the renderer for textures still holding GPU copies
 
 private:
@@ -117,6 +126,7 @@ private:
     // it has no pixels (drawn as transparent).
     unsigned textureFor(const Texture2D* texture);
     void flush();
+    void releaseIdleTextures();
     // Sends the held opening of the frame to the GPU: from then on batches go
     // out as they close.
     void endHold();
@@ -166,6 +176,7 @@ private:
     int recording_ = -1;    // index of the clip whose stencil is being drawn, or -1
     int stencilDepth_ = 0;  // clips whose content is being drawn
     Stats stats_;
+    uint64_t frame_ = 0;  // frames begun
     bool recordFill_ = false;
     std::vector<FillShare> fillShares_;
     std::string description_;
