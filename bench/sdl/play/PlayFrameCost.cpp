@@ -19,8 +19,10 @@
 // which do not depend on the machine's load either.
 //
 // Prints the 50th and 99th percentile of the busy frames in milliseconds and
-// the peak resident memory of the process, each against its target (p99 at most
-// 12 ms, at most 150 MB): "met" or "OUTSIDE TARGET". Exit code 0 when it
+// the resident memory of the level in play when the frames are up and the peak
+// of the process (the opening holds the map's pictures, the play screen's and
+// the dialog sheet at once), each against its target (p99 at most 12 ms, at
+// most 120 MB in play, a peak of at most 150 MB): "met" or "OUTSIDE TARGET". Exit code 0 when it
 // measured (a missed target is a finding, not a failure), 1 when it could not.
 #include <SDL.h>
 #include <sys/resource.h>
@@ -57,6 +59,7 @@ namespace {
 
 constexpr double kTargetP99Ms = 12.0;
 constexpr double kTargetPeakMB = 150.0;
+constexpr double kTargetInPlayMB = 120.0;
 constexpr int kMaxOpeningFrames = 60 * 60;  // the first move must come within a minute of game time
 
 struct Options {
@@ -120,8 +123,9 @@ std::string pictureName(const engine::Texture2D* texture) {
            std::to_string(texture->getPixelsHigh()) + ")";
 }
 
-// "VmRSS 120.3, RssAnon 80.1, ..." from /proc/self/status, in MB.
-std::string residentNow() {
+// "VmRSS: 120.3, RssAnon: 80.1, ..." from /proc/self/status, in MB; `rss`
+// (when given) gets VmRSS.
+std::string residentNow(double* rss = nullptr) {
     std::ifstream in("/proc/self/status");
     std::string line, out;
     for (const char* key : {"VmRSS:", "RssAnon:", "RssFile:", "RssShmem:"}) {
@@ -130,6 +134,7 @@ std::string residentNow() {
         while (std::getline(in, line))
             if (line.rfind(key, 0) == 0) {
                 const double kb = std::strtod(line.c_str() + std::strlen(key), nullptr);
+                if (rss && std::strcmp(key, "VmRSS:") == 0) *rss = kb / 1024.0;
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "%s%s %.1f", out.empty() ? "" : ", ", key, kb / 1024.0);
                 out += buf;
@@ -230,7 +235,10 @@ int main(int argc, char** argv) {
             p50, p99, kTargetP99Ms, verdict(!busy.empty() && p99 <= kTargetP99Ms));
         std::printf("peak resident memory: %.1f MB; target <= %.0f MB: %s\n", peak, kTargetPeakMB,
                     verdict(peak <= kTargetPeakMB));
-        std::printf("resident at the end (MB): %s\n", residentNow().c_str());
+        double inPlay = 0;
+        const std::string split = residentNow(&inPlay);
+        std::printf("resident memory in play at the end: %.1f MB; target <= %.0f MB: %s (%s)\n", inPlay,
+                    kTargetInPlayMB, verdict(inPlay > 0 && inPlay <= kTargetInPlayMB), split.c_str());
         const double frames = busy.empty() ? 1.0 : double(busy.size());
         const double screen = double(game.window->getPixelWidth()) * double(game.window->getPixelHeight());
         std::printf(
