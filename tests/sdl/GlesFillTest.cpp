@@ -140,6 +140,31 @@ TEST_P(GlesFillTest, AHeldDrawKeepsThePixelsItWasDrawnWith) {
     EXPECT_TRUE(sdl_testing::near(pixel(350, 150), {255, 255, 255})) << "drawn after it";
 }
 
+TEST_P(GlesFillTest, DrawsJoinAnEarlierBatchOnlyPastDrawsTheyDoNotOverlap) {
+    engine::RefPtr<Texture2D> red(halfOpaque({255, 0, 0, 255}));
+    engine::RefPtr<Texture2D> green(halfOpaque({0, 255, 0, 255}));
+    const Color4B half{255, 255, 255, 128};  // blended, so that order would show where they overlap
+    // A checkerboard of two pictures, cell by cell, edges touching: two batches.
+    begin();
+    for (int i = 0; i < 8; ++i)
+        quad(100.0f + 50.0f * float(i), 100, 150.0f + 50.0f * float(i), 150, half,
+             i % 2 ? green.get() : red.get(), 0, 0.25f);
+    end();
+    EXPECT_EQ(gles()->stats().drawCalls, 2);
+    EXPECT_TRUE(sdl_testing::near(pixel(125, 125), {133, 5, 5})) << "red over the clear";
+    EXPECT_TRUE(sdl_testing::near(pixel(175, 125), {5, 133, 5})) << "green over the clear";
+
+    // Red, green over it, red over both: the last red may not join the first.
+    begin();
+    quad(100, 300, 300, 500, half, red.get(), 0, 0.25f);
+    quad(200, 300, 400, 500, half, green.get(), 0, 0.25f);
+    quad(250, 300, 450, 500, half, red.get(), 0, 0.25f);
+    end();
+    EXPECT_EQ(gles()->stats().drawCalls, 3);
+    // Where all three lie: red over (green over (red over the clear)).
+    EXPECT_TRUE(sdl_testing::near(pixel(275, 400), {161, 66, 3}));
+}
+
 TEST_P(GlesFillTest, AnIdleTextureLetsGoOfItsGpuCopyAndComesBackWhenDrawnAgain) {
     engine::RefPtr<Texture2D> file(Texture2D::createFromFile("match/images/board/plate_bg_0.png"));
     ASSERT_TRUE(file);

@@ -306,7 +306,7 @@ void GlesRenderer::beginFrame(const Color4B& clearColor) {
     colourClearPending_ = true;
     holding_ = true;
     held_.clear();
-    heldVertices_.clear();
+    pendingBoxes_.clear();
     blendEnabled_ = true;
 
     gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -435,8 +435,8 @@ void GlesRenderer::drawTriangles(const Texture2D* texture, const Vertex* vertice
     if (key.opaque && holding_ && coversScreen(vertices, vertexCount)) {
         // Nothing drawn so far this frame can show: let it go.
         held_.clear();
-        heldVertices_.clear();
         pending_.clear();
+        pendingBoxes_.clear();
         haveBatch_ = false;
         colourClearPending_ = false;
     }
@@ -447,6 +447,17 @@ void GlesRenderer::drawTriangles(const Texture2D* texture, const Vertex* vertice
     }
     batch_.opaque = batch_.opaque && key.opaque;  // one translucent triangle blends the whole batch
     pending_.insert(pending_.end(), vertices, vertices + vertexCount);
+    if (holding_) {
+        Box box{vertices[0].position.x, vertices[0].position.y, vertices[0].position.x,
+                vertices[0].position.y};
+        for (int i = 1; i < vertexCount; ++i) {
+            box.x0 = std::min(box.x0, vertices[i].position.x);
+            box.y0 = std::min(box.y0, vertices[i].position.y);
+            box.x1 = std::max(box.x1, vertices[i].position.x);
+            box.y1 = std::max(box.y1, vertices[i].position.y);
+        }
+        pendingBoxes_.push_back(box);
+    }
 }
 
 bool GlesRenderer::coversWhatIsUnder(const Texture2D* texture, const Vertex* vertices, int count,
@@ -507,13 +518,33 @@ bool GlesRenderer::coversScreen(const Vertex* v, int count) const {
 void GlesRenderer::flush() {
     haveBatch_ = false;
     if (pending_.empty()) return;
-    if (holding_) {
-        held_.push_back({batch_, heldVertices_.size(), int(pending_.size())});
-        heldVertices_.insert(heldVertices_.end(), pending_.begin(), pending_.end());
-    } else {
+    if (holding_)
+        hold();
+    else
         drawBatch(batch_, pending_.data(), int(pending_.size()));
-    }
     pending_.clear();
+    pendingBoxes_.clear();
+}
+
+void GlesRenderer::hold() {
+    // Look back for a batch to join; a held batch with a draw under (or over)
+    // one of ours is as far back as ours may go.
+    const int last = int(held_.size()) - 1;
+    for (int j = last; j >= 0 && j >= last - kMergeReach; --j) {
+        HeldBatch& h = held_[size_t(j)];
+        if (h.batch.texture == batch_.texture && h.batch.blend == batch_.blend) {
+            h.batch.opaque = h.batch.opaque && batch_.opaque;
+            h.vertices.insert(h.vertices.end(), pending_.begin(), pending_.end());
+            h.boxes.insert(h.boxes.end(), pendingBoxes_.begin(), pendingBoxes_.end());
+            return;
+        }
+        const bool crosses = std::any_of(h.boxes.begin(), h.boxes.end(), [this](const Box& b) {
+            return std::any_of(pendingBoxes_.begin(), pendingBoxes_.end(),
+                               [&b](const Box& p) { return b.overlaps(p); });
+        });
+        if (crosses) break;
+    }
+    held_.push_back({batch_, pending_, pendingBoxes_});
 }
 
 void GlesRenderer::endHold() {
@@ -524,9 +555,8 @@ void GlesRenderer::endHold() {
         stats_.pixelsCleared = double(viewportW_) * double(viewportH_);
         colourClearPending_ = false;
     }
-    for (const HeldBatch& h : held_) drawBatch(h.batch, heldVertices_.data() + h.first, h.count);
+    for (const HeldBatch& h : held_) drawBatch(h.batch, h.vertices.data(), int(h.vertices.size()));
     held_.clear();
-    heldVertices_.clear();
 }
 
 void GlesRenderer::drawBatch(const Batch& batch, const Vertex* vertices, int count) {

@@ -18,7 +18,10 @@
 // reading the framebuffer back). The opening of a frame is held back until the
 // first clip or upload: a single opaque quad that covers the whole screen (a
 // play screen's backdrop) drops everything held before it, the colour clear
-// included, since none of it could show.
+// included, since none of it could show. While held, a batch joins an earlier
+// one of the same texture and blend when nothing drawn between them overlaps
+// its draws (a board's two alternating plates become two draw calls): no pixel
+// is covered by both, so the order between them cannot show.
 //
 // A texture not drawn for kIdleFrames (a scene's sheets once another scene has
 // taken over) loses its GPU copy and is uploaded again when next drawn.
@@ -130,6 +133,7 @@ private:
     // Sends the held opening of the frame to the GPU: from then on batches go
     // out as they close.
     void endHold();
+    void hold();  // the open batch into the held ones
     void drawBatch(const Batch& batch, const Vertex* vertices, int count);
     // Whether triangles drawn with `blend` from `texture` (null: solid colour)
     // hide what is under them: opaque vertex colours, opaque texels wherever
@@ -157,15 +161,21 @@ private:
     float scaleY_ = 2.0f / 720.0f;
 
     std::vector<Vertex> pending_;
+    struct Box {  // a draw's bounds in design points
+        float x0, y0, x1, y1;
+        bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
     struct HeldBatch {
         Batch batch;
-        size_t first = 0;  // into heldVertices_
-        int count = 0;
+        std::vector<Vertex> vertices;
+        std::vector<Box> boxes;  // one a draw
     };
+    // How far back a held draw looks for a batch of its own kind to join.
+    static constexpr int kMergeReach = 48;
     bool holding_ = false;             // the frame's opening is being held back
     bool colourClearPending_ = false;  // held too: a covering quad makes it needless
     std::vector<HeldBatch> held_;
-    std::vector<Vertex> heldVertices_;
+    std::vector<Box> pendingBoxes_;  // the draws of the open batch
     bool blendEnabled_ = true;
     Batch batch_;
     bool haveBatch_ = false;
