@@ -66,6 +66,9 @@ public:
         // The element sheets, as the game loads them at start-up.
         SpawnManager::loadSheets();
         pro::Math::seed(1);
+        // The element sheets and pools the game loads at start, so that the
+        // pieces find their frames (without them every brick logs a missing one).
+        SpawnManager::getInstance()->preloadResources();
         scene_ = engine::Scene::create();
         director->runWithScene(scene_);
         director->stepFrames(1);

@@ -4,6 +4,8 @@
 // silently; tests/content/ElementLookupsTest.cpp checks those names.)
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -28,7 +30,8 @@ int shippedLevelCount() {
 TEST(ShippedPlayLog, NoLevelAndNotTheGalleryAsksForAnAnimationItsDocumentLacks) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const std::string dir = ::testing::TempDir() + "shipped-play-log";
+    // A folder of this process's own: another run of the suite may play at the same time.
+    const std::string dir = ::testing::TempDir() + "shipped-play-log-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     const int levels = shippedLevelCount();
     ASSERT_GE(levels, 12);

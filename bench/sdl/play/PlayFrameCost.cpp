@@ -7,20 +7,23 @@
 // the OpenGL ES 2 renderer (on a machine without a GPU: Mesa's software
 // rasteriser through EGL).
 //
-//   glimmerby_play_bench [--level N] [--seed S] [--frames F] [--logic-only]
+//   glimmerby_play_bench [--level N] [--seed S] [--frames F] [--logic-only] [--fill]
 //
 // --logic-only plays the very same game without drawing (the renderer is taken
-// away), which tells how much of a frame is the game's own work.
+// away), which tells how much of a frame is the game's own work. --fill adds
+// the busy frames' fill per picture, largest first.
 //
-// Prints the 50th and 99th percentile of the busy frames in milliseconds, of
-// their draw calls and of the pixels they fill (as screens of 1280 x 720), and
-// the peak resident memory of the process, each against its target (p99 at most
-// 12 ms, at most 150 MB): "met" or "OUTSIDE TARGET". Exit code 0 when it
+// Mesa's software rasteriser runs on 4 threads (LP_NUM_THREADS=4, unless the
+// caller sets it), so that the figure does not depend on the machine's cores.
+// Beside the times it prints the draw calls and the pixels filled per frame,
+// which do not depend on the machine's load either.
+//
+// Prints the 50th and 99th percentile of the busy frames in milliseconds and
+// the resident memory of the level in play when the frames are up and the peak
+// of the process (the opening holds the map's pictures, the play screen's and
+// the dialog sheet at once), each against its target (p99 at most 12 ms, at
+// most 120 MB in play, a peak of at most 150 MB): "met" or "OUTSIDE TARGET". Exit code 0 when it
 // measured (a missed target is a finding, not a failure), 1 when it could not.
-//
-// Mesa's software rasteriser draws on as many threads as it finds cores, so on
-// a shared machine its figure would follow the load: the benchmark limits it to
-// 4 (LP_NUM_THREADS=4) before the context is made.
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -31,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +46,7 @@
 #include "engine/FileUtils.h"
 #include "engine/FontRasterizer.h"
 #include "engine/Log.h"
+#include "engine/Texture2D.h"
 #include "engine/backend/sdl/GlesRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/backend/sdl/TtfFontRasterizer.h"
@@ -54,7 +59,7 @@ namespace {
 
 constexpr double kTargetP99Ms = 12.0;
 constexpr double kTargetPeakMB = 150.0;
-constexpr int kRasteriserThreads = 4;
+constexpr double kTargetInPlayMB = 120.0;
 constexpr int kMaxOpeningFrames = 60 * 60;  // the first move must come within a minute of game time
 
 struct Options {
@@ -62,6 +67,7 @@ struct Options {
     unsigned seed = 1;
     int frames = 1800;  // 30 s of game time after the first move
     bool logicOnly = false;
+    bool fill = false;
 };
 
 template <class T>
@@ -80,6 +86,11 @@ bool parseOptions(int argc, char** argv, Options* o) {
             i += 1;
             continue;
         }
+        if (arg == "--fill") {
+            o->fill = true;
+            i += 1;
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[i + 1] : "";
         bool ok = false;
         if (arg == "--level")
@@ -91,7 +102,8 @@ bool parseOptions(int argc, char** argv, Options* o) {
         if (!ok) {
             std::fprintf(
                 stderr,
-                "usage: glimmerby_play_bench [--level N] [--seed S] [--frames F >= 10] [--logic-only]\n");
+                "usage: glimmerby_play_bench [--level N] [--seed S] [--frames F >= 10] [--logic-only] "
+                "[--fill]\n");
             return false;
         }
         i += 2;
@@ -105,6 +117,32 @@ double peakResidentMB() {
     return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+std::string pictureName(const engine::Texture2D* texture) {
+    if (!texture->getPath().empty()) return texture->getPath();
+    return "(made in memory, " + std::to_string(texture->getPixelsWide()) + " x " +
+           std::to_string(texture->getPixelsHigh()) + ")";
+}
+
+// "VmRSS: 120.3, RssAnon: 80.1, ..." from /proc/self/status, in MB; `rss`
+// (when given) gets VmRSS.
+std::string residentNow(double* rss = nullptr) {
+    std::ifstream in("/proc/self/status");
+    std::string line, out;
+    for (const char* key : {"VmRSS:", "RssAnon:", "RssFile:", "RssShmem:"}) {
+        in.clear();
+        in.seekg(0);
+        while (std::getline(in, line))
+            if (line.rfind(key, 0) == 0) {
+                const double kb = std::strtod(line.c_str() + std::strlen(key), nullptr);
+                if (rss && std::strcmp(key, "VmRSS:") == 0) *rss = kb / 1024.0;
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%s%s %.1f", out.empty() ? "" : ", ", key, kb / 1024.0);
+                out += buf;
+            }
+    }
+    return out;
+}
+
 const char* verdict(bool met) { return met ? "met" : "OUTSIDE TARGET"; }
 
 }  // namespace
@@ -112,7 +150,7 @@ const char* verdict(bool met) { return met ? "met" : "OUTSIDE TARGET"; }
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, &options)) return 1;
-    setenv("LP_NUM_THREADS", std::to_string(kRasteriserThreads).c_str(), 1);
+    setenv("LP_NUM_THREADS", "4", 0);  // read when the GL context is made
     engine::FileUtils::getInstance()->setSearchRoots({GLIMMERBY_ASSET_DIR});
     benchgame::OffscreenGame game;
     if (!game.open("glimmerby_play_bench")) return 1;
@@ -147,9 +185,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    gles->setRecordFill(options.fill);
     std::vector<double> busy;
-    std::vector<double> drawCalls;
-    std::vector<double> screensFilled;  // pixels filled / (1280 x 720)
+    double drawCalls = 0, pixels = 0, blended = 0, cleared = 0;
+    std::map<std::string, std::pair<double, double>> byPicture;  // pixels, draw calls over the busy frames
     int idle = 0;
     for (int i = 0; i < options.frames && !director->isEnded() && !GameState::_isEnded; ++i) {
         const auto start = std::chrono::steady_clock::now();
@@ -157,12 +196,21 @@ int main(int argc, char** argv) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         MatchGameLayer* field = app::findNode<MatchGameLayer>(director->getRunningScene());
-        if (field && !field->isWaitingForInput()) {
-            busy.push_back(ms);
-            drawCalls.push_back(gles->stats().drawCalls);
-            screensFilled.push_back(gles->stats().pixelsFilled / (1280.0 * 720.0));
-        } else
+        if (!field || field->isWaitingForInput()) {
             ++idle;
+            continue;
+        }
+        busy.push_back(ms);
+        const engine::GlesRenderer::Stats& stats = gles->stats();
+        drawCalls += stats.drawCalls;
+        pixels += stats.pixelsFilled;
+        blended += stats.pixelsBlended;
+        cleared += stats.pixelsCleared;
+        for (const engine::GlesRenderer::FillShare& share : gles->fillShares()) {
+            auto& sum = byPicture[share.texture ? pictureName(share.texture) : "(solid, stencil)"];
+            sum.first += share.pixels;
+            sum.second += share.drawCalls;
+        }
     }
     const int played = script.played();
     script.uninstall();
@@ -185,14 +233,28 @@ int main(int argc, char** argv) {
             "frame time (logic + drawing, busy frames): p50 %.2f ms, p99 %.2f ms; target p99 <= %.0f ms: "
             "%s\n",
             p50, p99, kTargetP99Ms, verdict(!busy.empty() && p99 <= kTargetP99Ms));
-        std::printf(
-            "draw calls per busy frame: p50 %.0f, p99 %.0f; pixels filled: p50 %.2f, p99 %.2f screens "
-            "(rasteriser threads: %d)\n",
-            benchgame::percentile(drawCalls, 50.0), benchgame::percentile(drawCalls, 99.0),
-            benchgame::percentile(screensFilled, 50.0), benchgame::percentile(screensFilled, 99.0),
-            kRasteriserThreads);
         std::printf("peak resident memory: %.1f MB; target <= %.0f MB: %s\n", peak, kTargetPeakMB,
                     verdict(peak <= kTargetPeakMB));
+        double inPlay = 0;
+        const std::string split = residentNow(&inPlay);
+        std::printf("resident memory in play at the end: %.1f MB; target <= %.0f MB: %s (%s)\n", inPlay,
+                    kTargetInPlayMB, verdict(inPlay > 0 && inPlay <= kTargetInPlayMB), split.c_str());
+        const double frames = busy.empty() ? 1.0 : double(busy.size());
+        const double screen = double(game.window->getPixelWidth()) * double(game.window->getPixelHeight());
+        std::printf(
+            "per busy frame: %.1f draw calls, %.2f M pixels filled (%.2f screens), %.2f M of them "
+            "blended; %.2f screens cleared\n",
+            drawCalls / frames, pixels / frames / 1e6, pixels / frames / screen, blended / frames / 1e6,
+            cleared / frames / screen);
+        if (options.fill) {
+            std::vector<std::pair<std::string, std::pair<double, double>>> rows(byPicture.begin(),
+                                                                                byPicture.end());
+            std::sort(rows.begin(), rows.end(),
+                      [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
+            for (const auto& [name, sum] : rows)
+                std::printf("  %8.3f screens  %5.1f draws  %s\n", sum.first / frames / screen,
+                            sum.second / frames, name.c_str());
+        }
     }
     std::printf("machine: %d cores, load average %s\n", SDL_GetCPUCount(), benchgame::loadAverage().c_str());
 

@@ -1,8 +1,12 @@
 #include "engine/backend/sdl/GlesRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -13,49 +17,53 @@ namespace engine {
 
 // Outlives the renderer: textures freed after it is gone find `alive` false and
 // leave their GL names to die with the context.
+namespace {
+struct GpuTexture;
+}  // namespace
 struct GlesRenderer::Shared {
     bool alive = true;
-    std::vector<unsigned> doomed;  // GL names of textures freed since the last frame
+    std::vector<unsigned> doomed;   // GL names of textures freed since the last frame
+    std::vector<GpuTexture*> live;  // every GPU copy made, for letting go of idle ones
 };
 
 namespace {
 
-// The area of a triangle inside the design area [0, w] x [0, h]: what is outside
-// the viewport is never filled (the popups' masks reach far beyond it). The
-// triangle is clipped edge by edge.
-double areaOnScreen(const Vertex* tri, double w, double h) {
-    struct P {
-        double x, y;
-    };
-    P poly[9];
-    int n = 3;
-    for (int k = 0; k < 3; ++k) poly[k] = {tri[k].position.x, tri[k].position.y};
-    // Keeps the part where side(p) >= 0; side is linear along an edge.
-    auto clip = [&](auto side) {
-        P out[9];
-        int m = 0;
-        for (int k = 0; k < n; ++k) {
-            const P& a = poly[k];
-            const P& b = poly[(k + 1) % n];
-            const double sa = side(a);
-            const double sb = side(b);
-            if (sa >= 0) out[m++] = a;
-            if ((sa >= 0) != (sb >= 0)) {
-                const double t = sa / (sa - sb);
-                out[m++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+// Where a picture is fully opaque: for each row, the runs of texels with
+// alpha 255, as [begin, end) pairs in order.
+struct OpaqueRuns {
+    std::vector<uint32_t> rowStart;  // height + 1 offsets into runs
+    std::vector<std::pair<uint16_t, uint16_t>> runs;
+
+    void build(const std::vector<uint8_t>& rgba, int w, int h) {
+        rowStart.assign(size_t(h) + 1, 0);
+        runs.clear();
+        if (w > 0xFFFF) w = 0;  // no runs: such a picture never counts as opaque
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* row = rgba.data() + size_t(y) * size_t(w) * 4;
+            int x = 0;
+            while (x < w) {
+                while (x < w && row[x * 4 + 3] != 255) ++x;
+                const int begin = x;
+                while (x < w && row[x * 4 + 3] == 255) ++x;
+                if (x > begin) runs.emplace_back(uint16_t(begin), uint16_t(x));
             }
+            rowStart[size_t(y) + 1] = uint32_t(runs.size());
         }
-        n = m;
-        for (int k = 0; k < n; ++k) poly[k] = out[k];
-    };
-    clip([](const P& p) { return p.x; });
-    clip([w](const P& p) { return w - p.x; });
-    clip([](const P& p) { return p.y; });
-    clip([h](const P& p) { return h - p.y; });
-    double twice = 0.0;
-    for (int k = 0; k < n; ++k) twice += poly[k].x * poly[(k + 1) % n].y - poly[(k + 1) % n].x * poly[k].y;
-    return std::fabs(twice) / 2.0;
-}
+    }
+    // Whether every texel of columns [x0, x1] and rows [y0, y1] is opaque.
+    bool opaque(int x0, int x1, int y0, int y1) const {
+        if (runs.empty()) return false;
+        for (int y = y0; y <= y1; ++y) {
+            const auto* begin = runs.data() + rowStart[size_t(y)];
+            const auto* end = runs.data() + rowStart[size_t(y) + 1];
+            // The last run starting at or before x0 must reach past x1.
+            const auto* after =
+                std::upper_bound(begin, end, x0, [](int x, const auto& r) { return x < r.first; });
+            if (after == begin || int((after - 1)->second) <= x1) return false;
+        }
+        return true;
+    }
+};
 
 struct GpuTexture : SdlTextureData {
     std::weak_ptr<GlesRenderer::Shared> renderer;
@@ -64,9 +72,13 @@ struct GpuTexture : SdlTextureData {
     int width = 0;
     int height = 0;
     bool transparent = false;
+    uint64_t lastFrame = 0;  // the renderer's frame that last drew it
+    OpaqueRuns opaque;
     ~GpuTexture() override {
         auto r = renderer.lock();
-        if (r && r->alive && name) r->doomed.push_back(name);
+        if (!r) return;
+        std::erase(r->live, this);
+        if (r->alive && name) r->doomed.push_back(name);
     }
 };
 
@@ -174,6 +186,42 @@ GLuint linkProgram(const GlesApi& gl, const std::string& defines, std::string* l
     return program;
 }
 
+// The area of a triangle (in pixels) inside the rectangle [0, w] x [0, h]: the
+// triangle clipped against the rectangle's four edges in turn.
+double areaInside(const Vec2 corners[3], float w, float h) {
+    Vec2 a[9];
+    Vec2 b[9];
+    int n = 3;
+    for (int i = 0; i < 3; ++i) a[i] = corners[i];
+    // Keeps the part of polygon `in` where coordinate `axis` is on the inner side of `limit`.
+    auto clip = [](const Vec2* in, int count, Vec2* out, bool yAxis, float limit, bool keepBelow) {
+        int m = 0;
+        auto coord = [yAxis](const Vec2& p) { return yAxis ? p.y : p.x; };
+        auto inside = [&](const Vec2& p) { return keepBelow ? coord(p) <= limit : coord(p) >= limit; };
+        for (int i = 0; i < count; ++i) {
+            const Vec2& p = in[i];
+            const Vec2& q = in[(i + 1) % count];
+            if (inside(p)) out[m++] = p;
+            if (inside(p) != inside(q)) {
+                const float t = (limit - coord(p)) / (coord(q) - coord(p));
+                out[m++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+            }
+        }
+        return m;
+    };
+    n = clip(a, n, b, false, 0.0f, false);
+    n = clip(b, n, a, false, w, true);
+    n = clip(a, n, b, true, 0.0f, false);
+    n = clip(b, n, a, true, h, true);
+    double twice = 0;
+    for (int i = 0; i < n; ++i) {
+        const Vec2& p = a[i];
+        const Vec2& q = a[(i + 1) % n];
+        twice += double(p.x) * double(q.y) - double(q.x) * double(p.y);
+    }
+    return twice < 0 ? -twice * 0.5 : twice * 0.5;
+}
+
 }  // namespace
 
 std::unique_ptr<GlesRenderer> GlesRenderer::create(GlesApi::Loader loader) {
@@ -237,7 +285,9 @@ void GlesRenderer::beginFrame(const Color4B& clearColor) {
         gl_.DeleteTextures(GLsizei(shared_->doomed.size()), shared_->doomed.data());
         shared_->doomed.clear();
     }
+    ++frame_;
     stats_ = Stats{};
+    fillShares_.clear();
     const Size design = Director::getInstance()->getWinSize();
     scaleX_ = 2.0f / (design.width > 0 ? design.width : 1.0f);
     scaleY_ = 2.0f / (design.height > 0 ? design.height : 1.0f);
@@ -252,7 +302,12 @@ void GlesRenderer::beginFrame(const Color4B& clearColor) {
     const Color4F c(clearColor);
     gl_.ClearColor(c.r, c.g, c.b, c.a);
     gl_.ClearStencil(0);
-    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl_.Clear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    colourClearPending_ = true;
+    holding_ = true;
+    held_.clear();
+    pendingBoxes_.clear();
+    blendEnabled_ = true;
 
     gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     gl_.EnableVertexAttribArray(kAttribPosition);
@@ -277,6 +332,7 @@ void GlesRenderer::beginFrame(const Color4B& clearColor) {
 
 void GlesRenderer::endFrame() {
     flush();
+    endHold();
     if (!clips_.empty() || stencilDepth_ != 0) {
         logWarning("OpenGL ES 2 renderer: %d clips left open at the end of the frame", int(clips_.size()));
         clips_.clear();
@@ -284,12 +340,34 @@ void GlesRenderer::endFrame() {
         stencilDepth_ = 0;
         gl_.Disable(GL_STENCIL_TEST);
     }
+    if (frame_ % kIdleSweepFrames == 0) releaseIdleTextures();
+}
+
+void GlesRenderer::releaseIdleTextures() {
+    // A texture can always come back: a file texture decodes its file again, one
+    // made in memory kept its pixels.
+    std::vector<unsigned> names;
+    for (GpuTexture* gpu : shared_->live)
+        if (gpu->name && frame_ - gpu->lastFrame > kIdleFrames) {
+            names.push_back(gpu->name);
+            stats_.textureBytesReleased += double(gpu->width) * double(gpu->height) * 4.0;
+            gpu->name = 0;
+            gpu->version = 0;  // uploaded again on its next draw
+            gpu->width = gpu->height = 0;
+            gpu->opaque = OpaqueRuns{};
+        }
+    if (names.empty()) return;
+    gl_.DeleteTextures(GLsizei(names.size()), names.data());
+#ifdef __GLIBC__
+    malloc_trim(0);  // the driver's copies were large blocks among small ones: give the pages back
+#endif
 }
 
 // ---------------------------------------------------------------- drawing
 
 unsigned GlesRenderer::textureFor(const Texture2D* texture) {
     auto* gpu = findTextureData<GpuTexture>(texture, shared_.get());
+    if (gpu) gpu->lastFrame = frame_;
     if (gpu && gpu->version == texture->getVersion()) return gpu->transparent ? 0 : gpu->name;
 
     const std::vector<uint8_t>& pixels = texture->getPixels();
@@ -300,13 +378,18 @@ unsigned GlesRenderer::textureFor(const Texture2D* texture) {
         data->owner = shared_.get();
         data->renderer = shared_;
         gpu = attachTextureData(texture, std::move(data));
+        gpu->lastFrame = frame_;
+        shared_->live.push_back(gpu);
     }
     gpu->version = texture->getVersion();
     gpu->transparent = pixels.empty() || w <= 0 || h <= 0 || pixels.size() != size_t(w) * size_t(h) * 4;
     if (gpu->transparent) return 0;
 
     flush();  // the batch may still draw with this name bound
-    if (!gpu->name) gl_.GenTextures(1, &gpu->name);
+    if (gpu->name)
+        endHold();  // and so may the held ones, with the pixels this upload replaces
+    else
+        gl_.GenTextures(1, &gpu->name);
     gl_.BindTexture(GL_TEXTURE_2D, gpu->name);
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (gpu->width == w && gpu->height == h) {
@@ -321,6 +404,7 @@ unsigned GlesRenderer::textureFor(const Texture2D* texture) {
         gpu->width = w;
         gpu->height = h;
     }
+    gpu->opaque.build(pixels, w, h);
     ++stats_.textureUploads;
     texture->releasePixelCopy();  // the GPU holds them now; a second copy would double the memory
     haveBatch_ = false;           // the bound texture changed under the batch
@@ -334,6 +418,7 @@ void GlesRenderer::drawTriangles(const Texture2D* texture, const Vertex* vertice
     stats_.triangles += vertexCount / 3;
     Batch key;
     key.blend = blend;
+    key.source = texture;
     if (texture) {
         key.texture = textureFor(texture);
         key.transparent = key.texture == 0;
@@ -346,22 +431,146 @@ void GlesRenderer::drawTriangles(const Texture2D* texture, const Vertex* vertice
         return;
     }
     if (key.transparent) return;
+    key.opaque = coversWhatIsUnder(texture, vertices, vertexCount, blend);
+    if (key.opaque && holding_ && coversScreen(vertices, vertexCount)) {
+        // Nothing drawn so far this frame can show: let it go.
+        held_.clear();
+        pending_.clear();
+        pendingBoxes_.clear();
+        haveBatch_ = false;
+        colourClearPending_ = false;
+    }
     if (haveBatch_ && (key.texture != batch_.texture || !(key.blend == batch_.blend))) flush();
     if (!haveBatch_) {
         batch_ = key;
         haveBatch_ = true;
     }
+    batch_.opaque = batch_.opaque && key.opaque;  // one translucent triangle blends the whole batch
     pending_.insert(pending_.end(), vertices, vertices + vertexCount);
+    if (holding_) {
+        Box box{vertices[0].position.x, vertices[0].position.y, vertices[0].position.x,
+                vertices[0].position.y};
+        for (int i = 1; i < vertexCount; ++i) {
+            box.x0 = std::min(box.x0, vertices[i].position.x);
+            box.y0 = std::min(box.y0, vertices[i].position.y);
+            box.x1 = std::max(box.x1, vertices[i].position.x);
+            box.y1 = std::max(box.y1, vertices[i].position.y);
+        }
+        pendingBoxes_.push_back(box);
+    }
+}
+
+bool GlesRenderer::coversWhatIsUnder(const Texture2D* texture, const Vertex* vertices, int count,
+                                     const BlendFunc& blend) const {
+    using F = BlendFunc::Factor;
+    // With source alpha 1 these keep the source exactly, colour and alpha alike.
+    if (blend.dst != F::OneMinusSrcAlpha || (blend.src != F::SrcAlpha && blend.src != F::One)) return false;
+    float u0 = 1.0f, u1 = 0.0f, v0 = 1.0f, v1 = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        if (vertices[i].color.a != 255) return false;
+        u0 = std::min(u0, vertices[i].uv.x);
+        u1 = std::max(u1, vertices[i].uv.x);
+        v0 = std::min(v0, vertices[i].uv.y);
+        v1 = std::max(v1, vertices[i].uv.y);
+    }
+    if (!texture) return true;
+    const auto* gpu = findTextureData<GpuTexture>(texture, shared_.get());
+    if (!gpu || gpu->width <= 0 || gpu->height <= 0) return false;
+    // The texels bilinear filtering may read for texture coordinates in the
+    // triangles' range (clamped at the edges as the sampler clamps).
+    auto texel = [](float t, int size) { return int(std::floor(t * float(size) - 0.5f)); };
+    const int x0 = std::clamp(texel(u0, gpu->width), 0, gpu->width - 1);
+    const int x1 = std::clamp(texel(u1, gpu->width) + 1, 0, gpu->width - 1);
+    const int y0 = std::clamp(texel(v0, gpu->height), 0, gpu->height - 1);
+    const int y1 = std::clamp(texel(v1, gpu->height) + 1, 0, gpu->height - 1);
+    return gpu->opaque.opaque(x0, x1, y0, y1);
+}
+
+bool GlesRenderer::coversScreen(const Vertex* v, int count) const {
+    if (count != 6 || !clips_.empty() || stencilDepth_ != 0) return false;
+    auto same = [](const Vec2& a, const Vec2& b) { return a.x == b.x && a.y == b.y; };
+    if (!same(v[3].position, v[2].position) || !same(v[4].position, v[1].position)) return false;
+    // The quad's outline in order: bottom-left, bottom-right, top-right, top-left.
+    const Vec2 quad[4] = {v[0].position, v[1].position, v[5].position, v[2].position};
+    const Size design = Director::getInstance()->getWinSize();
+    const Vec2 screen[4] = {{0, 0}, {design.width, 0}, {design.width, design.height}, {0, design.height}};
+    // Convex and turning one way, with every corner of the screen on the inner side of every edge.
+    float turn = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2& a = quad[i];
+        const Vec2& b = quad[(i + 1) % 4];
+        const Vec2& c = quad[(i + 2) % 4];
+        const float t = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        if (t == 0 || (turn != 0 && (t > 0) != (turn > 0))) return false;
+        turn = t;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const Vec2& a = quad[i];
+        const Vec2& b = quad[(i + 1) % 4];
+        for (const Vec2& p : screen) {
+            const float side = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+            if (side != 0 && (side > 0) != (turn > 0)) return false;
+        }
+    }
+    return true;
 }
 
 void GlesRenderer::flush() {
     haveBatch_ = false;
     if (pending_.empty()) return;
-    useProgram(batch_.texture ? kTextured : kSolid, -1.0f);
-    if (batch_.texture) gl_.BindTexture(GL_TEXTURE_2D, batch_.texture);
-    applyBlend(batch_.blend);
-    submit(pending_.data(), int(pending_.size()));
+    if (holding_)
+        hold();
+    else
+        drawBatch(batch_, pending_.data(), int(pending_.size()));
     pending_.clear();
+    pendingBoxes_.clear();
+}
+
+void GlesRenderer::hold() {
+    // Look back for a batch to join; a held batch with a draw under (or over)
+    // one of ours is as far back as ours may go.
+    const int last = int(held_.size()) - 1;
+    for (int j = last; j >= 0 && j >= last - kMergeReach; --j) {
+        HeldBatch& h = held_[size_t(j)];
+        if (h.batch.texture == batch_.texture && h.batch.blend == batch_.blend) {
+            h.batch.opaque = h.batch.opaque && batch_.opaque;
+            h.vertices.insert(h.vertices.end(), pending_.begin(), pending_.end());
+            h.boxes.insert(h.boxes.end(), pendingBoxes_.begin(), pendingBoxes_.end());
+            return;
+        }
+        const bool crosses = std::any_of(h.boxes.begin(), h.boxes.end(), [this](const Box& b) {
+            return std::any_of(pendingBoxes_.begin(), pendingBoxes_.end(),
+                               [&b](const Box& p) { return b.overlaps(p); });
+        });
+        if (crosses) break;
+    }
+    held_.push_back({batch_, pending_, pendingBoxes_});
+}
+
+void GlesRenderer::endHold() {
+    if (!holding_) return;
+    holding_ = false;
+    if (colourClearPending_) {
+        gl_.Clear(GL_COLOR_BUFFER_BIT);
+        stats_.pixelsCleared = double(viewportW_) * double(viewportH_);
+        colourClearPending_ = false;
+    }
+    for (const HeldBatch& h : held_) drawBatch(h.batch, h.vertices.data(), int(h.vertices.size()));
+    held_.clear();
+}
+
+void GlesRenderer::drawBatch(const Batch& batch, const Vertex* vertices, int count) {
+    useProgram(batch.texture ? kTextured : kSolid, -1.0f);
+    if (batch.texture) gl_.BindTexture(GL_TEXTURE_2D, batch.texture);
+    if (batch.opaque == blendEnabled_) {
+        if (batch.opaque)
+            gl_.Disable(GL_BLEND);
+        else
+            gl_.Enable(GL_BLEND);
+        blendEnabled_ = !batch.opaque;
+    }
+    if (!batch.opaque) applyBlend(batch.blend);
+    submit(vertices, count, batch.source, !batch.opaque);
 }
 
 void GlesRenderer::useProgram(Program p, float alphaThreshold) {
@@ -381,16 +590,34 @@ void GlesRenderer::applyBlend(const BlendFunc& blend) {
     blendKnown_ = true;
 }
 
-void GlesRenderer::submit(const Vertex* vertices, int count) {
+void GlesRenderer::submit(const Vertex* vertices, int count, const Texture2D* source, bool blended) {
     gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(count) * GLsizeiptr(sizeof(Vertex)), vertices, GL_STREAM_DRAW);
     gl_.DrawArrays(GL_TRIANGLES, 0, count);
     ++stats_.drawCalls;
-    // Design points to framebuffer pixels, per axis.
-    const double px = viewportW_ * scaleX_ / 2.0;
-    const double py = viewportH_ * scaleY_ / 2.0;
-    double area = 0.0;
-    for (int i = 0; i + 2 < count; i += 3) area += areaOnScreen(vertices + i, 2.0 / scaleX_, 2.0 / scaleY_);
-    stats_.pixelsFilled += area * px * py;
+    const double pixels = coveredPixels(vertices, count);
+    stats_.pixelsFilled += pixels;
+    if (blended) stats_.pixelsBlended += pixels;
+    if (!recordFill_) return;
+    for (FillShare& share : fillShares_)
+        if (share.texture == source) {
+            share.pixels += pixels;
+            ++share.drawCalls;
+            return;
+        }
+    fillShares_.push_back({source, pixels, 1});
+}
+
+double GlesRenderer::coveredPixels(const Vertex* vertices, int count) const {
+    const float sx = float(viewportW_) * scaleX_ * 0.5f;  // design points to pixels
+    const float sy = float(viewportH_) * scaleY_ * 0.5f;
+    double pixels = 0;
+    for (int i = 0; i + 2 < count; i += 3) {
+        const Vec2 corners[3] = {{vertices[i].position.x * sx, vertices[i].position.y * sy},
+                                 {vertices[i + 1].position.x * sx, vertices[i + 1].position.y * sy},
+                                 {vertices[i + 2].position.x * sx, vertices[i + 2].position.y * sy}};
+        pixels += areaInside(corners, float(viewportW_), float(viewportH_));
+    }
+    return pixels;
 }
 
 // ---------------------------------------------------------------- clipping
@@ -408,7 +635,7 @@ void GlesRenderer::drawCover() {
         {{-design.width, 2 * design.height}, c, {}}, {{-design.width, 2 * design.height}, c, {}},
         {{2 * design.width, -design.height}, c, {}}, {{2 * design.width, 2 * design.height}, c, {}}};
     useProgram(kSolid, -1.0f);
-    submit(v, 6);
+    submit(v, 6, nullptr, false);
 }
 
 void GlesRenderer::applyStencilForDepth() {
@@ -428,6 +655,7 @@ void GlesRenderer::beginStencil() {
         return;
     }
     flush();
+    endHold();
     clips_.push_back(Clip{});
     recording_ = int(clips_.size()) - 1;
 }
@@ -460,7 +688,7 @@ void GlesRenderer::beginClippedContent(float alphaThreshold, bool inverted) {
                                         : (alphaTest ? kSolidAlphaTest : kSolid);
         useProgram(p, alphaThreshold);
         if (shape.texture) gl_.BindTexture(GL_TEXTURE_2D, shape.texture);
-        submit(shape.vertices.data(), int(shape.vertices.size()));
+        submit(shape.vertices.data(), int(shape.vertices.size()), nullptr, false);
     }
     gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     haveBatch_ = false;
@@ -489,12 +717,14 @@ void GlesRenderer::endClip() {
 
 void GlesRenderer::finish() {
     flush();
+    endHold();
     gl_.Finish();
 }
 
 bool GlesRenderer::readPixels(std::vector<uint8_t>* rgba, int* width, int* height) {
     if (!rgba) return false;
     flush();
+    endHold();
     const int w = viewportW_;
     const int h = viewportH_;
     std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);

@@ -11,6 +11,21 @@
 // buffer (8 bits: clips nest up to 255 deep): the stencil shapes are recorded
 // and drawn at beginClippedContent, with the alpha test the clip asks for.
 //
+// Fill is what a software rasteriser pays for, so the renderer avoids what
+// cannot be seen. At upload it notes where a texture is fully opaque; a batch
+// whose every triangle samples only opaque texels, with opaque vertex colours
+// and an "over" blend, is drawn with blending off (the same pixels, without
+// reading the framebuffer back). The opening of a frame is held back until the
+// first clip or upload: a single opaque quad that covers the whole screen (a
+// play screen's backdrop) drops everything held before it, the colour clear
+// included, since none of it could show. While held, a batch joins an earlier
+// one of the same texture and blend when nothing drawn between them overlaps
+// its draws (a board's two alternating plates become two draw calls): no pixel
+// is covered by both, so the order between them cannot show.
+//
+// A texture not drawn for kIdleFrames (a scene's sheets once another scene has
+// taken over) loses its GPU copy and is uploaded again when next drawn.
+//
 // Owned by whoever made the context (SdlWindow); it must be destroyed while that
 // context is still current. Main thread only.
 #pragma once
@@ -31,10 +46,19 @@ public:
         int drawCalls = 0;       // glDrawArrays calls in the last frame, stencil passes included
         int triangles = 0;       // triangles handed in during the last frame
         int textureUploads = 0;  // textures sent to the GPU during the last frame
-        // Framebuffer pixels covered by the triangles drawn in the last frame,
-        // stencil passes included, inside the viewport (before the stencil
-        // test): what the rasteriser is asked to fill.
-        double pixelsFilled = 0.0;
+        // Framebuffer pixels covered by the last frame's triangles (the part of
+        // each inside the viewport, stencil passes included): what a fill-bound
+        // rasteriser pays for, whatever the machine's load.
+        double pixelsFilled = 0;
+        double pixelsBlended = 0;         // of those, drawn with blending on
+        double pixelsCleared = 0;         // by the colour clear: none when a backdrop made it needless
+        double textureBytesReleased = 0;  // GPU copies of idle textures let go at the end of the frame
+    };
+    // One texture's share of the last frame's fill (setRecordFill).
+    struct FillShare {
+        const Texture2D* texture = nullptr;  // null: solid colour, clears and stencil passes
+        double pixels = 0;
+        int drawCalls = 0;
     };
 
     // Loads the GL ES 2 entry points through `loader` and builds the shaders of
@@ -65,8 +89,17 @@ public:
     void finish();
 
     const Stats& stats() const { return stats_; }
+    // Keeps the last frame's fill per texture (benchmarks; off by default, as it
+    // costs a lookup per draw). Valid until the next beginFrame.
+    void setRecordFill(bool on) { recordFill_ = on; }
+    const std::vector<FillShare>& fillShares() const { return fillShares_; }
     // "OpenGL ES 3.2 Mesa 22.3.6 / llvmpipe ...": what the driver says it is.
     const std::string& describe() const { return description_; }
+
+    // Frames (of 1/60 s) a texture goes undrawn before its GPU copy is let go,
+    // and how often the renderer looks for such textures.
+    static constexpr uint64_t kIdleFrames = 300;
+    static constexpr uint64_t kIdleSweepFrames = 60;
 
     struct Shared;  // state that outlives the renderer for textures still holding GPU copies
 
@@ -76,8 +109,10 @@ private:
 
     enum Program { kSolid, kTextured, kSolidAlphaTest, kTexturedAlphaTest, kProgramCount };
     struct Batch {
-        unsigned texture = 0;  // GL name; 0 draws solid colour
+        unsigned texture = 0;               // GL name; 0 draws solid colour
+        const Texture2D* source = nullptr;  // for the fill record
         bool transparent = false;
+        bool opaque = false;  // every triangle so far covers what is under it: no blending
         BlendFunc blend;
     };
     struct StencilDraw {
@@ -94,9 +129,23 @@ private:
     // it has no pixels (drawn as transparent).
     unsigned textureFor(const Texture2D* texture);
     void flush();
+    void releaseIdleTextures();
+    // Sends the held opening of the frame to the GPU: from then on batches go
+    // out as they close.
+    void endHold();
+    void hold();  // the open batch into the held ones
+    void drawBatch(const Batch& batch, const Vertex* vertices, int count);
+    // Whether triangles drawn with `blend` from `texture` (null: solid colour)
+    // hide what is under them: opaque vertex colours, opaque texels wherever
+    // bilinear filtering may sample, and a blend that then keeps the source.
+    bool coversWhatIsUnder(const Texture2D* texture, const Vertex* vertices, int count,
+                           const BlendFunc& blend) const;
+    // Whether six vertices are a quad (as drawQuad hands them in) holding the whole design area.
+    bool coversScreen(const Vertex* vertices, int count) const;
     void useProgram(Program p, float alphaThreshold);
     void applyBlend(const BlendFunc& blend);
-    void submit(const Vertex* vertices, int count);
+    void submit(const Vertex* vertices, int count, const Texture2D* source, bool blended);
+    double coveredPixels(const Vertex* vertices, int count) const;
     void drawCover();  // a quad over the whole viewport, for stencil bookkeeping
     void applyStencilForDepth();
 
@@ -112,6 +161,22 @@ private:
     float scaleY_ = 2.0f / 720.0f;
 
     std::vector<Vertex> pending_;
+    struct Box {  // a draw's bounds in design points
+        float x0, y0, x1, y1;
+        bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+    struct HeldBatch {
+        Batch batch;
+        std::vector<Vertex> vertices;
+        std::vector<Box> boxes;  // one a draw
+    };
+    // How far back a held draw looks for a batch of its own kind to join.
+    static constexpr int kMergeReach = 48;
+    bool holding_ = false;             // the frame's opening is being held back
+    bool colourClearPending_ = false;  // held too: a covering quad makes it needless
+    std::vector<HeldBatch> held_;
+    std::vector<Box> pendingBoxes_;  // the draws of the open batch
+    bool blendEnabled_ = true;
     Batch batch_;
     bool haveBatch_ = false;
     int currentProgram_ = -1;
@@ -121,6 +186,9 @@ private:
     int recording_ = -1;    // index of the clip whose stencil is being drawn, or -1
     int stencilDepth_ = 0;  // clips whose content is being drawn
     Stats stats_;
+    uint64_t frame_ = 0;  // frames begun
+    bool recordFill_ = false;
+    std::vector<FillShare> fillShares_;
     std::string description_;
 };
 
