@@ -116,8 +116,12 @@ public:
     // Layer slots; null off the grid.
     CandySprite* getCandy(int row, int col) const { return isOnGrid(row, col) ? candies[row][col] : nullptr; }
     CandySprite* getCandy(const pro::IntVec2& pos) const { return getCandy(pos.row, pos.col); }
-    CandySprite* getGroundCandy(int row, int col) const { return isOnGrid(row, col) ? grounds[row][col] : nullptr; }
-    CandySprite* getBottomCandy(int row, int col) const { return isOnGrid(row, col) ? bottoms[row][col] : nullptr; }
+    CandySprite* getGroundCandy(int row, int col) const {
+        return isOnGrid(row, col) ? grounds[row][col] : nullptr;
+    }
+    CandySprite* getBottomCandy(int row, int col) const {
+        return isOnGrid(row, col) ? bottoms[row][col] : nullptr;
+    }
     // Writing a slot off the grid does nothing.
     void setCandy(int row, int col, CandySprite* candy);
     void setGroundCandy(int row, int col, CandySprite* candy);
