@@ -8,8 +8,10 @@
 # wall time, so they do not depend on the machine or its load.
 #   scripts/golden.sh --update                 play and write tests/golden anew
 #   scripts/golden.sh --out DIR --sim PATH     play into DIR and compare with tests/golden
-# Ways (each shipped level): hint, two games (seeds 1 and 2); random, one (seed 1);
-# hint with the three start items, one (seed 1). The fixture levels: random, one.
+# Ways: the starter levels 1-12, hint, two games (seeds 1 and 2); random, one (seed 1);
+# hint with the three start items, one (seed 1). The designed levels from 13 on
+# (tools/levels): hint, one game (seed 1), which keeps CI short while every level's
+# content is still pinned. The fixture levels: random, one.
 # Some 4 MB in all. Exit code: 0 identical (or updated), 1 a file
 # differs, is missing or is new (the differences are listed), 2 bad arguments or the
 # simulator failed.
@@ -44,7 +46,12 @@ fi
 rm -rf "$out"
 mkdir -p "$out"
 
-shipped=(assets/match_data/level/[0-9]*.txt)
+shipped=()
+designed=()
+for level in assets/match_data/level/[0-9]*.txt; do
+  number=$(basename "$level" .txt)
+  if ((number <= 12)); then shipped+=("$level"); else designed+=("$level"); fi
+done
 # The fixture levels the soak plays (tools/sim/CMakeLists.txt), with the random policy
 # only, as there: the hint policy has a game of features.txt that never ends.
 fixtures=(tests/fixtures/board/refill_column.txt
@@ -71,6 +78,7 @@ way() {
 }
 pids=()
 way hint 2 --policy hint -- "${shipped[@]}" & pids+=($!)
+way hint 1 --policy hint -- "${designed[@]}" & pids+=($!)
 way random 1 --policy random -- "${shipped[@]}" "${fixtures[@]}" & pids+=($!)
 way hint-items 1 --policy hint --start-items linear,bomb,rainbow -- "${shipped[@]}" & pids+=($!)
 failed=0

@@ -280,21 +280,24 @@ private:
         script.uninstall();
         if (!played) return false;
 
+        const engine::KeyCode end = lose ? GamePlayScene::kKeyNoMovesLeft : GamePlayScene::kKeyForceWin;
         GamePlayScene* play = playScene();
-        if (play && !GameState::_isEnded)
-            play->onKeyReleased(lose ? GamePlayScene::kKeyNoMovesLeft : GamePlayScene::kKeyForceWin);
-        if (!finishLevel(error)) return false;
+        if (play && !GameState::_isEnded) play->onKeyReleased(end);
+        if (!finishLevel(end, error)) return false;
         return waitFor(
             [] { return !playScene() && engine::Director::getInstance()->getSceneStackSize() == 1; },
             "the way back to the map", error);
     }
 
-    // Answers the end dialogs as a player would until the play scene leaves.
-    bool finishLevel(std::string* error) {
+    // Answers the end dialogs as a player would until the play scene leaves. When the
+    // play field takes input again the level did not end: an extra-moves candy hit by
+    // the last cascade gave moves back after the key took them, so the key goes again.
+    bool finishLevel(engine::KeyCode end, std::string* error) {
         return waitFor(
-            [] {
+            [end] {
                 GamePlayScene* play = playScene();
                 if (!play) return true;
+                if (play->getMatchLayer()->isWaitingForInput()) play->onKeyReleased(end);
                 if (auto* offer = play->findDialog<OutofMovesDialog>(); offer && !offer->isClosing())
                     offer->quit();
                 if (auto* retry = play->findDialog<LevelRetryDialog>(); retry && !retry->isClosing())

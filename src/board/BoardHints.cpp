@@ -256,7 +256,8 @@ bool Board::checkAndGetHints() {
 }
 
 bool Board::checkTutorialHint() {
-    if (!level || !layer) return false;
+    // A step given up for this turn shows nothing: the board's own best move does.
+    if (!level || !layer || level->turn.tutorialDroppedTurn == level->turn.turnCount) return false;
     const TutorialInfo* step = level->info.getTutorialInfo(level->turn.turnCount);
     if (!step || step->kind != kTutorialMoveKind || step->cells.empty()) return false;
 

@@ -5,12 +5,14 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <set>
 
 #include "level/JsonRead.h"
 #include "level/LevelCheckInternal.h"
 #include "level/LevelInfo.h"
 #include "level/LevelManager.h"
+#include "level/TutorialInfo.h"
 
 namespace {
 
@@ -305,6 +307,92 @@ void checkWhatLoaded(const rapidjson::Value& root, LevelReport& report, size_t f
     }
 }
 
+// ---- the first turn's swap step on the opening board
+
+// What a cell of the opening board is to the match rules where that is sure: a
+// plain candy of a fixed colour without overlays (its colour), no cell (kNoCell),
+// or anything else (kAnyColor: a random colour, an empty cell that the refill
+// fills, an overlay, another element), which may be whatever a shape needs.
+constexpr int kNoCell = -1;
+constexpr int kAnyColor = 0;
+
+int openingColor(const BoardInfo& board, int row, int col) {
+    if (row < 0 || row >= kBoardRows || col < 0 || col >= kBoardCols || !board.cells[row][col].exists)
+        return kNoCell;
+    const InitCandyInfo& init = board.initCandies[row][col];
+    const bool bare = init.frozen == 0 && init.tied == 0 && init.chained == 0 && init.curtain == 0;
+    if (!bare || init.color < 1 || init.color > kMatchColorCount ||
+        LevelInfo::getCandyType(static_cast<InitCandyId>(init.id), init.level) != CandyType::Color)
+        return kAnyColor;
+    return init.color;
+}
+
+// The first line of three fixed candies of one colour on the opening board (row by
+// row); it clears before the first move.
+bool findOpeningLine(const BoardInfo& board, pro::IntVec2* at) {
+    for (int r = 0; r < kBoardRows; ++r)
+        for (int c = 0; c < kBoardCols; ++c) {
+            const int color = openingColor(board, r, c);
+            if (color == kNoCell || color == kAnyColor) continue;
+            if ((openingColor(board, r, c + 1) == color && openingColor(board, r, c + 2) == color) ||
+                (openingColor(board, r + 1, c) == color && openingColor(board, r + 2, c) == color)) {
+                *at = {r, c};
+                return true;
+            }
+        }
+    return false;
+}
+
+// Whether the candy of colour `color` that a swap moves to `cell` can line up three
+// or a square there, when every cell of unknown colour takes the colour it needs.
+// `from` is the cell it left, which now holds `fromColor`.
+bool swapCanLineUp(const BoardInfo& board, pro::IntVec2 cell, int color, pro::IntVec2 from, int fromColor) {
+    auto partner = [&](int r, int c) {
+        const int at = r == from.row && c == from.col ? fromColor : openingColor(board, r, c);
+        return at == kAnyColor || at == color;
+    };
+    int up = 0, down = 0, left = 0, right = 0;
+    while (partner(cell.row - up - 1, cell.col)) ++up;
+    while (partner(cell.row + down + 1, cell.col)) ++down;
+    while (partner(cell.row, cell.col - left - 1)) ++left;
+    while (partner(cell.row, cell.col + right + 1)) ++right;
+    if (up + down >= 2 || left + right >= 2) return true;
+    for (const int dr : {-1, 1})
+        for (const int dc : {-1, 1})
+            if (partner(cell.row + dr, cell.col) && partner(cell.row, cell.col + dc) &&
+                partner(cell.row + dr, cell.col + dc))
+                return true;
+    return false;
+}
+
+// A first-turn swap step whose swap the opening board may not take: the game
+// gives such a step up and the player plays freely, so the lesson is lost.
+void checkFirstSwapStep(const LevelInfo& info, const TutorialInfo& step, const std::string& at,
+                        LevelReport& report) {
+    const BoardInfo& board = *info.boards[0];
+    const pro::IntVec2 a = step.cells[0], b = step.cells[1];
+    pro::IntVec2 line;
+    if (findOpeningLine(board, &line)) {
+        report.warning(at,
+                       "the board opens with a line of three at " + levelcheck::cellName(line.row, line.col) +
+                           ", which clears before the first move: the candies that fall may leave " +
+                           levelcheck::cellName(a.row, a.col) + " and " + levelcheck::cellName(b.row, b.col) +
+                           " without the swap the step shows, and the game then gives the step up");
+        return;
+    }
+    const int colorA = openingColor(board, a.row, a.col);
+    const int colorB = openingColor(board, b.row, b.col);
+    if (colorA <= kAnyColor || colorB <= kAnyColor) return;  // random or special: not sure
+    // A wall between the two is the board's rule to judge, not this one's.
+    const CellInfo& lower = board.cells[std::max(a.row, b.row)][std::max(a.col, b.col)];
+    if (lower.walls & (a.row != b.row ? 1 : 2)) return;
+    if (swapCanLineUp(board, b, colorA, a, colorB) || swapCanLineUp(board, a, colorB, b, colorA)) return;
+    report.warning(at, "the swap of " + levelcheck::cellName(a.row, a.col) + " and " +
+                           levelcheck::cellName(b.row, b.col) +
+                           " lines up nothing on the board as it opens, whatever colours its random cells "
+                           "get: the game gives the step up and the player plays freely");
+}
+
 void checkTutorials(const LevelInfo& info, LevelReport& report) {
     for (int i = 0; i < info.tutorials.count(); ++i) {
         const TutorialInfo& step = info.tutorials[i];
@@ -319,6 +407,10 @@ void checkTutorials(const LevelInfo& info, LevelReport& report) {
             if (!pair || (d.row * d.row + d.col * d.col) != 1)
                 report.warning(jsonPathKey(at, "num"),
                                "a swap step (kind 1) needs exactly two neighbouring cells");
+            else if (i == 0 && info.boardCount > 0 &&
+                     info.boards[0]->cells[step.cells[0].row][step.cells[0].col].exists &&
+                     info.boards[0]->cells[step.cells[1].row][step.cells[1].col].exists)
+                checkFirstSwapStep(info, step, jsonPathKey(at, "num"), report);
         }
         if (info.boardCount > 0) {
             for (const pro::IntVec2& p : step.cells)

@@ -186,6 +186,10 @@ public:
     // Whether the board can make the move a swap or tap step shows (true for the
     // other steps).
     bool tutorialMovePossible(const TutorialInfo& step) const;
+    // Gives up this turn's swap or tap step when the board, settled for the player,
+    // can no longer make its move (the opening cascade, a refill or a reshuffle
+    // moved the candies it shows): the step closes and every move is taken.
+    void dropTutorialWithoutMove();
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);

@@ -223,6 +223,7 @@ void MatchGameLayer::update(float dt) {
     }
     cascadeWaves = 0;  // the board waits for the player (or reshuffles)
     unsettledSeconds = 0.0f;
+    dropTutorialWithoutMove();
     if (board->checkAndGetHints()) {
         shufflesWithoutMove = 0;
         hintTimer += dt;
@@ -302,9 +303,19 @@ bool MatchGameLayer::tutorialMovePossible(const TutorialInfo& step) const {
     pro::Direction dir = pro::Direction::None;  // one cell: a tap of a special
     if (step.cells.count() == 2) {
         dir = pro::sideDirectionTo(a, step.cells[1]);
-        if (dir == pro::Direction::None) return true;  // not neighbours: nothing to judge here
+        // Two cells apart: no swap joins them, so the step could never be made.
+        if (dir == pro::Direction::None) return false;
     }
-    return board->canSwapCandies(a, dir, nullptr, false, false, nullptr) > 0;
+    // As the player's swipe judges it: a special on either cell goes off.
+    return board->canSwapCandies(a, dir, nullptr, false, true, nullptr) > 0;
+}
+
+void MatchGameLayer::dropTutorialWithoutMove() {
+    if (turn().tutorialDroppedTurn == turn().turnCount) return;
+    const TutorialInfo* step = level->info.getTutorialInfo(turn().turnCount);
+    if (!step || tutorialMovePossible(*step)) return;
+    turn().tutorialDroppedTurn = turn().turnCount;
+    if (scene) scene->closeTutorial();
 }
 
 // ---- game end

@@ -90,6 +90,26 @@ TEST_F(GameFlowTest, StartingALevelPushesItsPlaySceneOverTheMapWithAFade) {
     EXPECT_EQ(LevelSelectScene::_instance, map);
 }
 
+// Every level of the catalogue, started from the map as its button starts it, loads
+// (the game refuses a level its checker finds an error in), opens and takes the
+// player's first move; the way back leaves the map for the next one.
+TEST_F(GameFlowTest, EveryLevelOfTheCatalogueStartsFromTheMapAndTakesInput) {
+    const int count = pro::LevelManager::getInstance()->getLevelCount();
+    EXPECT_GE(count, 105) << "seven chapters of 15";
+    for (int n = 1; n <= count; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        map->startLevel(n);
+        ASSERT_TRUE(waitForInput()) << "the level never took input";
+        GamePlayScene* play = playScene();
+        ASSERT_NE(play, nullptr);
+        ASSERT_NE(play->getLevel(), nullptr);
+        EXPECT_EQ(play->getLevel()->number, n);
+        engine::Director::getInstance()->popScene();
+        step(2);
+        ASSERT_EQ(engine::Director::getInstance()->getSceneStackSize(), 1);
+    }
+}
+
 TEST_F(GameFlowTest, ALevelTheCatalogueDoesNotHaveStartsNothing) {
     const int missing = pro::LevelManager::getInstance()->getLevelCount() + 1;
     map->startLevel(missing);

@@ -48,10 +48,15 @@ TEST(ShippedPlayLog, NoLevelAndNotTheGalleryAsksForAnAnimationItsDocumentLacks) 
         std::istringstream err(text);
         std::string line;
         while (std::getline(err, line)) EXPECT_EQ(line.find("no animation"), std::string::npos) << line;
-        // The moves really were played (the program logs each one).
-        if (args[2] == "--level" && text.find("move 10:") != std::string::npos) ++played;
+        // The moves really were played (the program logs each one): ten of them, or
+        // fewer when the level was already won or lost (the host hears event 1 or 2).
+        const bool ended = text.find("host: level " + args[3] + ", event 1") != std::string::npos ||
+                           text.find("host: level " + args[3] + ", event 2") != std::string::npos;
+        if (args[2] == "--level" && (text.find("move 10:") != std::string::npos ||
+                                     (ended && text.find("move 1:") != std::string::npos)))
+            ++played;
     }
-    EXPECT_EQ(played, levels) << "every level takes ten moves or more before it ends";
+    EXPECT_EQ(played, levels) << "every level plays ten moves, or is won or lost after its first";
 }
 
 }  // namespace

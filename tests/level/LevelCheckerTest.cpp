@@ -327,4 +327,43 @@ TEST(LevelChecker, TheShippedLevelsAreClean) {
     }
 }
 
+// A first-turn swap step that the opening board may not take is a warning: the
+// game gives such a step up, so its lesson is lost. Only what is sure is said: a
+// cell of random colour next to the step's cells may complete a line, and then
+// the checker keeps quiet.
+TEST(LevelChecker, WarnsOfAFirstSwapStepTheOpeningBoardMayNotTake) {
+    struct Case {
+        const char* fixture;
+        std::vector<std::pair<const char*, const char*>> edits;
+        const char* says;  // of the warning at tutorials[0].num; null: none there
+    };
+    const Case cases[] = {
+        {"step_without_move.txt", {}, "the swap of (3, 5) and (4, 5) lines up nothing"},
+        {"step_without_move.txt",
+         {{"/boards/0/layout/4/6", "1"}, {"/boards/0/layout/4/7", "1"}},
+         nullptr},  // two random candies beside (4, 5) may be the colour moved there
+        {"step_without_move.txt",
+         {{"/boards/0/layout/4/6", "257"}, {"/boards/0/layout/4/7", "257"}},
+         nullptr},
+        {"step_without_move.txt",
+         {{"/boards/0/layout/3/5", "8"}},
+         nullptr},  // a striped candy goes off whatever it is swapped with
+        {"step_moved_by_opening.txt", {}, "opens with a line of three at (5, 3)"},
+        {"features.txt", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string text = readFixture(c.fixture);
+        for (const auto& [pointer, json] : c.edits) text = edit(text, pointer, json);
+        LevelReport report(c.fixture);
+        LevelChecker::checkLevel(text, report);
+        std::string said;
+        for (const LevelFinding& f : report.findings())
+            if (f.path == "tutorials[0].num" && f.severity == W) said += f.message;
+        if (c.says)
+            EXPECT_NE(said.find(c.says), std::string::npos) << c.fixture << describe(report);
+        else
+            EXPECT_EQ(said, "") << c.fixture << " with " << c.edits.size() << " edits";
+    }
+}
+
 }  // namespace

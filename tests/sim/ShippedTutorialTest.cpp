@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "SimBot.h"
 #include "SimGame.h"
 #include "level/Level.h"
 #include "level/TutorialInfo.h"
 #include "play/MatchGameLayer.h"
+#include "play/TutorialDialog.h"
 
 namespace {
 
@@ -101,6 +103,98 @@ TEST(ShippedTutorials, AStepWhoseMoveTheBoardCannotMakeIsDropped) {
     ASSERT_FALSE(game.moves().empty());
     EXPECT_EQ(game.moves().back().result, 3) << "a line of three away from the step's cells";
     EXPECT_EQ(game.level()->remaining, moves - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The step on this board lines up three when the level opens, but the opening
+// cascade clears a line below the step's cells and drops other candies into them.
+// Whether the step's swap still breaks something then depends on the new candies
+// the refill brings, so on the seed.
+const std::string kMovedByOpening = std::string(GLIMMERBY_FIXTURE_DIR) + "/level/step_moved_by_opening.txt";
+
+struct StepGame {
+    sim::SimGame game;
+    std::string error;
+
+    bool start(const std::string& level, unsigned seed) {
+        sim::CommonOptions options;
+        options.level = level;
+        options.seed = seed;
+        options.checkInvariants = true;
+        return game.start(options, nullptr, &error) && game.waitForInput(&error);
+    }
+    // Plays the move and returns the game's judgement of it, or -2 when the move
+    // never reached the board (the step's veil stopped the touch).
+    int play(const char* text) {
+        sim::SimMove move;
+        if (!sim::parseMove(text, &move, &error) || !game.perform(move, &error)) return -3;
+        return game.moves().back().judged ? game.moves().back().result : -2;
+    }
+};
+
+// Seed 1: the cascade leaves two candies of one colour in the step's cells, so
+// the swap it shows breaks nothing. Once the board has settled, the step closes
+// and the player's own line of three is taken as the first turn.
+TEST(ShippedTutorials, AStepTheOpeningCascadeUndoesClosesOnceTheBoardSettles) {
+    StepGame g;
+    ASSERT_TRUE(g.start(kMovedByOpening, 1)) << g.error;
+    EXPECT_EQ(g.game.layer()->turn().tutorialDroppedTurn, 0);
+    EXPECT_EQ(TutorialManager::_curDlg, nullptr) << "the step's veil is gone";
+    const int moves = g.game.level()->remaining;
+    EXPECT_EQ(g.play("3,5,D"), 0) << "the step's own swap breaks nothing now";
+    EXPECT_EQ(g.play("5,6,L"), 3);
+    ASSERT_TRUE(g.game.finish(&g.error)) << g.error;
+    EXPECT_EQ(g.game.level()->remaining, moves - 1);
+    EXPECT_GE(g.game.layer()->turn().turnCount, 1);
+}
+
+// Seed 2: the refill lines up a second cascade that leaves a working swap in the
+// step's cells; the step stays on and holds the player to its swap.
+TEST(ShippedTutorials, AStepWhoseSwapSurvivesTheOpeningCascadeStaysOn) {
+    StepGame g;
+    ASSERT_TRUE(g.start(kMovedByOpening, 2)) << g.error;
+    EXPECT_EQ(g.game.layer()->turn().tutorialDroppedTurn, -1);
+    EXPECT_NE(TutorialManager::_curDlg, nullptr);
+    EXPECT_EQ(g.play("4,2,R"), -2) << "a line of three away from the step's cells";
+    EXPECT_EQ(g.play("3,5,D"), 3);
+    ASSERT_TRUE(g.game.finish(&g.error)) << g.error;
+    EXPECT_EQ(TutorialManager::_curDlg, nullptr);
+    EXPECT_EQ(g.game.movesUsed(), 1);
+}
+
+// Two cells that are not neighbours can never be swapped: the step is given up at
+// its turn's start instead of refusing every move.
+TEST(ShippedTutorials, AStepOverTwoCellsApartIsGivenUp) {
+    StepGame g;
+    ASSERT_TRUE(g.start(std::string(GLIMMERBY_FIXTURE_DIR) + "/level/step_cells_apart.txt", 1)) << g.error;
+    EXPECT_EQ(g.game.layer()->turn().tutorialDroppedTurn, 0);
+    EXPECT_EQ(TutorialManager::_curDlg, nullptr);
+    EXPECT_EQ(g.play("4,5,R"), 3);
+    EXPECT_EQ(g.game.movesUsed(), 1);
+}
+
+// The bot plays every game to its end, whatever the board does to a step's cells:
+// on the first level the cascade moves them (seeds 1 and 3 left the game waiting
+// for a swap it refused); on the second the board opens with no move at all, so
+// the step goes and the board must reshuffle rather than keep pointing at it.
+TEST(ShippedTutorials, TheBotEndsEveryGameWhoseStepTheBoardCannotMake) {
+    const std::string levels[] = {
+        kMovedByOpening, std::string(GLIMMERBY_FIXTURE_DIR) + "/level/step_on_board_without_move.txt"};
+    for (const std::string& level : levels) {
+        sim::BotOptions options;
+        options.common.level = level;
+        options.common.seed = 1;
+        options.common.maxSeconds = 300;
+        for (int run = 0; run < 6; ++run) {
+            sim::GameResult game;
+            std::string error;
+            EXPECT_TRUE(sim::playBotGame(options, run, &game, &error))
+                << level << " seed " << 1 + run << ": " << error;
+        }
+    }
 }
 
 }  // namespace
