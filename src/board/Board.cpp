@@ -438,20 +438,6 @@ void Board::placeInitialCandy(int r, int c) {
 
 // ---- layer slots
 
-Cell* Board::getCell(int row, int col) const { return isOnGrid(row, col) ? cells[row][col] : nullptr; }
-
-CandySprite* Board::getCandy(int row, int col) const {
-    return isOnGrid(row, col) ? candies[row][col] : nullptr;
-}
-
-CandySprite* Board::getGroundCandy(int row, int col) const {
-    return isOnGrid(row, col) ? grounds[row][col] : nullptr;
-}
-
-CandySprite* Board::getBottomCandy(int row, int col) const {
-    return isOnGrid(row, col) ? bottoms[row][col] : nullptr;
-}
-
 void Board::setCandy(int row, int col, CandySprite* candy) {
     if (isOnGrid(row, col)) candies[row][col] = candy;
 }
@@ -503,13 +489,20 @@ int Board::getCells(const CellPredicate& pred, pro::List<Cell*>& list, bool uniq
     return n;
 }
 
-int Board::getCandies(const CandyPredicate& pred, pro::List<CandySprite*>& list, bool unique) const {
+namespace {
+
+// Appends the candy-layer element of every existing cell that `accept` takes, in
+// board order; the predicate is called directly, not through another std::function.
+template <class Accept>
+int collectCandies(Cell* const (&cells)[kBoardRows][kBoardCols],
+                   CandySprite* const (&candies)[kBoardRows][kBoardCols], const Accept& accept,
+                   pro::List<CandySprite*>& list, bool unique) {
     int n = 0;
     for (int r = 0; r < kBoardRows; ++r)
         for (int c = 0; c < kBoardCols; ++c) {
             Cell* cell = cells[r][c];
             CandySprite* e = candies[r][c];
-            if (!cell || !cell->info.exists || !e || !pred(cell, e)) continue;
+            if (!cell || !cell->info.exists || !e || !accept(cell, e)) continue;
             if (unique && list.contains(e)) continue;
             list.add(e);
             ++n;
@@ -517,9 +510,16 @@ int Board::getCandies(const CandyPredicate& pred, pro::List<CandySprite*>& list,
     return n;
 }
 
+}  // namespace
+
+int Board::getCandies(const CandyPredicate& pred, pro::List<CandySprite*>& list, bool unique) const {
+    return collectCandies(cells, candies, pred, list, unique);
+}
+
 int Board::getAliveCandies(const CandyPredicate& pred, pro::List<CandySprite*>& list, bool unique) const {
-    return getCandies([&pred](Cell* cell, CandySprite* e) { return !e->isDestroying() && pred(cell, e); },
-                      list, unique);
+    return collectCandies(
+        cells, candies, [&pred](Cell* cell, CandySprite* e) { return !e->isDestroying() && pred(cell, e); },
+        list, unique);
 }
 
 int Board::getAliveCellsAndCandies(const CandyPredicate& pred, pro::List<Cell*>* cellList,

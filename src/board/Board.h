@@ -77,7 +77,7 @@ public:
     void enable(bool enable, pro::List<CandySource*>& sources);
 
     // The cell object at a grid position (existing or not), null off the grid.
-    Cell* getCell(int row, int col) const;
+    Cell* getCell(int row, int col) const { return isOnGrid(row, col) ? cells[row][col] : nullptr; }
     Cell* getCell(const pro::IntVec2& pos) const { return getCell(pos.row, pos.col); }
     // The first cell (rows 0..8, then columns 0..11) the predicate accepts, or null.
     Cell* getCell(const CellPredicate& pred) const;
@@ -114,10 +114,14 @@ public:
     bool getNeighborPos(const pro::IntVec2& pos, pro::Direction dir, pro::IntVec2* out) const;
 
     // Layer slots; null off the grid.
-    CandySprite* getCandy(int row, int col) const;
+    CandySprite* getCandy(int row, int col) const { return isOnGrid(row, col) ? candies[row][col] : nullptr; }
     CandySprite* getCandy(const pro::IntVec2& pos) const { return getCandy(pos.row, pos.col); }
-    CandySprite* getGroundCandy(int row, int col) const;
-    CandySprite* getBottomCandy(int row, int col) const;
+    CandySprite* getGroundCandy(int row, int col) const {
+        return isOnGrid(row, col) ? grounds[row][col] : nullptr;
+    }
+    CandySprite* getBottomCandy(int row, int col) const {
+        return isOnGrid(row, col) ? bottoms[row][col] : nullptr;
+    }
     // Writing a slot off the grid does nothing.
     void setCandy(int row, int col, CandySprite* candy);
     void setGroundCandy(int row, int col, CandySprite* candy);

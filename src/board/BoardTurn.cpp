@@ -122,8 +122,15 @@ bool Board::onUpdate() {
     }
 
     // Lamps go together, and only once every one of them is lit.
+    // Walked here every frame, so without a predicate call per cell.
     pro::List<CandySprite*> lamps;
-    getAliveCandies([](Cell*, CandySprite* e) { return e->kind.type == CandyType::Lamp; }, lamps, true);
+    for (int r = 0; r < kBoardRows; ++r)
+        for (int c = 0; c < kBoardCols; ++c) {
+            const Cell* cell = cells[r][c];
+            CandySprite* e = candies[r][c];
+            if (!cell || !cell->info.exists || !isAlive(e) || e->kind.type != CandyType::Lamp) continue;
+            if (!lamps.contains(e)) lamps.add(e);
+        }
     bool allLit = !lamps.empty();
     for (const CandySprite* lamp : lamps)
         if (lamp->kind.level == 0) allLit = false;

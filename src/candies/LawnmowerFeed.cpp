@@ -19,8 +19,10 @@ bool ColorCandySprite::feedLawnmower(int uid, bool countsForGoal) {
     pro::List<CandySprite*> found;
     (void)board->getAliveCandies(
         [own](Cell*, CandySprite* e) {
-            auto* mower = dynamic_cast<LawnmowerCandySprite*>(e);
-            return mower && mower->kind.color == own && mower->pending < mower->kind.level;
+            // Only the factory makes elements, a mower for the mower's type and nothing else.
+            if (e->kind.type != CandyType::Lawnmower) return false;
+            const auto* mower = static_cast<const LawnmowerCandySprite*>(e);
+            return mower->kind.color == own && mower->pending < mower->kind.level;
         },
         found, true);
     if (found.empty()) return false;

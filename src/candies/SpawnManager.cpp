@@ -291,6 +291,8 @@ engine::Node* SpawnManager::createOneShowEffect(const CandyKind& kind) {
 // ---- score labels
 
 engine::Label* SpawnManager::spawnScoreLabel(int score, CandyColor color) {
+    // A score label is only a picture: the score is counted before it is asked for.
+    if (engine::Director::getInstance()->isNothingDrawn()) return nullptr;
     auto* label = static_cast<engine::Label*>(pools_[kLabelPool].pop());
     if (!label) return createScoreLabel(score, color);
     const int c = toInt(color);
