@@ -7,7 +7,7 @@
 #include "engine/Timeline.h"
 #include "engine/ui/Button.h"
 #include "level/Level.h"
-#include "meta/ContinueOffers.h"
+#include "play/ContinueOffers.h"
 #include "support/Util.h"
 
 OutofMovesDialog* OutofMovesDialog::_instance = nullptr;

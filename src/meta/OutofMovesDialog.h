@@ -8,7 +8,7 @@
 // instead; the dialog stays and refreshes its coin text when the shop closes.
 // Continuing takes the offer's coins, closes the dialog and calls onContinue with
 // the offer's index; the play scene adds the moves and boosters of that row of the
-// continue table (meta/ContinueOffers.h). The video continue asks the host to show
+// continue table (play/ContinueOffers.h). The video continue asks the host to show
 // its rewarded video (reward id 2); when the host reports it watched, the bridge
 // calls onVideoAdsRewardedMove5 on _instance, which closes the dialog and calls
 // onVideoContinue.

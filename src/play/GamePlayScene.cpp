@@ -21,15 +21,11 @@
 #include "level/GameState.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
-#include "meta/LevelCompleteDialog.h"
-#include "meta/LevelEndGoalsDialog.h"
-#include "meta/LevelRetryDialog.h"
-#include "meta/LevelSelectScene.h"
-#include "meta/LevelStartGoalsDialog.h"
-#include "meta/SettingsDialog.h"
 #include "play/MatchGameLayer.h"
+#include "play/PlayDialogs.h"
 #include "play/TutorialDialog.h"
 #include "support/Localization.h"
+#include "support/Popup.h"
 #include "support/SoundManager.h"
 #include "support/Util.h"
 
@@ -50,16 +46,11 @@ const engine::Vec2 kFieldOffset{70.0f, 0.0f};
 // By default leaving pops back to the level map, which then shows what comes next.
 void popToLevelMap(GamePlayScene* /*scene*/, bool /*won*/) {
     engine::Director::getInstance()->popScene();
-    if (LevelSelectScene* map = LevelSelectScene::_instance) {
-        map->refresh(true);
-        map->showResultDlg();
-    }
+    PlayDialogs::openGame()->showMapAfterPlay();
 }
 
 // A goals banner of the level; `closed` runs when it has gone (at once without one).
-template <class Banner>
-void showBanner(GamePlayScene* scene, Level* level, const std::function<void()>& closed) {
-    Banner* dialog = Banner::create(level);
+void showBanner(GamePlayScene* scene, pro::Popup* dialog, const std::function<void()>& closed) {
     if (!dialog) {
         if (closed) closed();
         return;
@@ -99,6 +90,7 @@ bool GamePlayScene::initWithLevel(Level* forLevel) {
     GameState::_isPaused = true;
     levelManager = pro::LevelManager::getInstance();
     playerData = PlayerData::openSaved();
+    dialogs = PlayDialogs::openGame();
     spawnManager = SpawnManager::getInstance();
     localization = pro::Localization::getInstance();
     pro::SoundManager::playBgMusic(kMusicPlay);
@@ -253,40 +245,36 @@ void GamePlayScene::resumeGame() {
 }
 
 void GamePlayScene::showPauseDlg() {
-    SettingsDialog* dialog = SettingsDialog::create();
-    if (!dialog) return;
-    dialog->hideRate();
     // The exit button opens the retry dialog before this dialog has finished
     // sliding out; the game must stay paused under it, not resume when the
     // settings close.
     auto quitting = std::make_shared<bool>(false);
-    dialog->setOnCloseCallback([this, quitting](int /*result*/) {
-        if (GameState::_isPaused && !*quitting) resumeGame();
-    });
-    dialog->setOnQuitListener([this, quitting] {
+    pro::Popup* dialog = dialogs->createPauseMenu([this, quitting] {
         *quitting = true;
         pro::SoundManager::playBgMusic(kMusicMap);
         if (!GameState::_isPaused) pauseGame(false);
         showRetryDlg(true);
     });
+    if (!dialog) return;
+    dialog->setOnCloseCallback([this, quitting](int /*result*/) {
+        if (GameState::_isPaused && !*quitting) resumeGame();
+    });
     showPopup(dialog);
 }
 
 void GamePlayScene::showRetryDlg(bool fromPauseMenu, const std::string& failedLine) {
-    LevelRetryDialog* dialog = LevelRetryDialog::create(level);
+    pro::Popup* dialog = dialogs->createRetry(level, failedLine, [this] { restartGame(); });
     if (!dialog) {
         if (fromPauseMenu) endGame();
         return;
     }
-    if (!failedLine.empty()) dialog->showFailed(failedLine);
     dialog->setOnCloseCallback([this, fromPauseMenu](int result) {
-        if (result == LevelRetryDialog::kResultRetry) return;
+        if (result == PlayDialogs::kResultRetry) return;
         if (fromPauseMenu)
             endGame();
         else
             GameState::_isPaused = false;  // the per-frame update sees the end and leaves
     });
-    dialog->setOnRetryListener([this] { restartGame(); });
     showPopup(dialog);
 }
 
@@ -316,7 +304,7 @@ void GamePlayScene::update(float /*dt*/) {
 
 void GamePlayScene::showCompleteDlg() {
     pauseGame(false);
-    LevelCompleteDialog* dialog = LevelCompleteDialog::create(level);
+    pro::Popup* dialog = dialogs->createComplete(level);
     GGBridge::sendUMEvent(level->getIndex(), kEventWon);
     if (!dialog) {
         playerData->plusEnergy(1);
@@ -410,11 +398,11 @@ void GamePlayScene::showPopup(pro::Popup* popup) {
 }
 
 void GamePlayScene::showLevelStartGoals(const std::function<void()>& closed) {
-    showBanner<LevelStartGoalsDialog>(this, level, closed);
+    showBanner(this, dialogs->createStartGoals(level), closed);
 }
 
 void GamePlayScene::showLevelEndGoals(const std::function<void()>& closed) {
-    showBanner<LevelEndGoalsDialog>(this, level, closed);
+    showBanner(this, dialogs->createEndGoals(level), closed);
 }
 
 void GamePlayScene::showTutorial(const TutorialInfo& tutorial, Board* board) {

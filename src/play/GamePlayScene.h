@@ -24,6 +24,9 @@
 // Leaving: endGame() hands the scene to _onLeave, which by default pops the scene
 // and tells the level map. Headless drivers (the simulator, tests) replace it.
 //
+// The dialogs it opens and the level map come through play/PlayDialogs.h, the
+// saved data and the booster catalogue through play/PlayerData.h.
+//
 // Ownership: the scene owns its nodes, the play field and the dialogs it shows
 // (children while up); it keeps the goal bar and the booster button by value. The
 // level belongs to the level manager (or to whoever handed it to create(Level*))
@@ -43,6 +46,7 @@
 #include "engine/Types.h"
 #include "level/CandyTypes.h"
 #include "play/ItemButton.h"
+#include "play/PlayDialogs.h"
 #include "play/PlaySceneInterface.h"
 #include "play/PlayerData.h"
 #include "play/TargetBar.h"
@@ -231,6 +235,7 @@ private:
     Level* level = nullptr;
     pro::LevelManager* levelManager = nullptr;
     std::unique_ptr<PlayerData> playerData;  // the saved data and the booster catalogue
+    std::unique_ptr<PlayDialogs> dialogs;    // the dialogs of a level and the way back to the map
     SpawnManager* spawnManager = nullptr;
     pro::Localization* localization = nullptr;
     TargetBar targetBar;

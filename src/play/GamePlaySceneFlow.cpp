@@ -5,11 +5,11 @@
 #include "engine/Timeline.h"
 #include "level/GameState.h"
 #include "level/Level.h"
-#include "meta/BuyBoosterDialog.h"
-#include "meta/ContinueOffers.h"
-#include "meta/OutofMovesDialog.h"
+#include "play/ContinueOffers.h"
 #include "play/GamePlayScene.h"
 #include "play/MatchGameLayer.h"
+#include "play/PlayDialogs.h"
+#include "support/Popup.h"
 #include "support/ScaledLayer.h"
 #include "support/SoundManager.h"
 #include "support/Util.h"
@@ -48,7 +48,7 @@ bool GamePlayScene::spendBooster(BoosterType type) {
     return true;
 }
 
-void GamePlayScene::openBuyBooster(BoosterType type) { showPopup(BuyBoosterDialog::create(type, this)); }
+void GamePlayScene::openBuyBooster(BoosterType type) { showPopup(dialogs->createBuyBooster(type, this)); }
 
 void GamePlayScene::onBoosterSelectChanged(BoosterType type, bool selected) {
     if (!selected) {
@@ -134,15 +134,14 @@ void GamePlayScene::onGameFailed() {
         quitAfterFail();
         return;
     }
-    OutofMovesDialog* dialog = OutofMovesDialog::create(level);
+    pro::Popup* dialog = dialogs->createOutOfMoves(
+        level, [this](int continueIndex) { continueWithOffer(continueIndex); },
+        [this] { continueWithVideo(); }, [this] { quitAfterFail(); });
     if (!dialog) {
         quitAfterFail();
         return;
     }
-    dialog->onContinue = [this](int continueIndex) { continueWithOffer(continueIndex); };
-    dialog->onVideoContinue = [this] { continueWithVideo(); };
     dialog->setOnCloseCallback([this](int /*result*/) { ++level->continues; });
-    dialog->setOnQuitListener([this] { quitAfterFail(); });
     showPopup(dialog);
     pro::SoundManager::playEffectSound(kSoundOutOfMoves);
 }

@@ -23,7 +23,6 @@
 #include "level/TargetIcons.h"
 #include "meta/BuyBoosterDialog.h"
 #include "meta/BuyCoinDialog.h"
-#include "meta/ContinueOffers.h"
 #include "meta/DialogFixture.h"
 #include "meta/LevelCompleteDialog.h"
 #include "meta/LevelEndGoalsDialog.h"
@@ -31,6 +30,7 @@
 #include "meta/LevelStartDialog.h"
 #include "meta/LevelStartGoalsDialog.h"
 #include "meta/OutofMovesDialog.h"
+#include "play/ContinueOffers.h"
 #include "support/Util.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "meta/ContinueOffers.h"
+#include "play/ContinueOffers.h"
 
 #include <algorithm>
 
