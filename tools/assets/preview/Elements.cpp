@@ -9,7 +9,9 @@
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/LayoutLoader.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/Timeline.h"
 #include "support/Util.h"
 
@@ -235,16 +237,163 @@ Scene* pictureSheet(int page) {
     return scene;
 }
 
+// One row of an effect sheet: an effect document (or, with several, the same
+// effect in each of its colours) as the game shows it over a cell.
+struct EffectRow {
+    std::vector<std::string> docs;  // file names under match/effects/, without ".csb"
+    float scale = 1;                // times its play size (the board-wide ones smaller)
+    float divisor = 90;             // its artwork cell (0: shown at scale 1, as the game does)
+    Vec2 origin = {};               // where the document's own middle lies in it
+};
+
+struct EffectSheet {
+    const char* name;
+    std::vector<EffectRow> rows;
+};
+
+std::vector<std::string> numberedDocs(const std::string& stem, int from, int to) {
+    std::vector<std::string> docs;
+    for (int i = from; i <= to; ++i) docs.push_back(stem + std::to_string(i));
+    return docs;
+}
+
+// A row for each of `docs`, all at `scale`.
+std::vector<EffectRow> oneEach(const std::vector<std::string>& docs, float scale) {
+    std::vector<EffectRow> rows;
+    for (const std::string& d : docs) rows.push_back({{d}, scale});
+    return rows;
+}
+
+std::vector<EffectRow> join(std::vector<EffectRow> first, const std::vector<EffectRow>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+const std::vector<EffectSheet>& effectSheets() {
+    static const std::vector<EffectSheet> all = {
+        {"effects-specials",
+         {{{"explode_hori_center"}},
+          {{"explode_hori_right"}, 0.5f},
+          {{"explode_hori_blocked"}, 0.7f},
+          {{"explode_bomb"}, 0.3f},
+          {{"explode_minibomb"}, 0.4f},
+          {{"explode_firework"}},
+          {{"explode_rainbow"}, 0.6f},
+          {{"explode_rainbow_emit"}, 0.6f},
+          {{"explode_rainbow_hit"}, 0.6f},
+          {{"explode_rainbow_hit2"}, 0.6f},
+          {{"explode_rainbow_simple"}, 0.6f},
+          {{"explode_bigrainbow"}, 0.25f},
+          {numberedDocs("explode_rainbow_line", 1, 6)},
+          {{"convert_special"}, 0.6f, 0}}},
+        {"effects-breaks",
+         join({{{"explode_brick2"}, 0.7f}, {numberedDocs("explode_brick", 1, 7), 0.7f}},
+              oneEach({"explode_frozen", "explode_icecookie", "explode_wired", "explode_bubble",
+                       "explode_button_1", "explode_button_2", "explode_stone_2", "explode_stone_1",
+                       "explode_sculpture", "explode_mirror", "explode_mouse", "explode_paperbox"},
+                      0.7f))},
+        {"effects-shows",
+         {{{"explode_bear_topcandy"}},
+          {{"explode_book"}},
+          {{"explode_by_plane"}},
+          {{"explode_blockarea"}, 0.25f, 100},
+          {{"explode_umbrella"}, 0.12f},
+          {{"changer_effect_3"}},
+          {numberedDocs("changer_effect_", 1, 7)},
+          {{"booster_hammer"}, 0.6f},
+          {{"spawn_start_item"}},
+          {{"update_target"}, 0.6f},
+          {{"bonustime_getcoin"}},
+          {{"no_moves"}, 0.2f},
+          {{"GameScene_effects"}, 0.2f, 0, {710, 360}}}},
+    };
+    return all;
+}
+
+// The effect `doc` at `frame`, centred on `at`, at `scale` times its play size.
+void effectAt(Node* parent, const std::string& doc, int frame, Vec2 at, const EffectRow& e) {
+    Timeline* timeline = nullptr;
+    Node* node = LayoutLoader::createNodeWithTimeline("match/effects/" + doc + ".csb", &timeline);
+    if (!node) {
+        std::fprintf(stderr, "glimmerby-content-preview: no match/effects/%s.csb\n", doc.c_str());
+        return;
+    }
+    const float scale = (e.divisor > 0 ? kCell / e.divisor : 1.0f) * e.scale;
+    node->setPosition(at - e.origin * scale);
+    node->setScale(scale);
+    parent->addChild(node, 2);
+    if (timeline) {
+        node->runAction(timeline);
+        timeline->gotoFrameAndPause(frame);
+    }
+    // The sparks, drops and shards are particles: run them up to the moment too.
+    std::vector<Node*> open = {node};
+    while (!open.empty()) {
+        Node* n = open.back();
+        open.pop_back();
+        for (Node* child : n->getChildren()) open.push_back(child);
+        if (auto* particles = dynamic_cast<ParticleSystem*>(n)) {
+            // Kept with their emitter: the still has no world for them to stay behind in.
+            particles->setPositionType(ParticleSystem::PositionType::Grouped);
+            particles->setSeed(static_cast<uint32_t>(frame) + 1);
+            for (int f = 0; f < frame; ++f) particles->update(1.0f / 60.0f);
+        }
+    }
+}
+
+int effectDuration(const std::string& doc) {
+    RefPtr<Timeline> probe = LayoutLoader::createTimeline("match/effects/" + doc + ".csb");
+    return probe ? probe->getDuration() : 0;
+}
+
+// Two columns of rows: a single effect at five moments (a sixth, two sixths …
+// five sixths of its timeline), or each colour of one at a third of its timeline,
+// every moment over a board cell at play size.
+Scene* effectSheet(const EffectSheet& sheet) {
+    // The star and the praise banners come from the play screen's sheet.
+    (void)SpriteFrameCache::getInstance()->addSpriteFramesWithFile("match/images/img_hud.plist");
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(30, 26, 60, 255)), -1);
+    const int perColumn = static_cast<int>(sheet.rows.size() + 1) / 2;
+    const float rowHeight = 714.0f / static_cast<float>(perColumn);
+    for (size_t i = 0; i < sheet.rows.size(); ++i) {
+        const EffectRow& e = sheet.rows[i];
+        const float x0 = i < static_cast<size_t>(perColumn) ? 8.0f : 648.0f;
+        const float top = 716.0f - rowHeight * static_cast<float>(i % perColumn);
+        std::string title = e.docs.front();
+        if (e.docs.size() > 1) title += " … " + e.docs.back().substr(e.docs.back().size() - 1);
+        if (e.scale != 1.0f)
+            title += "  (at " + std::to_string(static_cast<int>(e.scale * 100 + 0.5f)) + " %)";
+        caption(scene, title, {x0 + 312.0f, top - 8.0f}, 11);
+        const int moments = e.docs.size() > 1 ? static_cast<int>(e.docs.size()) : 5;
+        const float step = std::min(kCell + 6.0f, 624.0f / static_cast<float>(moments));
+        for (int k = 0; k < moments; ++k) {
+            const std::string& doc = e.docs.size() > 1 ? e.docs[k] : e.docs.front();
+            const int d = effectDuration(doc);
+            const int frame = e.docs.size() > 1 ? d / 3 : d * (k + 1) / 6;
+            const Vec2 topLeft{x0 + 8.0f + k * step, top - 18.0f};
+            plate(scene, topLeft, 1, 1, 1.0f);
+            effectAt(scene, doc, frame, {topLeft.x + kCell / 2, topLeft.y - kCell / 2}, e);
+            caption(scene, e.docs.size() > 1 ? doc.substr(doc.size() - 1) : "f " + std::to_string(frame),
+                    {topLeft.x + kCell / 2, topLeft.y - kCell - 6.0f}, 9);
+        }
+    }
+    return scene;
+}
+
 }  // namespace
 
 std::vector<std::string> elementSheetNames() {
     std::vector<std::string> names = {"pictures-1", "pictures-2"};
     for (const Group& g : groups()) names.emplace_back(g.name);
+    for (const EffectSheet& e : effectSheets()) names.emplace_back(e.name);
     return names;
 }
 
 Scene* buildElementSheet(const std::string& name) {
     if (name == "pictures-1" || name == "pictures-2") return pictureSheet(name.back() - '0');
+    for (const EffectSheet& e : effectSheets())
+        if (name == e.name) return effectSheet(e);
     const auto& all = groups();
     const auto group = std::find_if(all.begin(), all.end(), [&](const Group& g) { return name == g.name; });
     if (group == all.end()) return nullptr;
