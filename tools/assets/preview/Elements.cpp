@@ -1,11 +1,13 @@
 #include "Elements.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "candies/BigCandySprite.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/LayoutLoader.h"
@@ -33,6 +35,7 @@ struct Entry {
     float divisor = 90;                      // the body's artwork cell
     std::vector<std::string> variants = {};  // other documents, or "#k" for colour k
     bool atTopLeft = false;                  // the layer puts it at its top-left cell (curtains, block areas)
+    std::vector<std::string> animations = {};  // the animations to show (empty: all)
 };
 
 struct Group {
@@ -68,13 +71,14 @@ const std::vector<Group>& groups() {
         {"big",
          {{"table", 2, 2, 2, 100},
           {"door", 2, 2, 2},
-          {"umbrella_1",
+          {"umbrella_70",
            2,
            2,
            2,
            90,
-           {"umbrella_1", "umbrella_2", "umbrella_3", "umbrella_51", "umbrella_52", "umbrella_61",
-            "umbrella_62", "umbrella_70"}}}},
+           {"umbrella_1", "umbrella_51", "umbrella_52", "umbrella_61", "umbrella_62", "umbrella_70"},
+           false,
+           {"hit", "shake"}}}},
         {"areas", {{"curtain", 2, 3, 3, 90, {}, true}, {"block_area", 2, 4, 3, 100, {}, true}}},
     };
     return all;
@@ -91,6 +95,13 @@ void paint(Node* body, const std::string& doc, int colour) {
     if (doc == "balloon") set("ball", "match/images/candy/balloon_" + c + ".png");
     if (doc == "padlock") set("lock", "match/images/candy/padlock/ColorLock_" + c + ".png");
     if (doc == "marked") set("brick", "match/images/candy/brick" + c + "_0.png");
+    // An umbrella with every colour it needs collected (umbrella_1: none, as it starts).
+    if (doc.rfind("umbrella_", 0) == 0) {
+        const std::array<bool, 8> need = UmbrellaCandySprite::neededColors(std::stoi(doc.substr(9)));
+        for (int k = 0; k < 8; ++k)
+            if (Node* piece = pro::Util::getChildByName(body, "piece_" + std::to_string(k)))
+                piece->setVisible(need[static_cast<size_t>(k)]);
+    }
 }
 
 // The document's body at one frame (or at rest, without a timeline), scaled by
@@ -177,6 +188,9 @@ float row(Node* scene, const Entry& e, float top) {
     }
     // Key frames: the first, middle and last frame of every animation.
     for (const AnimationInfo& a : names) {
+        if (!e.animations.empty() &&
+            std::find(e.animations.begin(), e.animations.end(), a.name) == e.animations.end())
+            continue;
         if (x + 3 * step > 1270.0f) break;  // no room left on the row
         caption(scene, a.name, {x + 1.5f * step, top - 16.0f}, 11);
         const int frames[3] = {a.startIndex, (a.startIndex + a.endIndex) / 2, a.endIndex};
