@@ -204,12 +204,12 @@ float row(Node* scene, const Entry& e, float top) {
 }
 
 // Every picture drawn for the elements (the frames of the element sheet under
-// match/images/candy/elem/, the balloons, coloured padlocks, colour rugs, stones and statues), at play
-// size, with its name; `page` 1 or 2.
+// match/images/candy/elem/, the balloons, coloured padlocks, colour rugs, stones, statues and the bubble), at
+// play size, with its name; `page` 1 or 2.
 Scene* pictureSheet(int page) {
     const std::string atlas = FileUtils::getInstance()->getStringFromFile("match/images/img_candy.plist");
     const std::regex frame(
-        R"re("(match/images/candy/(elem/[^"]+|balloon_\d|padlock/ColorLock_\d|DyeRug_\d|Stone_\d|statue_\d)\.png)")re");
+        R"re("(match/images/candy/(elem/[^"]+|balloon_\d|padlock/ColorLock_\d|DyeRug_\d|Stone_\d|statue_\d|bubble)\.png)")re");
     std::vector<std::string> names;
     for (auto it = std::sregex_iterator(atlas.begin(), atlas.end(), frame); it != std::sregex_iterator();
          ++it)
@@ -241,7 +241,11 @@ Scene* pictureSheet(int page) {
         rowHeight = std::max(rowHeight, h);
         if (shownPage == page) {
             const std::string label = name.substr(name.rfind('/') + 1);
-            caption(scene, label.substr(0, label.size() - 4), {x + w / 2, top - 8.0f}, 10);
+            const std::string shown = label.substr(0, label.size() - 4);
+            // The long names smaller, so that neighbours' names do not run together.
+            const float textSize =
+                shown.size() > 12 ? 10.0f * 12.0f / static_cast<float>(shown.size()) : 10.0f;
+            caption(scene, shown, {x + w / 2, top - 8.0f}, textSize);
             sprite->setScale(scale);
             sprite->setPosition(x + w / 2, top - 18.0f - size.height * scale / 2);
             scene->addChild(sprite, 1);
