@@ -36,7 +36,7 @@ void drawCandies(
 void drawSpecials(Sheet& sheet);  // the marks of striped candies and bombs, rainbow and firework
 void drawEffects(Sheet& sheet);   // flashes, rings, beams, sparks, rockets, coin
 bool drawParticles(Output& out);
-// The carpet's pieces (frames) and its document match/elems/carpet.csb; the bubble.
+// The carpet's pieces (frames) and its document match/elems/carpet.csb.
 bool drawCarpet(Sheet& sheet, Output& out);  // the pictures of particle systems (files)
 bool drawBoard(Output& out);                 // plates, border pieces, walls, belts, rails, markers (files)
 bool drawFont(Output& out);

@@ -1,4 +1,4 @@
-// The carpet's pieces and its layout document, and the bubble.
+// The carpet's pieces and its layout document.
 //
 // A carpet cell shows some of sixteen pieces, picked by which of its eight
 // neighbours are carpet too. Each piece covers whole quarters of cells: the four
@@ -104,22 +104,6 @@ std::string number(float v) {
     return text;
 }
 
-Canvas bubble() {
-    Canvas c(92, 92);
-    const Vec m{46, 46};
-    c.shade([m](Vec p) {
-        const float r = length(p - m) / 42.0f;
-        if (r > 1.02f) return Rgba{};
-        const float rim = std::pow(std::clamp(r, 0.0f, 1.0f), 6.0f);
-        const Rgba tint = hsv(std::atan2(p.y - 46, p.x - 46) * 57.3f + 200.0f, 0.35f, 1.0f);
-        const float edge = std::clamp((1.02f - r) * 30.0f, 0.0f, 1.0f);
-        return withAlpha(mix(rgb(200, 235, 255), tint, rim), (0.22f + 0.7f * rim) * edge);
-    });
-    c.fill(box({32, 28}, {10, 5}, 5), rgb(255, 255, 255), 0.75f);
-    c.fill(circle({62, 64}, 3.5f), rgb(255, 255, 255), 0.6f);
-    return c;
-}
-
 }  // namespace
 
 bool drawCarpet(Sheet& sheet, Output& out) {
@@ -139,7 +123,6 @@ bool drawCarpet(Sheet& sheet, Output& out) {
                (i + 1 < all.size() ? ",\n" : "\n");
     }
     doc += "  ]\n}\n";
-    sheet.add("match/images/candy/bubble.png", bubble());
     return out.text("match/elems/carpet.csb", doc);
 }
 
