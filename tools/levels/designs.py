@@ -5,8 +5,9 @@ band of pass rate for the bot (its tag: E easy, B breather, M medium, H hard,
 X chapter end; the bands of the tags are in docs/levels.md and in BANDS below)
 and a first guess of its moves; tune.py sets the moves and star scores.
 Goal counts left as None are counted from the boards. The starter levels 1-12
-(tag S) were tuned by hand before the bands: their moves and star scores are
-fixed here, and their swap steps are written out as steps.
+were tuned by hand before the generator existed: their moves and star scores are
+fixed here (the tuner measures them against their bands but leaves them as they
+are), and their swap steps are written out as steps.
 """
 from encode import Board
 
@@ -20,8 +21,6 @@ BANDS = {'E': (0.80, 0.95), 'B': (0.72, 0.90), 'M': (0.55, 0.75), 'H': (0.28, 0.
 
 
 def band(tag, number):
-    if tag == 'S':
-        return None
     chapter = (number - 1) // 15 + 1
     lo, hi = BANDS[tag]
     shift = 0.03 * (chapter - 2)
@@ -45,7 +44,7 @@ def L(number, name, tag, teaches, goals, boards, moves=25, colours=5, tutorial=N
 
 # ------------------------------------------------------------ chapter 1: Sugar Meadow
 
-L(1, 'First swaps', 'S', 'plain matches (swap step: a line of three)', [('colour1', 15), ('colour4', 15)],
+L(1, 'First swaps', 'E', 'plain matches (swap step: a line of three)', [('colour1', 15), ('colour4', 15)],
   Board('''
   ........
   ........
@@ -58,7 +57,7 @@ L(1, 'First swaps', 'S', 'plain matches (swap step: a line of three)', [('colour
   fixed=(20, [53000, 97000, 118000]),
   steps=[(1, 1, [(3, 3), (4, 3)], 'Swap these two candies\nto make a line of three!')])
 
-L(2, 'Striped candies', 'S', 'four in a line (swap step makes one)', [('colour2', 25), ('colour3', 25)],
+L(2, 'Striped candies', 'E', 'four in a line (swap step makes one)', [('colour2', 25), ('colour3', 25)],
   Board('''
   --------
   -......-
@@ -73,7 +72,7 @@ L(2, 'Striped candies', 'S', 'four in a line (swap step makes one)', [('colour2'
   fixed=(16, [81000, 130000, 159000]),
   steps=[(1, 1, [(3, 3), (4, 3)], 'Line up four candies\nto make a striped candy!')])
 
-L(3, 'Bombs', 'S', 'L and T shapes (swap step makes one)', [('colour3', 28), ('colour1', 28)],
+L(3, 'Bombs', 'E', 'L and T shapes (swap step makes one)', [('colour3', 28), ('colour1', 28)],
   Board('''
   ........
   ........
@@ -86,7 +85,7 @@ L(3, 'Bombs', 'S', 'L and T shapes (swap step makes one)', [('colour3', 28), ('c
   fixed=(15, [90000, 130000, 156000]),
   steps=[(1, 1, [(2, 3), (3, 3)], 'Match five in an L or a T\nto make a bomb!')])
 
-L(4, 'Small bombs', 'S', '2 x 2 squares (swap step makes one)', [('colour4', 30), ('colour2', 30)],
+L(4, 'Small bombs', 'E', '2 x 2 squares (swap step makes one)', [('colour4', 30), ('colour2', 30)],
   Board('''
   ........
   ........
@@ -99,7 +98,7 @@ L(4, 'Small bombs', 'S', '2 x 2 squares (swap step makes one)', [('colour4', 30)
   fixed=(16, [90000, 143000, 166000]),
   steps=[(1, 1, [(2, 3), (3, 3)], 'Match four in a square\nto make a small bomb!')])
 
-L(5, 'The rainbow', 'S', 'five in a line (swap step makes one)', [('colour5', 25), ('colour2', 25)],
+L(5, 'The rainbow', 'E', 'five in a line (swap step makes one)', [('colour5', 25), ('colour2', 25)],
   Board('''
   .........
   .........
@@ -112,7 +111,7 @@ L(5, 'The rainbow', 'S', 'five in a line (swap step makes one)', [('colour5', 25
   fixed=(20, [83000, 128000, 152000]),
   steps=[(1, 1, [(2, 4), (3, 4)], 'Line up five candies\nto make a rainbow candy!')])
 
-L(6, 'Floor tiles', 'S', 'tiles under the candies (swap step on the tiles)', [('tile', 25)],
+L(6, 'Floor tiles', 'E', 'tiles under the candies (swap step on the tiles)', [('tile', 25)],
   Board('''
   -.....-
   .......
@@ -133,7 +132,7 @@ L(6, 'Floor tiles', 'S', 'tiles under the candies (swap step on the tiles)', [('
   fixed=(28, [84000, 126000, 157000]),
   steps=[(1, 1, [(3, 3), (4, 3)], 'Match candies on the floor tiles\nto clear the tiles!')])
 
-L(7, 'Ice blocks', 'S', 'frozen candies on tiles (swap step cracks one)', [('tile', 24)],
+L(7, 'Ice blocks', 'E', 'frozen candies on tiles (swap step cracks one)', [('tile', 24)],
   Board('''
   --------
   --------
@@ -168,7 +167,7 @@ L(7, 'Ice blocks', 'S', 'frozen candies on tiles (swap step cracks one)', [('til
   fixed=(32, [92000, 152000, 181000]),
   steps=[(1, 2, [(3, 3), (4, 3)], 'Ice holds a candy in its place.\nMatch the candy to crack the ice!')])
 
-L(8, 'Three colours', 'S', 'three colour goals at once', [('colour1', 25), ('colour3', 25), ('colour5', 25)],
+L(8, 'Three colours', 'M', 'three colour goals at once', [('colour1', 25), ('colour3', 25), ('colour5', 25)],
   Board('''
   --......--
   --......--
@@ -182,7 +181,7 @@ L(8, 'Three colours', 'S', 'three colour goals at once', [('colour1', 25), ('col
   '''), colours=5,
   fixed=(22, [93000, 137000, 161000]))
 
-L(9, 'Drops', 'S', 'bringing drops down to the exits', [('drop', 2)],
+L(9, 'Drops', 'E', 'bringing drops down to the exits', [('drop', 2)],
   Board('''
   -----
   -----
@@ -207,7 +206,7 @@ L(9, 'Drops', 'S', 'bringing drops down to the exits', [('drop', 2)],
   fixed=(28, [56000, 97000, 123000]),
   tutorial=('Bring the drops down to the\narrows at the bottom of the board.', 'e'))
 
-L(10, 'Key to the door', 'S', 'keys from the refill open a door; a belt at the top', [('door', 1), ('colour5', 30)],
+L(10, 'Key to the door', 'E', 'keys from the refill open a door; a belt at the top', [('door', 1), ('colour5', 30)],
   Board('''
   ..........
   ..........
@@ -232,7 +231,7 @@ L(10, 'Key to the door', 'S', 'keys from the refill open a door; a belt at the t
   fixed=(15, [94000, 153000, 189000]),
   tutorial=('Keys come down with the candies.\nMatch them to open the door.\nThe belt moves its candies every turn.', 'D<>'))
 
-L(11, 'Two boards', 'S', 'play moves on to the second board', [('tile', 33)],
+L(11, 'Two boards', 'E', 'play moves on to the second board', [('tile', 33)],
   [Board('''
   .......
   .......
@@ -278,7 +277,7 @@ L(11, 'Two boards', 'S', 'play moves on to the second board', [('tile', 33)],
   fixed=(48, [174000, 272000, 317000]),
   tutorial=('Clear these tiles and play moves on\nto a second board.', 't'))
 
-L(12, 'Pretzels and fireworks', 'S', 'ties and fireworks from the refill', [('tie', 12), ('firework', 3)],
+L(12, 'Pretzels and fireworks', 'M', 'ties and fireworks from the refill', [('tie', 12), ('firework', 3)],
   Board('''
   --.....--
   .........
