@@ -451,7 +451,8 @@ L(21, 'Through the portal', 'E', 'portals: candies falling into one come out of 
   ....-....
   ....-....
   ''', portals=[((5, 0), (0, 5)), ((5, 1), (0, 6)), ((5, 2), (0, 7)), ((5, 3), (0, 8))]),
-  moves=20, tutorial=('Candies falling off the left side\ncome in again on the right.', 'X'))
+  moves=20, tutorial=('Candies falling off the left side\ncome in again on the right.',
+                      [(5, 0), (5, 1), (5, 2), (5, 3), (0, 5), (0, 6), (0, 7), (0, 8)]))
 
 L(22, 'Cups', 'M', 'cups come down with the refill; three hits fill one', [('cup', 10)],
   Board('''
@@ -462,7 +463,8 @@ L(22, 'Cups', 'M', 'cups come down with the refill; three hits fill one', [('cup
   ........
   ........
   ........
-  '''), moves=25, tutorial=('Cups drop in from the top.\nMatch beside them to fill them.', 'X'))
+  '''), moves=25, tutorial=('Cups drop in from the top.\nMatch beside them to fill them.',
+                      [(0, c) for c in range(8)]))
 
 L(23, 'Frosted floor', 'E', 'ice cookies on the floor, under tiles', [('tile', None)],
   Board('''
@@ -492,7 +494,8 @@ L(24, 'Marked candies', 'M', 'marked candies from the refill', [('mark', 12)],
   ..........
   ...----...
   ..........
-  '''), moves=22, tutorial=('Candies with a mark come down now.\nMatch them to collect the marks.', 'X'))
+  '''), moves=22, tutorial=('Candies with a mark come down now.\nMatch them to collect the marks.',
+                      [(0, c) for c in range(10)]))
 
 L(25, 'Chains and padlocks', 'M', 'padlocks open the chains of their group',
   [('colour2', 30), ('tile', None)],
@@ -624,7 +627,7 @@ L(32, 'Falling sideways', 'E', 'candies fall to the right here', [('colour3', 30
   ........
   ........
   ''', gravity='right'), moves=20,
-  tutorial=('Here candies fall to the right.\nNew ones come in from the left.', ''))
+  tutorial=('Here candies fall to the right.\nNew ones come in from the left.', [(r, 0) for r in range(6)]))
 
 L(33, 'Time bombs', 'M', 'time bombs: match them before their count runs out', [('timebomb', None)],
   Board('''
@@ -702,7 +705,7 @@ L(38, 'Upside down', 'M', 'candies fall upwards', [('balloon', 10), ('colour2', 
   ..l..l..
   ........
   ''', gravity='up'), moves=25,
-  tutorial=('Candies fall upwards here,\nand new ones come in from below.', ''))
+  tutorial=('Candies fall upwards here,\nand new ones come in from below.', [(6, c) for c in range(8)]))
 
 L(39, 'Candy sources', 'M', 'only the marked cells make new candies (and drops)', [('drop', 2)],
   Board('''
@@ -761,7 +764,8 @@ L(41, 'Holes to fall through', 'M', 'candies fall through the holes in the middl
   .ttttttt.
   .........
   '''), moves=25,
-  tutorial=('Candies fall straight through\nthe holes in the middle.', ''))
+  tutorial=('Candies fall straight through\nthe holes in the middle.',
+            [(r, c) for r in (1, 3) for c in range(2, 7)]))
 
 L(42, 'Hall of mirrors', 'M', 'sculptures among mirrors', [('sculpture', None), ('colour3', 25)],
   Board('''
