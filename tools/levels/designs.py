@@ -650,7 +650,8 @@ L(34, 'Extra moves', 'E', 'candies that give three more moves', [('colour1', 50)
   ..........
   -........-
   --......--
-  '''), moves=18, tutorial=('Match beside a +3\nto win three more moves.', '+'))
+  '''), moves=18, tutorial=('Match beside a +3\nto win three more moves.',
+                     [(3, 3), (3, 4), (3, 5), (3, 6)]))
 
 L(35, 'Bubbles', 'M', 'bubbles spread when you leave them alone', [('tile', None)],
   Board('''
@@ -914,7 +915,8 @@ L(51, 'Block areas', 'M', 'a block area opens when its candies are collected',
   ..........
   ..........
   ''', areas=[('colour3', 20)]), moves=25,
-  tutorial=('Collect the candies the block asks for\nand it opens.', 'A'))
+  tutorial=('Collect the candies the block asks for\nand it opens.',
+            [(r, c) for r in range(1, 4) for c in range(3, 7)]))
 
 L(52, 'Grounds', 'M', 'envelopes under the candies: match on every cell of one', [('ground', None)],
   Board('''
