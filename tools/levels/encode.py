@@ -261,6 +261,22 @@ class Board:
         return found
 
 
+def text_place(cells, d):
+    """Where an information step puts its text: at the bottom (2) unless that would
+    hide more of the lit cells than the box at the top of the screen (1) does. The
+    bottom box covers the board rows from 6 down, the top one the rows 0 and 1."""
+    if d.get('fixed'):
+        return 2  # the starter levels keep the place they were made with
+    under_bottom = sum(1 for r, _ in cells if r >= 6)
+    under_top = sum(1 for r, _ in cells if r <= 1)
+    return 1 if under_bottom > under_top else 2
+
+
+# the most cells an information step lights: beyond a few rows of them the veil
+# has more holes than cover
+MAX_LIT = 24
+
+
 def colour_list(colours):
     if isinstance(colours, int):
         colours = list(range(1, colours + 1))
@@ -301,13 +317,24 @@ def encode_level(d, tuned):
     out['boards'] = [b.encode() for b in boards]
     tut = []
     if d.get('tutorial'):
-        text, chars = d['tutorial']
-        # an information step (kind 0): the first touch closes it; one or two cells
-        # would read as a move to make, so such a step highlights nothing
-        cells = boards[0].cells_of(chars)[:6]
-        if len(cells) < 3:
-            cells = []
-        num = [0, 2] + [v for rc in cells for v in rc]
+        text, where = d['tutorial'][:2]
+        # an information step (kind 0): the first touch closes it. It lights the cells
+        # where the new thing stands: those of the given characters, or the cells
+        # written out as (row, column) of the drawing, where the thing has no character
+        # of its own (portals, the cells the refill brings cups and marks in through)
+        if isinstance(where, str):
+            cells = boards[0].cells_of(where)
+        else:
+            cells = [(r + boards[0].dr, c + boards[0].dc) for r, c in where]
+        # the starter levels keep the six cells they were made with
+        cells = cells[:6 if d.get('fixed') else MAX_LIT]
+        # one cell, or two side by side, read as a move to make (a tap, a swap): the
+        # simulator's bot plays them as one too and waits for a move that never comes
+        if len(cells) == 1 or (len(cells) == 2 and abs(cells[0][0] - cells[1][0]) +
+                               abs(cells[0][1] - cells[1][1]) == 1):
+            raise ValueError('level %d: an information step lighting %s reads as a move: '
+                             'light the cells around it too' % (d['number'], cells))
+        num = [0, text_place(cells, d)] + [v for rc in cells for v in rc]
         tut.append({'num': num, 'key': text.replace('\n', '\\n')})
     for kind, placement, cells, text in d.get('steps') or []:
         b = boards[0]
