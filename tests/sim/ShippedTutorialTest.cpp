@@ -197,4 +197,19 @@ TEST(ShippedTutorials, TheBotEndsEveryGameWhoseStepTheBoardCannotMake) {
     }
 }
 
+// An information step (kind 0) over one cell shows where something stands and asks
+// for no move: the hint bot plays the board, not the step's cell.
+TEST(ShippedTutorials, TheHintBotTakesAnInformationStepForNoMove) {
+    sim::BotOptions options;
+    options.common.level = std::string(GLIMMERBY_FIXTURE_DIR) + "/level/info_step_one_cell.txt";
+    options.common.seed = 1;
+    options.common.maxSeconds = 120;
+    options.policy = sim::BotPolicy::Hint;
+    for (int run = 0; run < 3; ++run) {
+        sim::GameResult game;
+        std::string error;
+        EXPECT_TRUE(sim::playBotGame(options, run, &game, &error)) << "seed " << 1 + run << ": " << error;
+    }
+}
+
 }  // namespace

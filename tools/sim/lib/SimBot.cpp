@@ -72,11 +72,13 @@ SimMove moveOf(int index) {
     return m;
 }
 
-// The tutorial's move on a tutorial turn of one or two cells.
+// The tutorial's move on a swap step (kind 1) of one or two cells. An information
+// step (kind 0) asks for no move: its cells only show where something stands, and
+// taking them for a move held the bot on a cell the board would not play.
 bool tutorialMove(const MatchGameLayer& layer, SimMove* out) {
     const TutorialInfo* step =
         layer.level ? layer.level->info.getTutorialInfo(layer.turn().turnCount) : nullptr;
-    if (!step || step->cells.empty() || step->cells.count() > 2) return false;
+    if (!step || step->kind != 1 || step->cells.empty() || step->cells.count() > 2) return false;
     if (layer.turn().tutorialDroppedTurn == layer.turn().turnCount) return false;
     const pro::IntVec2 a = step->cells[0];
     SimMove m;
