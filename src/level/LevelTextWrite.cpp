@@ -237,10 +237,18 @@ bool writeBoard(const Value& board, const std::string& path, std::string* out, L
     // Which members the grids carry: "map2" and "layout2" when they come right
     // after "layout" in the form the grids give back.
     std::vector<bool> folded(board.MemberCount(), false);
-    bool hasMap = false, ok = true;
+    bool hasMap = false, hasLayout = false, ok = true;
     rapidjson::SizeType i = 0;
     for (auto m = board.MemberBegin(); m != board.MemberEnd(); ++m, ++i) {
         const bool afterLayout = i > 0 && (m[-1].name == "layout" || (m[-1].name == "map2" && folded[i - 1]));
+        // A board draws one map and one layout: a second one could not come back.
+        if ((m->name == "map" && hasMap) || (m->name == "layout" && hasLayout)) {
+            report.error(jsonPathKey(path, m->name.GetString()),
+                         std::string("the board has a second '") + m->name.GetString() +
+                             "': the text form draws one of each");
+            return false;
+        }
+        if (m->name == "layout") hasLayout = true;
         if (m->name == "map") {
             hasMap = true;
             ok = readGrid(m->value, jsonPathKey(path, "map"), map, report) && ok;

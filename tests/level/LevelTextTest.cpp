@@ -138,6 +138,21 @@ TEST(LevelTextTest, WhatTheFuzzerFoundStaysMended) {
         ASSERT_TRUE(LevelText::formatJson(json, &canonical, report));
         EXPECT_EQ(t.json, canonical);
     }
+    // A board with a second layout (or map): the text form draws one of each, so
+    // the converter refuses it and says why, instead of writing text it cannot read.
+    const std::string row = "[0,0,0,0,0,0,0,0,0,0,0,0]";
+    std::string grid = "[" + row;
+    for (int r = 1; r < 9; ++r) grid += "," + row;
+    grid += "]";
+    for (const char* twice : {"layout", "map"}) {
+        const std::string doubled = R"({"boards": [{"map": )" + grid + R"(, "layout": )" + grid + R"(, ")" +
+                                    twice + R"(": )" + grid + "}]}";
+        LevelReport refused("twice.txt");
+        std::string text;
+        EXPECT_FALSE(LevelText::toText(doubled, &text, refused)) << twice;
+        EXPECT_NE(refused.firstError().find(std::string("a second '") + twice + "'"), std::string::npos)
+            << refused.firstError();
+    }
     // A line of nothing but a vertical tab is a blank line.
     LevelReport report;
     std::string json;
