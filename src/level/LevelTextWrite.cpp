@@ -243,9 +243,9 @@ bool writeBoard(const Value& board, const std::string& path, std::string* out, L
         const bool afterLayout = i > 0 && (m[-1].name == "layout" || (m[-1].name == "map2" && folded[i - 1]));
         // A board draws one map and one layout: a second one could not come back.
         if ((m->name == "map" && hasMap) || (m->name == "layout" && hasLayout)) {
-            report.error(jsonPathKey(path, m->name.GetString()),
-                         std::string("the board has a second '") + m->name.GetString() +
-                             "': the text form draws one of each");
+            report.error(jsonPathKey(path, m->name.GetString()), std::string("the board has a second '") +
+                                                                     m->name.GetString() +
+                                                                     "': the text form draws one of each");
             return false;
         }
         if (m->name == "layout") hasLayout = true;
