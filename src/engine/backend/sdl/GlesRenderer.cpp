@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
+#include "engine/Transition.h"
 #include "engine/backend/sdl/SdlTextureData.h"
 
 namespace engine {
@@ -340,15 +341,34 @@ void GlesRenderer::endFrame() {
         stencilDepth_ = 0;
         gl_.Disable(GL_STENCIL_TEST);
     }
-    if (frame_ % kIdleSweepFrames == 0) releaseIdleTextures();
+    watchScene();
+    if (frame_ % kIdleSweepFrames == 0 && frame_ > kIdleFrames)
+        releaseTexturesDrawnBefore(frame_ - kIdleFrames);
 }
 
-void GlesRenderer::releaseIdleTextures() {
+void GlesRenderer::watchScene() {
+    const Director* director = Director::getInstance();
+    const Scene* running = director->getRunningScene();
+    if (running && running != scene_ && !dynamic_cast<const TransitionScene*>(running)) {
+        // A scene pushed over the last one: what only the covered scene drew can go.
+        const int depth = director->getSceneStackSize();
+        coverSweepAt_ = scene_ && depth > sceneDepth_ ? frame_ + kCoveredSceneFrames : 0;
+        scene_ = running;
+        sceneDepth_ = depth;
+        sceneSince_ = frame_;
+    }
+    if (coverSweepAt_ && frame_ >= coverSweepAt_) {
+        coverSweepAt_ = 0;
+        releaseTexturesDrawnBefore(sceneSince_);
+    }
+}
+
+void GlesRenderer::releaseTexturesDrawnBefore(uint64_t frame) {
     // A texture can always come back: a file texture decodes its file again, one
     // made in memory kept its pixels.
     std::vector<unsigned> names;
     for (GpuTexture* gpu : shared_->live)
-        if (gpu->name && frame_ - gpu->lastFrame > kIdleFrames) {
+        if (gpu->name && gpu->lastFrame < frame) {
             names.push_back(gpu->name);
             stats_.textureBytesReleased += double(gpu->width) * double(gpu->height) * 4.0;
             gpu->name = 0;
