@@ -217,6 +217,9 @@ TEST_P(GlesFillTest, ASceneCoveredByAPushedOneLetsGoOfWhatOnlyItDrew) {
     director->mainLoop();
     for (uint64_t i = 0; i <= engine::GlesRenderer::kCoveredSceneFrames; ++i) draw(false);
     EXPECT_EQ(released, 64.0 * 64.0 * 4.0) << "the covered scene's texture only";
+    int resident = 0;
+    EXPECT_EQ(gles()->residentTextureBytes(&resident), 64.0 * 64.0 * 4.0);
+    EXPECT_EQ(resident, 1);
     draw(true);
     EXPECT_EQ(gles()->stats().textureUploads, 1);
     EXPECT_TRUE(sdl_testing::near(pixel(100, 100), {255, 0, 0}, 0)) << "uploaded again when drawn";

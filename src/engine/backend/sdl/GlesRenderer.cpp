@@ -342,6 +342,7 @@ void GlesRenderer::endFrame() {
         gl_.Disable(GL_STENCIL_TEST);
     }
     watchScene();
+    if (trimPending_) trimHeap();
     if (frame_ % kIdleSweepFrames == 0 && frame_ > kIdleFrames)
         releaseTexturesDrawnBefore(frame_ - kIdleFrames);
 }
@@ -363,6 +364,18 @@ void GlesRenderer::watchScene() {
     }
 }
 
+double GlesRenderer::residentTextureBytes(int* count) const {
+    double bytes = 0;
+    int n = 0;
+    for (const GpuTexture* gpu : shared_->live)
+        if (gpu->name) {
+            bytes += double(gpu->width) * double(gpu->height) * 4.0;
+            ++n;
+        }
+    if (count) *count = n;
+    return bytes;
+}
+
 void GlesRenderer::releaseTexturesDrawnBefore(uint64_t frame) {
     // A texture can always come back: a file texture decodes its file again, one
     // made in memory kept its pixels.
@@ -378,8 +391,13 @@ void GlesRenderer::releaseTexturesDrawnBefore(uint64_t frame) {
         }
     if (names.empty()) return;
     gl_.DeleteTextures(GLsizei(names.size()), names.data());
+    trimHeap();  // the driver's copies were large blocks among small ones: give the pages back
+}
+
+void GlesRenderer::trimHeap() {
+    trimPending_ = false;
 #ifdef __GLIBC__
-    malloc_trim(0);  // the driver's copies were large blocks among small ones: give the pages back
+    malloc_trim(0);
 #endif
 }
 
@@ -427,7 +445,11 @@ unsigned GlesRenderer::textureFor(const Texture2D* texture) {
     gpu->opaque.build(pixels, w, h);
     ++stats_.textureUploads;
     texture->releasePixelCopy();  // the GPU holds them now; a second copy would double the memory
-    haveBatch_ = false;           // the bound texture changed under the batch
+    // A large decoded picture freed may stay with the process (the allocator keeps
+    // blocks below a threshold that rises with every large block freed): give it
+    // back once the frame is done.
+    if (double(w) * double(h) * 4.0 >= kTrimAfterUploadBytes) trimPending_ = true;
+    haveBatch_ = false;  // the bound texture changed under the batch
     return gpu->name;
 }
 

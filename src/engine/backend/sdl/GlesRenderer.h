@@ -93,6 +93,8 @@ public:
     void finish();
 
     const Stats& stats() const { return stats_; }
+    // What the textures uploaded now hold in the driver (4 bytes a texel), and how many there are.
+    double residentTextureBytes(int* count = nullptr) const;
     // Keeps the last frame's fill per texture (benchmarks; off by default, as it
     // costs a lookup per draw). Valid until the next beginFrame.
     void setRecordFill(bool on) { recordFill_ = on; }
@@ -138,6 +140,8 @@ private:
     void flush();
     // Lets go of the GPU copies of textures last drawn before renderer frame `frame`.
     void releaseTexturesDrawnBefore(uint64_t frame);
+    // Returns the heap's free pages to the system.
+    void trimHeap();
     // Follows the director's running scene, for letting go of a covered scene's textures.
     void watchScene();
     // Sends the held opening of the frame to the GPU: from then on batches go
@@ -200,7 +204,9 @@ private:
     const Scene* scene_ = nullptr;  // the last running scene other than a transition (compared only)
     int sceneDepth_ = 0;            // the director's scene stack when it took over
     uint64_t sceneSince_ = 0;       // the frame it took over
-    uint64_t coverSweepAt_ = 0;     // when to let go of what the scene it covered drew; 0: never
+    bool trimPending_ = false;      // a large picture was uploaded this frame and its decoded copy freed
+    static constexpr double kTrimAfterUploadBytes = 1 << 20;
+    uint64_t coverSweepAt_ = 0;  // when to let go of what the scene it covered drew; 0: never
     bool recordFill_ = false;
     std::vector<FillShare> fillShares_;
     std::string description_;
