@@ -21,6 +21,6 @@ for level in 1 3 5 8 12; do
     --shot goals+20:"$out/level$level-goals.png" --shot move2+12:"$out/level$level-cascade.png" \
     --shot move3+90:"$out/level$level-settled.png"
 done
-run out-of-moves --level 9 --moves "any*60" --frames 9000 --shot out-of-moves+40:"$out/out-of-moves.png"
+run out-of-moves --level 10 --moves "any*60" --frames 9000 --shot out-of-moves+40:"$out/out-of-moves.png"
 run complete --level 2 --moves "hint*60" --frames 9000 --shot complete+60:"$out/complete.png"
 ls "$out"/*.png | wc -l | xargs echo "pictures:"

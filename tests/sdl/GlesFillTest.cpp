@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "SdlTestSupport.h"
+#include "engine/Director.h"
 #include "engine/Renderer.h"
+#include "engine/Scene.h"
 #include "engine/Texture2D.h"
 #include "engine/backend/sdl/GlesRenderer.h"
 
@@ -191,6 +193,37 @@ TEST_P(GlesFillTest, AnIdleTextureLetsGoOfItsGpuCopyAndComesBackWhenDrawnAgain) 
     EXPECT_EQ(gles()->stats().textureUploads, 2);
     EXPECT_TRUE(sdl_testing::near(pixel(100, 100), fileColour, 0)) << "the file decoded again";
     EXPECT_TRUE(sdl_testing::near(pixel(400, 100), {0, 0, 255}, 0)) << "the pixels made in memory";
+}
+
+TEST_P(GlesFillTest, ASceneCoveredByAPushedOneLetsGoOfWhatOnlyItDrew) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::RefPtr<Texture2D> under(halfOpaque({255, 0, 0, 255}));
+    engine::RefPtr<Texture2D> both(halfOpaque({0, 0, 255, 255}));
+    double released = 0;
+    auto draw = [&](bool withUnder) {
+        begin();
+        if (withUnder) quad(0, 0, 200, 200, Color4B::WHITE, under.get(), 0, 0.25f);
+        quad(300, 0, 500, 200, Color4B::WHITE, both.get(), 0, 0.25f);
+        end();
+        released += gles()->stats().textureBytesReleased;
+    };
+    director->mainLoop();  // the fixture's scene runs
+    draw(true);
+    // The first scene covers nothing: what it has not drawn lately stays.
+    for (uint64_t i = 0; i <= engine::GlesRenderer::kCoveredSceneFrames; ++i) draw(false);
+    EXPECT_EQ(released, 0.0);
+
+    director->pushScene(engine::Scene::create());
+    director->mainLoop();
+    for (uint64_t i = 0; i <= engine::GlesRenderer::kCoveredSceneFrames; ++i) draw(false);
+    EXPECT_EQ(released, 64.0 * 64.0 * 4.0) << "the covered scene's texture only";
+    int resident = 0;
+    EXPECT_EQ(gles()->residentTextureBytes(&resident), 64.0 * 64.0 * 4.0);
+    EXPECT_EQ(resident, 1);
+    draw(true);
+    EXPECT_EQ(gles()->stats().textureUploads, 1);
+    EXPECT_TRUE(sdl_testing::near(pixel(100, 100), {255, 0, 0}, 0)) << "uploaded again when drawn";
+    EXPECT_TRUE(sdl_testing::near(pixel(400, 100), {0, 0, 255}, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, GlesFillTest, ::testing::Values(sdl_testing::Backend::Gles),

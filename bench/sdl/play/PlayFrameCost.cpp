@@ -239,6 +239,10 @@ int main(int argc, char** argv) {
         const std::string split = residentNow(&inPlay);
         std::printf("resident memory in play at the end: %.1f MB; target <= %.0f MB: %s (%s)\n", inPlay,
                     kTargetInPlayMB, verdict(inPlay > 0 && inPlay <= kTargetInPlayMB), split.c_str());
+        int textures = 0;
+        const double textureBytes = gles->residentTextureBytes(&textures);
+        std::printf("of it, %d textures uploaded: %.1f MB in the driver\n", textures,
+                    textureBytes / 1048576.0);
         const double frames = busy.empty() ? 1.0 : double(busy.size());
         const double screen = double(game.window->getPixelWidth()) * double(game.window->getPixelHeight());
         std::printf(

@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
+#include "engine/Transition.h"
 #include "engine/backend/sdl/SdlTextureData.h"
 
 namespace engine {
@@ -340,15 +341,47 @@ void GlesRenderer::endFrame() {
         stencilDepth_ = 0;
         gl_.Disable(GL_STENCIL_TEST);
     }
-    if (frame_ % kIdleSweepFrames == 0) releaseIdleTextures();
+    watchScene();
+    if (trimPending_) trimHeap();
+    if (frame_ % kIdleSweepFrames == 0 && frame_ > kIdleFrames)
+        releaseTexturesDrawnBefore(frame_ - kIdleFrames);
 }
 
-void GlesRenderer::releaseIdleTextures() {
+void GlesRenderer::watchScene() {
+    const Director* director = Director::getInstance();
+    const Scene* running = director->getRunningScene();
+    if (running && running != scene_ && !dynamic_cast<const TransitionScene*>(running)) {
+        // A scene pushed over the last one: what only the covered scene drew can go.
+        const int depth = director->getSceneStackSize();
+        coverSweepAt_ = scene_ && depth > sceneDepth_ ? frame_ + kCoveredSceneFrames : 0;
+        scene_ = running;
+        sceneDepth_ = depth;
+        sceneSince_ = frame_;
+    }
+    if (coverSweepAt_ && frame_ >= coverSweepAt_) {
+        coverSweepAt_ = 0;
+        releaseTexturesDrawnBefore(sceneSince_);
+    }
+}
+
+double GlesRenderer::residentTextureBytes(int* count) const {
+    double bytes = 0;
+    int n = 0;
+    for (const GpuTexture* gpu : shared_->live)
+        if (gpu->name) {
+            bytes += double(gpu->width) * double(gpu->height) * 4.0;
+            ++n;
+        }
+    if (count) *count = n;
+    return bytes;
+}
+
+void GlesRenderer::releaseTexturesDrawnBefore(uint64_t frame) {
     // A texture can always come back: a file texture decodes its file again, one
     // made in memory kept its pixels.
     std::vector<unsigned> names;
     for (GpuTexture* gpu : shared_->live)
-        if (gpu->name && frame_ - gpu->lastFrame > kIdleFrames) {
+        if (gpu->name && gpu->lastFrame < frame) {
             names.push_back(gpu->name);
             stats_.textureBytesReleased += double(gpu->width) * double(gpu->height) * 4.0;
             gpu->name = 0;
@@ -358,8 +391,13 @@ void GlesRenderer::releaseIdleTextures() {
         }
     if (names.empty()) return;
     gl_.DeleteTextures(GLsizei(names.size()), names.data());
+    trimHeap();  // the driver's copies were large blocks among small ones: give the pages back
+}
+
+void GlesRenderer::trimHeap() {
+    trimPending_ = false;
 #ifdef __GLIBC__
-    malloc_trim(0);  // the driver's copies were large blocks among small ones: give the pages back
+    malloc_trim(0);
 #endif
 }
 
@@ -407,7 +445,11 @@ unsigned GlesRenderer::textureFor(const Texture2D* texture) {
     gpu->opaque.build(pixels, w, h);
     ++stats_.textureUploads;
     texture->releasePixelCopy();  // the GPU holds them now; a second copy would double the memory
-    haveBatch_ = false;           // the bound texture changed under the batch
+    // A large decoded picture freed may stay with the process (the allocator keeps
+    // blocks below a threshold that rises with every large block freed): give it
+    // back once the frame is done.
+    if (double(w) * double(h) * 4.0 >= kTrimAfterUploadBytes) trimPending_ = true;
+    haveBatch_ = false;  // the bound texture changed under the batch
     return gpu->name;
 }
 

@@ -24,7 +24,9 @@
 // is covered by both, so the order between them cannot show.
 //
 // A texture not drawn for kIdleFrames (a scene's sheets once another scene has
-// taken over) loses its GPU copy and is uploaded again when next drawn.
+// taken over) loses its GPU copy and is uploaded again when next drawn. When a
+// scene is pushed over another (a level over the map), the textures it has not
+// drawn in its first kCoveredSceneFrames go at once: the covered scene's.
 //
 // Owned by whoever made the context (SdlWindow); it must be destroyed while that
 // context is still current. Main thread only.
@@ -39,6 +41,8 @@
 #include "engine/backend/sdl/GlesApi.h"
 
 namespace engine {
+
+class Scene;
 
 class GlesRenderer : public Renderer {
 public:
@@ -89,6 +93,8 @@ public:
     void finish();
 
     const Stats& stats() const { return stats_; }
+    // What the textures uploaded now hold in the driver (4 bytes a texel), and how many there are.
+    double residentTextureBytes(int* count = nullptr) const;
     // Keeps the last frame's fill per texture (benchmarks; off by default, as it
     // costs a lookup per draw). Valid until the next beginFrame.
     void setRecordFill(bool on) { recordFill_ = on; }
@@ -100,6 +106,9 @@ public:
     // and how often the renderer looks for such textures.
     static constexpr uint64_t kIdleFrames = 300;
     static constexpr uint64_t kIdleSweepFrames = 60;
+    // Frames after a scene pushed over another (play over the map) has taken over
+    // until the textures it has not drawn, the covered scene's, lose their GPU copy.
+    static constexpr uint64_t kCoveredSceneFrames = 30;
 
     struct Shared;  // state that outlives the renderer for textures still holding GPU copies
 
@@ -129,7 +138,12 @@ private:
     // it has no pixels (drawn as transparent).
     unsigned textureFor(const Texture2D* texture);
     void flush();
-    void releaseIdleTextures();
+    // Lets go of the GPU copies of textures last drawn before renderer frame `frame`.
+    void releaseTexturesDrawnBefore(uint64_t frame);
+    // Returns the heap's free pages to the system.
+    void trimHeap();
+    // Follows the director's running scene, for letting go of a covered scene's textures.
+    void watchScene();
     // Sends the held opening of the frame to the GPU: from then on batches go
     // out as they close.
     void endHold();
@@ -186,7 +200,13 @@ private:
     int recording_ = -1;    // index of the clip whose stencil is being drawn, or -1
     int stencilDepth_ = 0;  // clips whose content is being drawn
     Stats stats_;
-    uint64_t frame_ = 0;  // frames begun
+    uint64_t frame_ = 0;            // frames begun
+    const Scene* scene_ = nullptr;  // the last running scene other than a transition (compared only)
+    int sceneDepth_ = 0;            // the director's scene stack when it took over
+    uint64_t sceneSince_ = 0;       // the frame it took over
+    bool trimPending_ = false;      // a large picture was uploaded this frame and its decoded copy freed
+    static constexpr double kTrimAfterUploadBytes = 1 << 20;
+    uint64_t coverSweepAt_ = 0;  // when to let go of what the scene it covered drew; 0: never
     bool recordFill_ = false;
     std::vector<FillShare> fillShares_;
     std::string description_;
