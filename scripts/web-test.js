@@ -129,14 +129,19 @@ async function main() {
     await s.send('Runtime.enable'); await s.send('Log.enable'); await s.send('Page.enable');
     await s.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 720, deviceScaleFactor: 1, mobile: false });
     await s.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    // Opens the page and waits up to 60 s for its first frame: the time of it after the
+    // page's script started, or null.
+    const openPage = async () => {
+      await s.send('Page.navigate', { url });
+      for (let i = 0; i < 600 && !errors.length; ++i) {
+        await sleep(100);
+        const ms = await s.evaluate('window.glimmerbyFirstFrameMs ?? null').catch(() => null);
+        if (ms !== null) return ms;
+      }
+      return null;
+    };
     const t0 = Date.now();
-    await s.send('Page.navigate', { url });
-    let firstFrame = null;
-    for (let i = 0; i < 600 && firstFrame === null; ++i) {
-      await sleep(100);
-      firstFrame = await s.evaluate('window.glimmerbyFirstFrameMs ?? null').catch(() => null);
-      if (errors.length) break;
-    }
+    const firstFrame = await openPage();
     check('the first frame is drawn', firstFrame !== null, firstFrame !== null ? `${firstFrame.toFixed(0)} ms after the page started (${Date.now() - t0} ms after navigating)` : 'none in 60 s');
     await checkProgress('the loading bar fills to the end before the game shows');
     // The level's entrance (board drop-in, goal banner) takes about three seconds of steps.
@@ -225,13 +230,7 @@ async function main() {
     // The page loaded again starts from what IndexedDB kept: the level it opens takes
     // a second life from the four left, so the store then holds three (a game that
     // had forgotten its settings would start from five and store four again).
-    await s.send('Page.navigate', { url });
-    let again = null;
-    for (let i = 0; i < 600 && again === null; ++i) {
-      await sleep(100);
-      again = await s.evaluate('window.glimmerbyFirstFrameMs ?? null').catch(() => null);
-      if (errors.length) break;
-    }
+    const again = await openPage();
     check('the page loaded again draws its first frame', again !== null, again !== null ? `${again.toFixed(0)} ms after the page started` : 'none in 60 s');
     await checkProgress('the loading bar fills again on the second load');
     await waitSteps(360, 30000);
