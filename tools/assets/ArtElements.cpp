@@ -15,12 +15,11 @@ namespace art {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-enum class Sign { Ring, Dot, Star, Cross, Bars, Triangle, Diamond, Dots, Arrow, Box, Bell, Note, Wave };
+// The two signs the badges still carry.
+enum class Sign { Ring, Box };
 
 struct Token {
-    const char* name;  // the frame: match/images/candy/elem/<name>.png
+    const char* name;  // the badge's element
     Rgba colour;
     Sign sign;
     int columns = 1, rows = 1;  // cells covered
@@ -28,68 +27,8 @@ struct Token {
 };
 
 Sdf signShape(Sign sign, Vec m, float r) {
-    switch (sign) {
-        case Sign::Ring:
-            return ring(circle(m, r * 0.6f), r * 0.14f);
-        case Sign::Dot:
-            return circle(m, r * 0.4f);
-        case Sign::Star: {
-            std::vector<Vec> pts;
-            pts.reserve(10);
-            for (int i = 0; i < 10; ++i) {
-                const float a = static_cast<float>(i) * kPi / 5 - kPi / 2;
-                const float rr = i % 2 ? r * 0.3f : r * 0.75f;
-                pts.push_back({m.x + rr * std::cos(a), m.y + rr * std::sin(a)});
-            }
-            return polygon(pts);
-        }
-        case Sign::Cross:
-            return unite(box(m, {r * 0.7f, r * 0.16f}, r * 0.16f), box(m, {r * 0.16f, r * 0.7f}, r * 0.16f));
-        case Sign::Bars:
-            return unite({box({m.x, m.y - r * 0.4f}, {r * 0.6f, r * 0.12f}, r * 0.12f),
-                          box(m, {r * 0.6f, r * 0.12f}, r * 0.12f),
-                          box({m.x, m.y + r * 0.4f}, {r * 0.6f, r * 0.12f}, r * 0.12f)});
-        case Sign::Triangle:
-            return rounded(regular({m.x, m.y + r * 0.1f}, r * 0.6f, 3, 0), r * 0.06f);
-        case Sign::Diamond:
-            return rounded(regular(m, r * 0.62f, 4, 0), r * 0.05f);
-        case Sign::Dots: {
-            std::vector<Sdf> dots;
-            dots.reserve(3);
-            for (int i = 0; i < 3; ++i)
-                dots.push_back(circle({m.x + (static_cast<float>(i) - 1) * r * 0.45f, m.y}, r * 0.15f));
-            return unite(dots);
-        }
-        case Sign::Arrow:
-            return polygon({{m.x - r * 0.2f, m.y - r * 0.6f},
-                            {m.x + r * 0.2f, m.y - r * 0.6f},
-                            {m.x + r * 0.2f, m.y},
-                            {m.x + r * 0.5f, m.y},
-                            {m.x, m.y + r * 0.6f},
-                            {m.x - r * 0.5f, m.y},
-                            {m.x - r * 0.2f, m.y}});
-        case Sign::Box:
-            return ring(box(m, {r * 0.5f, r * 0.5f}, r * 0.1f), r * 0.1f);
-        case Sign::Bell:
-            return unite(box({m.x, m.y - r * 0.05f}, {r * 0.4f, r * 0.45f}, r * 0.35f),
-                         circle({m.x, m.y + r * 0.5f}, r * 0.12f));
-        case Sign::Note:
-            return unite({circle({m.x - r * 0.2f, m.y + r * 0.35f}, r * 0.2f),
-                          box({m.x, m.y - r * 0.1f}, {r * 0.07f, r * 0.5f}, 0),
-                          box({m.x + r * 0.18f, m.y - r * 0.55f}, {r * 0.2f, r * 0.07f}, 0)});
-        case Sign::Wave:
-        default: {
-            std::vector<Sdf> parts;
-            parts.reserve(8);
-            for (int i = 0; i < 8; ++i) {
-                const float x0 = m.x - r * 0.6f + r * 0.15f * static_cast<float>(i), x1 = x0 + r * 0.15f;
-                parts.push_back(segment({x0, m.y + r * 0.2f * std::sin(static_cast<float>(i))},
-                                        {x1, m.y + r * 0.2f * std::sin(static_cast<float>(i + 1))},
-                                        r * 0.08f));
-            }
-            return unite(parts);
-        }
-    }
+    if (sign == Sign::Ring) return ring(circle(m, r * 0.6f), r * 0.14f);
+    return ring(box(m, {r * 0.5f, r * 0.5f}, r * 0.1f), r * 0.1f);
 }
 
 Canvas token(const Token& t) {
