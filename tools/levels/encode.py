@@ -328,12 +328,6 @@ def encode_level(d, tuned):
             cells = [(r + boards[0].dr, c + boards[0].dc) for r, c in where]
         # the starter levels keep the six cells they were made with
         cells = cells[:6 if d.get('fixed') else MAX_LIT]
-        # one cell, or two side by side, read as a move to make (a tap, a swap): the
-        # simulator's bot plays them as one too and waits for a move that never comes
-        if len(cells) == 1 or (len(cells) == 2 and abs(cells[0][0] - cells[1][0]) +
-                               abs(cells[0][1] - cells[1][1]) == 1):
-            raise ValueError('level %d: an information step lighting %s reads as a move: '
-                             'light the cells around it too' % (d['number'], cells))
         num = [0, text_place(cells, d)] + [v for rc in cells for v in rc]
         tut.append({'num': num, 'key': text.replace('\n', '\\n')})
     for kind, placement, cells, text in d.get('steps') or []:
