@@ -171,6 +171,9 @@ TEST_F(HostCallbackThreadsTest, TheQueriesAnswerFromHostThreadsWhileTheGameChang
             }
         });
     }
+    // The game starts changing once every reader is asking, so the queries overlap
+    // the changes even when the readers' threads are slow to be scheduled.
+    while (answers.load() < kHostThreads) std::this_thread::yield();
     for (int level = 1; level <= 300; ++level) {
         data()->onLevelPass(level, 1000, 3);
         if (level == 150) data()->setNoAds();
