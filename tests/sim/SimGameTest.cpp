@@ -441,6 +441,33 @@ TEST(SimBot, AGameLaterInAProcessIsTheGameAFreshProcessPlays) {
     fs::remove_all(base);
 }
 
+// The look-ahead tries its candidates on forked copies of the game; the replay of
+// the game so far is the plain form of the same policy. Both must choose the same
+// moves: on the two-board level 11 (a tutorial turn first, then a board change) and
+// on the tile level, the games end alike to the score.
+TEST(SimBot, TheForkedLookaheadPlaysTheGamesOfTheReplayedOne) {
+    for (const std::string& level : {std::string("11"), kTileFloor}) {
+        SCOPED_TRACE(level);
+        sim::BotOptions o;
+        o.common = optionsFor(level, 3);
+        o.common.checkInvariants = false;
+        o.policy = sim::BotPolicy::Lookahead;
+        o.runs = 2;
+        o.jobs = 2;
+        sim::BotSummary forked, replayed;
+        std::string error;
+        ASSERT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &forked, &error, nullptr)) << error;
+        o.lookaheadByReplay = true;
+        ASSERT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &replayed, &error, nullptr)) << error;
+        ASSERT_EQ(forked.games.size(), 2u);
+        ASSERT_EQ(replayed.games.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_GT(forked.games[i].movesUsed, 1);
+            EXPECT_EQ(sim::gameLine(forked.games[i]), sim::gameLine(replayed.games[i]));
+        }
+    }
+}
+
 // The look-ahead plays a level better than the hint, which plays it better than
 // chance: on level 9 (seed 1, 24 games each) it wins more games, and it wins level
 // 1 in fewer moves. Under the sanitizers, where its replays cost ten times as much

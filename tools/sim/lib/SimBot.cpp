@@ -174,6 +174,7 @@ std::vector<std::string> workerArgs(const BotOptions& o, const std::string& self
         if (c.startItems[i]) items += (items.empty() ? "" : ",") + std::string(names[i]);
     if (!items.empty()) a.insert(a.end(), {"--start-items", items});
     if (!o.record.empty()) a.insert(a.end(), {"--record", o.record});
+    if (o.lookaheadByReplay) a.insert(a.end(), {"--lookahead-by", "replay"});
     return a;
 }
 
@@ -355,12 +356,154 @@ bool replay(SimGame& game, const CommonOptions& common, const std::vector<SimMov
 // move search, at most this many.
 constexpr int kLookaheadCandidates = 6;
 
+// How a candidate of the look-ahead came out once the board settled.
+struct Trial {
+    bool won = false;
+    int left = 0;
+    int score = 0;
+};
+
+// Whether `trial` beats the best so far (the first candidate always does): a won
+// game first, then the fewest goal units left, then the highest score; the move
+// search's order breaks ties.
+bool beats(const Trial& trial, const Trial& best, bool first) {
+    return first || (trial.won && !best.won) ||
+           (trial.won == best.won &&
+            (trial.left < best.left || (trial.left == best.left && trial.score > best.score)));
+}
+
+Trial trialOf(const SimGame& game) {
+    Trial t;
+    t.won = game.ended() && game.won();
+    t.left = goalUnitsLeft(game);
+    t.score = game.level()->score;
+    return t;
+}
+
+// Plays `move` on a copy of this process (fork): the child plays it on its copy
+// of `game`, which is waiting for input, lets the board settle and writes how it
+// came out into a pipe, then ends without running any exit code of the parent
+// (no flushed streams, no destructors). The copy is the game itself at this point,
+// so this is the replay's trial without replaying the game so far.
+bool forkedTrial(SimGame& game, const SimMove& move, Trial* out, std::string* error) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        *error = std::string("cannot open a pipe for a look-ahead trial: ") + std::strerror(errno);
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        *error = std::string("cannot fork a look-ahead trial: ") + std::strerror(errno);
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        std::string why;
+        struct {
+            int ok;
+            Trial trial;
+        } report{0, {}};
+        if (playMove(game, move, &why) && game.waitForInput(&why)) {
+            report.ok = 1;
+            report.trial = trialOf(game);
+        }
+        const char* bytes = reinterpret_cast<const char*>(&report);
+        size_t done = 0;
+        while (done < sizeof report) {
+            const ssize_t n = write(fds[1], bytes + done, sizeof report - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        _exit(report.ok ? 0 : 1);
+    }
+    close(fds[1]);
+    struct {
+        int ok;
+        Trial trial;
+    } report{0, {}};
+    char* bytes = reinterpret_cast<char*>(&report);
+    size_t got = 0;
+    while (got < sizeof report) {
+        const ssize_t n = read(fds[0], bytes + got, sizeof report - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (got != sizeof report || !report.ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *error = "a look-ahead trial of " + move.text + " failed (" +
+                 (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                      : "exit " + std::to_string(WEXITSTATUS(status))) +
+                 ")";
+        return false;
+    }
+    *out = report.trial;
+    return true;
+}
+
+// The candidates of the turn the game is waiting at: the tutorial's move alone on
+// a tutorial turn (true in *tutorial), else the best-scored moves of the game's
+// own move search, at most kLookaheadCandidates.
+std::vector<SimMove> lookaheadCandidates(SimGame& game, bool* tutorial) {
+    std::vector<SimMove> candidates;
+    MatchGameLayer& layer = *game.layer();
+    SimMove move;
+    *tutorial = tutorialMove(layer, &move);
+    if (*tutorial) {
+        candidates.push_back(move);
+        return candidates;
+    }
+    if (layer.board) {
+        layer.board->getSwapPossibilities(g_scoreList, g_rankList);
+        const int count = kBoardRows * kBoardCols * kMovesPerCell;
+        for (int i = 0; i < count && static_cast<int>(candidates.size()) < kLookaheadCandidates; ++i)
+            if (g_scoreList[g_rankList[i]] >= 1) candidates.push_back(moveOf(g_rankList[i]));
+    }
+    return candidates;
+}
+
 // The look-ahead policy's game: before each turn every candidate is played on a
-// replay of the game so far and judged when the board has settled: a won game
-// first, then the fewest goal units left, then the highest score; the move
-// search's order breaks ties. Only one game is alive at a time (they share the C
-// library's generator and the element pools).
-bool playLookaheadGame(const CommonOptions& common, int run, GameResult* out, std::string* error) {
+// copy of the game (a forked process) and judged when the board has settled (see
+// `beats`); the best is then played on the game itself.
+bool playLookaheadForked(const CommonOptions& common, int run, GameResult* out, std::string* error) {
+    SimGame game;
+    if (!game.start(common, nullptr, error)) return false;
+    for (;;) {
+        if (!game.waitForInput(error)) return false;
+        if (game.ended()) break;
+        bool tutorial = false;
+        const std::vector<SimMove> candidates = lookaheadCandidates(game, &tutorial);
+        size_t best = 0;
+        if (candidates.size() > 1) {
+            Trial bestTrial;
+            for (size_t c = 0; c < candidates.size(); ++c) {
+                Trial trial;
+                if (!forkedTrial(game, candidates[c], &trial, error)) return false;
+                if (beats(trial, bestTrial, c == 0)) {
+                    best = c;
+                    bestTrial = trial;
+                }
+            }
+        }
+        if (!playMove(game, candidates.empty() ? idleMove() : candidates[best], error)) return false;
+    }
+    if (!game.finish(error)) return false;
+    resultOf(game, run, out);
+    return true;
+}
+
+// The same policy by replay: every candidate is played on a new game of the same
+// seed with the moves so far (the game is deterministic, so the replay is the game
+// at that point). Quadratic in the game's length; kept as the plain statement of
+// the policy, which the forked one is checked against. Only one game is alive at a
+// time (they share the C library's generator and the element pools).
+bool playLookaheadReplayed(const CommonOptions& common, int run, GameResult* out, std::string* error) {
     std::vector<SimMove> history;
     for (;;) {
         std::vector<SimMove> candidates;
@@ -372,43 +515,25 @@ bool playLookaheadGame(const CommonOptions& common, int run, GameResult* out, st
                 resultOf(game, run, out);
                 return true;
             }
-            MatchGameLayer& layer = *game.layer();
-            SimMove move;
-            if (tutorialMove(layer, &move)) {
-                history.push_back(move);  // a tutorial turn has one move
-                continue;
-            }
-            if (layer.board) {
-                layer.board->getSwapPossibilities(g_scoreList, g_rankList);
-                const int count = kBoardRows * kBoardCols * kMovesPerCell;
-                for (int i = 0; i < count && static_cast<int>(candidates.size()) < kLookaheadCandidates; ++i)
-                    if (g_scoreList[g_rankList[i]] >= 1) candidates.push_back(moveOf(g_rankList[i]));
-            }
+            bool tutorial = false;
+            candidates = lookaheadCandidates(game, &tutorial);
         }
         if (candidates.size() <= 1) {
             history.push_back(candidates.empty() ? idleMove() : candidates[0]);
             continue;
         }
         size_t best = 0;
-        bool bestWon = false;
-        int bestLeft = 0, bestScore = 0;
+        Trial bestTrial;
         for (size_t c = 0; c < candidates.size(); ++c) {
             SimGame game;
             history.push_back(candidates[c]);
             const bool ok = replay(game, common, history, error);
             history.pop_back();
             if (!ok) return false;
-            const bool won = game.ended() && game.won();
-            const int left = goalUnitsLeft(game);
-            const int score = game.level()->score;
-            const bool better =
-                c == 0 || (won && !bestWon) ||
-                (won == bestWon && (left < bestLeft || (left == bestLeft && score > bestScore)));
-            if (better) {
+            const Trial trial = trialOf(game);
+            if (beats(trial, bestTrial, c == 0)) {
                 best = c;
-                bestWon = won;
-                bestLeft = left;
-                bestScore = score;
+                bestTrial = trial;
             }
         }
         history.push_back(candidates[best]);
@@ -423,7 +548,9 @@ bool playBotGame(const BotOptions& options, int run, GameResult* out, std::strin
     const std::string prefix = "run " + std::to_string(run) + " (seed " + std::to_string(common.seed) + "): ";
     std::string why;
     if (options.policy == BotPolicy::Lookahead) {
-        if (playLookaheadGame(common, run, out, &why)) return true;
+        const bool ok = options.lookaheadByReplay ? playLookaheadReplayed(common, run, out, &why)
+                                                  : playLookaheadForked(common, run, out, &why);
+        if (ok) return true;
         *error = prefix + why;
         return false;
     }

@@ -7,8 +7,9 @@
 // scores as breaking something (a swipe from a cell in one of four directions, or
 // a tap on a special, played as two taps); `hint` plays the move the game's hint
 // would show (the tutorial's move on a tutorial turn); `lookahead` plays each of
-// the six best-scored moves on a replay of the game so far and keeps the one that
-// wins, else leaves the fewest goal units, else scores most (docs/bot-report.md).
+// the six best-scored moves on a copy of the game (a forked process, or a replay
+// of the game so far) and keeps the one that wins, else leaves the fewest goal
+// units, else scores most (docs/bot-report.md).
 // The bot's own choices come from a generator of its own, so they leave the
 // game's random sequence alone.
 #pragma once

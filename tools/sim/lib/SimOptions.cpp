@@ -83,7 +83,7 @@ const char* const kPlayHelp =
     "Same level, seed and moves give byte-identical dumps and traces.\n";
 
 const char* const kBotHelp =
-    "usage: glimmerby-sim bot LEVEL --runs N [--seed S] [--policy random|hint] [--jobs J]\n"
+    "usage: glimmerby-sim bot LEVEL --runs N [--seed S] [--policy random|hint|lookahead] [--jobs J]\n"
     "                         [--json] [--record DIR] [--start-items LIST] [--on-fail quit|continue]\n"
     "                         [--check-invariants] [--max-seconds S] [--assets DIR]\n"
     "\n"
@@ -96,9 +96,12 @@ const char* const kBotHelp =
     "  --seed S              seed of the first game (default 1)\n"
     "  --policy random       a move chosen uniformly among the moves that break something\n"
     "  --policy hint         the move the game's own hint shows (default random)\n"
-    "  --policy lookahead    plays each of the best-scored moves on a replay of the game\n"
-    "                        and keeps the one that leaves the fewest goal units, then\n"
-    "                        the highest score (slower: a replay a candidate and turn)\n"
+    "  --policy lookahead    plays each of the six best-scored moves on a copy of the game\n"
+    "                        and keeps the one that wins, else leaves the fewest goal\n"
+    "                        units, else scores most (slower: six trials a turn)\n"
+    "  --lookahead-by fork   the copy is a forked process, at the turn (default)\n"
+    "  --lookahead-by replay the copy is a new game of the same seed with the moves so\n"
+    "                        far: the same games, a replay a candidate and turn\n"
     "  --jobs J              worker processes (default 1); results do not depend on it\n"
     "  --json                the summary as JSON, with one entry per game\n"
     "  --record DIR          each game's dump and event trace, as play writes them, to\n"
@@ -439,6 +442,13 @@ bool parseBot(ArgReader& args, Options* out, std::string* error) {
                 *error = "--policy: expected random, hint or lookahead, got \"" + v + "\"";
                 return false;
             }
+        } else if (arg == "--lookahead-by") {
+            if (!args.value(arg, &v, error)) return false;
+            if (v != "fork" && v != "replay") {
+                *error = "--lookahead-by: expected fork or replay, got \"" + v + "\"";
+                return false;
+            }
+            b.lookaheadByReplay = v == "replay";
         } else if (arg == "--json") {
             b.json = true;
         } else if (arg == "--record") {

@@ -40,6 +40,10 @@ struct BotOptions {
     CommonOptions common;
     int runs = 0;
     BotPolicy policy = BotPolicy::Random;
+    // The look-ahead tries each candidate on a forked copy of the game (false), or
+    // on a replay of the game so far (true: --lookahead-by replay, slower, the same
+    // games).
+    bool lookaheadByReplay = false;
     int jobs = 1;
     bool json = false;
     // Where each game's dump and event trace go (game i: seed S + i, files
