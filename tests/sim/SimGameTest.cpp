@@ -3,6 +3,8 @@
 // invariant checker catches a broken board, bad input fails with one line, and
 // the bot's results do not depend on how many processes play.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -466,6 +468,47 @@ TEST(SimBot, TheForkedLookaheadPlaysTheGamesOfTheReplayedOne) {
             EXPECT_EQ(sim::gameLine(forked.games[i]), sim::gameLine(replayed.games[i]));
         }
     }
+}
+
+// A recorded look-ahead game is the live game alone: its trials run on forked
+// copies that write nothing into its trace. Its moves, read back from the trace and
+// played by themselves, give the same trace and dump byte for byte; the folder of
+// the recording is made when it does not exist.
+TEST(SimBot, ARecordedLookaheadGameHoldsOnlyTheMovesItPlayed) {
+    namespace fs = std::filesystem;
+    const fs::path base =
+        fs::path(testing::TempDir()) / ("glimmerby-lookahead-record-" + std::to_string(getpid())) / "new";
+    fs::remove_all(base.parent_path());
+    sim::BotOptions o;
+    o.common = optionsFor(kTileFloor, 3);
+    o.policy = sim::BotPolicy::Lookahead;
+    o.runs = 1;
+    o.record = base.string();
+    sim::BotSummary summary;
+    std::string error;
+    ASSERT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &summary, &error, nullptr)) << error;
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    const std::string trace = read(base / "3.trace.jsonl");
+    std::vector<sim::SimMove> moves;
+    for (const std::string& line : linesOf(trace)) {
+        rapidjson::Document d;
+        d.Parse(line.c_str());
+        ASSERT_FALSE(d.HasParseError()) << line;
+        if (std::string(d["ev"].GetString()) != "move") continue;
+        sim::SimMove m;
+        ASSERT_TRUE(sim::parseMove(d["move"].GetString(), &m, &error)) << error;
+        moves.push_back(m);
+    }
+    ASSERT_GT(moves.size(), 3u);
+    const Played again = play(kTileFloor, 3, static_cast<int>(moves.size()), &moves);
+    EXPECT_EQ(again.trace, trace);
+    EXPECT_EQ(again.dump, read(base / "3.dump.json"));
+    fs::remove_all(base.parent_path());
 }
 
 // The look-ahead plays a level better than the hint, which plays it better than

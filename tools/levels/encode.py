@@ -301,11 +301,12 @@ def encode_level(d, tuned):
         targets.append({'target': GOALS[name], 'count': count})
     while len(targets) < 3:
         targets.append({'target': 0, 'count': 0})
-    if d.get('fixed'):
+    if tuned:
+        moves, scores = tuned['moves'], tuned['scores']
+    elif d.get('fixed'):
         moves, scores = d['fixed']
     else:
-        moves = tuned['moves'] if tuned else d['moves']
-        scores = tuned['scores'] if tuned else [1000, 2000, 3000]
+        moves, scores = d['moves'], [1000, 2000, 3000]
     out = {
         'movecount': moves,
         'targets': targets,

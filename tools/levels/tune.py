@@ -2,9 +2,11 @@
 """Tunes the designed levels with the bot and rewrites the figures.
 
     python3 tools/levels/tune.py [--levels 13-105] [--probe 300] [--runs 1000]
-                                 [--jobs 6] [--policy hint] [--measure-only] [--reprobe]
+                                 [--jobs 6] [--policy lookahead] [--measure-only] [--reprobe]
+                                 [--sim PATH]
 
-For each level but the starter levels 1-12:
+For each level (the starter levels 1-12 too: their boards and swap steps stay as they
+were made by hand, their moves and star scores are tuned like the others'):
 1. probe (only levels that tools/levels/tuning.json has no moves for yet, or all of
    them with --reprobe): PROBE games with many moves (three times the design's guess, at most 99).
    The game plays the same moves whatever the limit until it is won, so a probe
@@ -17,9 +19,7 @@ For each level but the starter levels 1-12:
    six times), keeping the moves that came closest. Star scores come from the
    winning scores of those games:
    one star at the 5th percentile, two at the 50th, three at the 85th.
-Then every level of the catalogue (1-12, the starter levels, with their own moves
-and star scores) is measured with RUNS games,
-tools/levels/tuning.json, the level files, the report of glimmerby-sim report
+Then tools/levels/tuning.json, the level files, the report of glimmerby-sim report
 (docs/level-report/) and the tables of docs/levels.md are written anew, and the
 difficulty curve docs/levels-curve.png is drawn.
 --measure-only skips the probes and keeps the moves: it re-measures after a change
@@ -127,11 +127,16 @@ def main():
     p.add_argument('--probe', type=int, default=300)
     p.add_argument('--runs', type=int, default=1000)
     p.add_argument('--jobs', type=int, default=6)
-    p.add_argument('--policy', default='hint')
+    p.add_argument('--policy', default='lookahead')
     p.add_argument('--measure-only', action='store_true')
     p.add_argument('--reprobe', action='store_true',
                    help='probe the levels that tuning.json has moves for too')
+    p.add_argument('--sim', default=None,
+                   help='the simulator to play with (a copy, so that a rebuild cannot change it mid-run)')
     o = p.parse_args()
+    if o.sim:
+        global SIM
+        SIM = os.path.abspath(o.sim)
     if not os.path.exists(SIM):
         print('tune.py: no simulator at %s (build it first)' % SIM, file=sys.stderr)
         return 2
@@ -141,8 +146,7 @@ def main():
     tmp = tempfile.mkdtemp(prefix='levels-tune-', dir=os.path.join(ROOT, 'build'))
     pool = cf.ThreadPoolExecutor(o.jobs)
     if not o.measure_only:
-        todo = [by_number[n] for n in sorted(wanted)
-                if not by_number[n]['fixed'] and (o.reprobe or n not in tuning)]
+        todo = [by_number[n] for n in sorted(wanted) if o.reprobe or n not in tuning]
         for d, (moves, probe_rate) in zip(todo, pool.map(lambda d: tune_one(d, o, tmp), todo)):
             tuning[d['number']] = {'moves': moves, 'scores': [1000, 2000, 3000]}
             print('level %d: %d moves (probe pass rate %.2f)' % (d['number'], moves, probe_rate),
@@ -152,9 +156,6 @@ def main():
 
     def measure_one(n):
         d = by_number[n]
-        if d['fixed']:  # a starter level: measured with its own moves and star scores
-            games, scores = measure(write_level(d, None, tmp), o.runs, o.policy, d['fixed'][1])
-            return n, games, scores
         lo, hi = d['band']
         moves = (tuning.get(n) or {}).get('moves', d['moves'])
         tried = {}  # moves -> (pass rate, games, star scores)
@@ -193,8 +194,7 @@ def main():
     results = {}
     for n, games, scores in pool.map(measure_one, numbers):
         results[n] = games
-        if not by_number[n]['fixed']:
-            tuning[n]['scores'] = scores
+        tuning[n]['scores'] = scores
         print('level %d: pass rate %.3f' % (n, sum(g['won'] for g in games) / len(games)),
               file=sys.stderr)
     with open(build.TUNING, 'w') as f:

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "SimDump.h"
@@ -400,6 +401,7 @@ bool forkedTrial(SimGame& game, const SimMove& move, Trial* out, std::string* er
     }
     if (pid == 0) {
         close(fds[0]);
+        game.silenceTrace();  // the trial's events are not the game's
         std::string why;
         struct {
             int ok;
@@ -468,41 +470,36 @@ std::vector<SimMove> lookaheadCandidates(SimGame& game, bool* tutorial) {
     return candidates;
 }
 
-// The look-ahead policy's game: before each turn every candidate is played on a
-// copy of the game (a forked process) and judged when the board has settled (see
-// `beats`); the best is then played on the game itself.
-bool playLookaheadForked(const CommonOptions& common, int run, GameResult* out, std::string* error) {
-    SimGame game;
-    if (!game.start(common, nullptr, error)) return false;
-    for (;;) {
-        if (!game.waitForInput(error)) return false;
-        if (game.ended()) break;
-        bool tutorial = false;
-        const std::vector<SimMove> candidates = lookaheadCandidates(game, &tutorial);
-        size_t best = 0;
-        if (candidates.size() > 1) {
-            Trial bestTrial;
-            for (size_t c = 0; c < candidates.size(); ++c) {
-                Trial trial;
-                if (!forkedTrial(game, candidates[c], &trial, error)) return false;
-                if (beats(trial, bestTrial, c == 0)) {
-                    best = c;
-                    bestTrial = trial;
-                }
-            }
-        }
-        if (!playMove(game, candidates.empty() ? idleMove() : candidates[best], error)) return false;
+// The look-ahead's move for the turn the game is waiting at: every candidate is
+// played on a forked copy of the game and judged when the board has settled (see
+// `beats`).
+bool chooseLookaheadMove(SimGame& game, SimMove* out, std::string* error) {
+    bool tutorial = false;
+    const std::vector<SimMove> candidates = lookaheadCandidates(game, &tutorial);
+    if (candidates.size() <= 1) {
+        *out = candidates.empty() ? idleMove() : candidates[0];
+        return true;
     }
-    if (!game.finish(error)) return false;
-    resultOf(game, run, out);
+    size_t best = 0;
+    Trial bestTrial;
+    for (size_t c = 0; c < candidates.size(); ++c) {
+        Trial trial;
+        if (!forkedTrial(game, candidates[c], &trial, error)) return false;
+        if (beats(trial, bestTrial, c == 0)) {
+            best = c;
+            bestTrial = trial;
+        }
+    }
+    *out = candidates[best];
     return true;
 }
 
-// The same policy by replay: every candidate is played on a new game of the same
-// seed with the moves so far (the game is deterministic, so the replay is the game
-// at that point). Quadratic in the game's length; kept as the plain statement of
-// the policy, which the forked one is checked against. Only one game is alive at a
-// time (they share the C library's generator and the element pools).
+// The same policy by replay (--lookahead-by replay): every candidate is played on
+// a new game of the same seed with the moves so far (the game is deterministic,
+// so the replay is the game at that point). Quadratic in the game's length; kept
+// as the plain form of the policy, which the forked one is checked against. Only
+// one game is alive at a time (they share the C library's generator and the
+// element pools), so there is no live game to record.
 bool playLookaheadReplayed(const CommonOptions& common, int run, GameResult* out, std::string* error) {
     std::vector<SimMove> history;
     for (;;) {
@@ -547,10 +544,8 @@ bool playBotGame(const BotOptions& options, int run, GameResult* out, std::strin
     common.seed = options.common.seed + static_cast<unsigned>(run);
     const std::string prefix = "run " + std::to_string(run) + " (seed " + std::to_string(common.seed) + "): ";
     std::string why;
-    if (options.policy == BotPolicy::Lookahead) {
-        const bool ok = options.lookaheadByReplay ? playLookaheadReplayed(common, run, out, &why)
-                                                  : playLookaheadForked(common, run, out, &why);
-        if (ok) return true;
+    if (options.policy == BotPolicy::Lookahead && options.lookaheadByReplay) {
+        if (playLookaheadReplayed(common, run, out, &why)) return true;
         *error = prefix + why;
         return false;
     }
@@ -576,7 +571,14 @@ bool playBotGame(const BotOptions& options, int run, GameResult* out, std::strin
         }
         if (game.ended()) break;
         SimMove move;
-        if (!chooseMove(*game.layer(), options.policy == BotPolicy::Hint, random, &move)) move = idleMove();
+        if (options.policy == BotPolicy::Lookahead) {
+            if (!chooseLookaheadMove(game, &move, &why)) {
+                *error = prefix + why;
+                return false;
+            }
+        } else if (!chooseMove(*game.layer(), options.policy == BotPolicy::Hint, random, &move)) {
+            move = idleMove();
+        }
         if (!playMove(game, move, &why)) {
             *error = prefix + why;
             return false;
@@ -671,6 +673,14 @@ bool runBotWorker(const BotOptions& options, std::ostream& out, std::string* err
 bool runBot(const BotOptions& options, const std::string& self, BotSummary* out, std::string* error,
             const std::function<void(int, int)>& progress) {
     *out = BotSummary();
+    if (!options.record.empty()) {
+        std::error_code failed;
+        std::filesystem::create_directories(options.record, failed);
+        if (failed) {
+            *error = options.record + ": cannot make the folder for the recorded games: " + failed.message();
+            return false;
+        }
+    }
     const auto began = std::chrono::steady_clock::now();
     const int jobs = std::min(options.jobs, options.runs);
     bool ok = true;

@@ -143,6 +143,10 @@ bool SimGame::loadLevel(const CommonOptions& options, std::string* error) {
     return true;
 }
 
+void SimGame::silenceTrace() {
+    if (trace_) trace_->silence();
+}
+
 bool SimGame::start(const CommonOptions& options, std::ostream* trace, std::string* error) {
     tearDown();
     engine::setLogSink([](engine::LogLevel, const std::string&) {});

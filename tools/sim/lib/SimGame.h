@@ -98,6 +98,9 @@ public:
     const std::string& levelName() const { return levelName_; }
     unsigned seed() const { return seed_; }
 
+    // The trace writes nothing more (a look-ahead's trial on a forked copy of the game).
+    void silenceTrace();
+
     // One frame; false on a broken invariant or when the time is up.
     [[nodiscard]] bool stepFrame(std::string* error);
 

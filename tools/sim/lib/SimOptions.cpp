@@ -101,7 +101,8 @@ const char* const kBotHelp =
     "                        units, else scores most (slower: six trials a turn)\n"
     "  --lookahead-by fork   the copy is a forked process, at the turn (default)\n"
     "  --lookahead-by replay the copy is a new game of the same seed with the moves so\n"
-    "                        far: the same games, a replay a candidate and turn\n"
+    "                        far: the same games, a replay a candidate and turn (no\n"
+    "                        --record)\n"
     "  --jobs J              worker processes (default 1); results do not depend on it\n"
     "  --json                the summary as JSON, with one entry per game\n"
     "  --record DIR          each game's dump and event trace, as play writes them, to\n"
@@ -472,6 +473,10 @@ bool parseBot(ArgReader& args, Options* out, std::string* error) {
     if (!haveLevel("bot", b.common, error)) return false;
     if (!haveRuns && !b.worker) {
         *error = "bot: --runs N is required (see glimmerby-sim bot --help)";
+        return false;
+    }
+    if (b.lookaheadByReplay && !b.record.empty()) {
+        *error = "bot: --record takes the look-ahead by fork (a replayed look-ahead keeps no live game to record)";
         return false;
     }
     out->command = Command::Bot;

@@ -41,6 +41,8 @@ public:
 
     // The last judgement since the previous call, if any.
     bool takeJudgement(int* result);
+    // Writes nothing from now on (a look-ahead's trial in a forked copy of the game).
+    void silence() { out_ = nullptr; }
 
 private:
     // Writes one event line: its time and name, then what `body` adds.
