@@ -476,7 +476,8 @@ bool parseBot(ArgReader& args, Options* out, std::string* error) {
         return false;
     }
     if (b.lookaheadByReplay && !b.record.empty()) {
-        *error = "bot: --record takes the look-ahead by fork (a replayed look-ahead keeps no live game to record)";
+        *error =
+            "bot: --record takes the look-ahead by fork (a replayed look-ahead keeps no live game to record)";
         return false;
     }
     out->command = Command::Bot;
