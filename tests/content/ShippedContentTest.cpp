@@ -332,6 +332,22 @@ TEST_F(ShippedContent, EveryGoalIconShowsThePieceItCounts) {
     }
 }
 
+// The goal bar lays its icons out at one size: an icon drawn larger than the
+// others (a block area's badge over its 4 x 3 cells) covers its neighbours and
+// the star bar.
+TEST_F(ShippedContent, EveryGoalIconHasTheSizeOfTheOthers) {
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    const engine::SpriteFrame* first = cache->getSpriteFrameByName(gszTargetSpriteFrameNames[1]);
+    ASSERT_NE(first, nullptr);
+    for (int id = 2; id <= kMaxTargetId; ++id) {
+        SCOPED_TRACE(gszTargetSpriteFrameNames[id]);
+        const engine::SpriteFrame* icon = cache->getSpriteFrameByName(gszTargetSpriteFrameNames[id]);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->getOriginalSize().width, first->getOriginalSize().width);
+        EXPECT_EQ(icon->getOriginalSize().height, first->getOriginalSize().height);
+    }
+}
+
 TEST_F(ShippedContent, EveryFrameTheReadmeListsIsInTheSheet) {
     const Readme readme = readReadme();
     ASSERT_GE(readme.frames.size(), 16u);

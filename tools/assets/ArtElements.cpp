@@ -145,6 +145,7 @@ bool drawTargetIcons(Sheet& sheet, const Sheet& candy) {
             if (std::string(t.name) == element) {
                 t.name = icon;
                 t.round = true;
+                t.columns = t.rows = 1;  // an icon of the goal bar, one cell like the others
                 sheet.add(dir + icon + ".png", token(t));
             }
     return true;
