@@ -12,7 +12,7 @@
 # hint with the three start items, one (seed 1). The designed levels from 13 on
 # (tools/levels): hint, one game (seed 1), which keeps CI short while every level's
 # content is still pinned. The fixture levels: random, one.
-# Some 4 MB in all. Exit code: 0 identical (or updated), 1 a file
+# Some 10 MB in all. Exit code: 0 identical (or updated), 1 a file
 # differs, is missing or is new (the differences are listed), 2 bad arguments or the
 # simulator failed.
 set -euo pipefail

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -25,6 +26,15 @@ int shippedLevelCount() {
     const std::regex entry("\"name\"\\s*:");
     return static_cast<int>(std::distance(std::sregex_iterator(catalogue.begin(), catalogue.end(), entry),
                                           std::sregex_iterator()));
+}
+
+// The moves of shipped level n (its "movecount").
+int movesOf(int n) {
+    const std::string level = testing_support::readFile(GLIMMERBY_SOURCE_DIR "/assets/match_data/level/" +
+                                                        std::to_string(n) + ".txt");
+    std::smatch m;
+    const std::regex count("\"movecount\"\\s*:\\s*([0-9]+)");
+    return std::regex_search(level, m, count) ? std::stoi(m[1].str()) : 0;
 }
 
 TEST(ShippedPlayLog, NoLevelAndNotTheGalleryAsksForAnAnimationItsDocumentLacks) {
@@ -51,15 +61,18 @@ TEST(ShippedPlayLog, NoLevelAndNotTheGalleryAsksForAnAnimationItsDocumentLacks) 
         std::istringstream err(text);
         std::string line;
         while (std::getline(err, line)) EXPECT_EQ(line.find("no animation"), std::string::npos) << line;
-        // The moves really were played (the program logs each one): ten of them, or
-        // fewer when the level was already won or lost (the host hears event 1 or 2).
+        // The moves really were played (the program logs each one): ten of them (all
+        // of a level's moves when it has fewer), or fewer when the level was already
+        // won or lost (the host hears event 1 or 2).
+        if (args[2] != "--level") continue;
+        const int moves = std::min(10, movesOf(std::stoi(args[3])));
         const bool ended = text.find("host: level " + args[3] + ", event 1") != std::string::npos ||
                            text.find("host: level " + args[3] + ", event 2") != std::string::npos;
-        if (args[2] == "--level" && (text.find("move 10:") != std::string::npos ||
-                                     (ended && text.find("move 1:") != std::string::npos)))
+        if (text.find("move " + std::to_string(moves) + ":") != std::string::npos ||
+            (ended && text.find("move 1:") != std::string::npos))
             ++played;
     }
-    EXPECT_EQ(played, levels) << "every level plays ten moves, or is won or lost after its first";
+    EXPECT_EQ(played, levels) << "every level plays ten moves (or all it has), or is won or lost after its first";
 }
 
 }  // namespace

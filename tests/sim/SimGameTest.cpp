@@ -228,8 +228,10 @@ TEST(SimGame, TheTraceNamesWhatReplacedAnElementAndWhatMadeEachSpecial) {
     };
     const Case cases[] = {
         {GLIMMERBY_FIXTURE_DIR "/level/features.txt", false, false, {"changer"}},
-        {"1", true, false, {"bonus"}},
-        {"1", true, true, {"item", "bonus"}},
+        // the first level as it was made, 20 moves: the hint wins it with moves to
+        // spare, so the bonus phase converts candies
+        {GLIMMERBY_FIXTURE_DIR "/level/won_with_moves_left.txt", true, false, {"bonus"}},
+        {GLIMMERBY_FIXTURE_DIR "/level/won_with_moves_left.txt", true, true, {"item", "bonus"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

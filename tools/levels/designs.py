@@ -5,16 +5,17 @@ band of pass rate for the bot (its tag: E easy, B breather, M medium, H hard,
 X chapter end; the bands of the tags are in docs/levels.md and in BANDS below)
 and a first guess of its moves; tune.py sets the moves and star scores.
 Goal counts left as None are counted from the boards. The starter levels 1-12
-were tuned by hand before the generator existed: their moves and star scores are
-fixed here (the tuner measures them against their bands but leaves them as they
-are), and their swap steps are written out as steps.
+were made by hand before the generator existed: their boards, tutorial places and
+swap steps (written out as steps) stay as they were made, `fixed` holds the moves
+and star scores they were made with, and the tuner tunes both like any other
+level's (tuning.json, when it has them, comes first).
 """
 from encode import Board
 
 CHAPTERS = ['Sugar Meadow', 'Stone Quarry', 'Cloud Harbour', 'Lantern Hill',
             'Clockwork Mill', 'Mouse Station', 'Starfall']
 
-# Target pass rate of the hint bot by tag, in the second chapter; each later chapter
+# Target pass rate of the strongest bot policy (the look-ahead) by tag, in the second chapter; each later chapter
 # lowers both ends by 0.03 (the first chapter raises them by 0.03).
 BANDS = {'E': (0.80, 0.95), 'B': (0.72, 0.90), 'M': (0.55, 0.75), 'H': (0.28, 0.45),
          'X': (0.35, 0.55)}
@@ -32,7 +33,7 @@ LEVELS = []
 
 def L(number, name, tag, teaches, goals, boards, moves=25, colours=5, tutorial=None, gen=None,
       fixed=None, steps=None):
-    """fixed: (moves, star scores) of a level the tuner leaves alone; steps: tutorial
+    """fixed: (moves, star scores) a starter level was made with; steps: tutorial
     steps written out, (kind, placement, cells of the first drawing, text) each."""
     if not isinstance(boards, list):
         boards = [boards]

@@ -178,8 +178,8 @@ def write():
                    check=True)
     t = []
     t.append('Measured with `python3 tools/levels/tune.py`: %d games a level, the `%s` policy, '
-             'seeds 1..%d. Band: the target pass rate of the design (levels 1-12 keep the '
-             'moves and star scores they were tuned to by hand). In band: the measured rate lies in it.\n' % (runs, policy, runs))
+             'seeds 1..%d. Band: the target pass rate of the design. In band: the measured '
+             'rate lies in it.\n' % (runs, policy, runs))
     t.append('| # | Name | Tag | Moves | Goals | Band | Pass rate (95 %) | In band | '
              'Stars 0 / 1 / 2 / 3 | Star scores |')
     t.append('|---|---|---|---|---|---|---|---|---|---|')
