@@ -41,6 +41,7 @@ class CandySprite;
 class Cell;
 class Level;
 class BoardServices;
+class MatchGrid;
 
 class Board {
 public:
@@ -349,6 +350,10 @@ private:
     bool hasDropExit() const;
     // ---- hints and reshuffle (BoardHints.cpp)
     void scoreMoves(int* scores);
+    // canSwapCandies; with a grid read from this board (only for a judgement
+    // without lists, info or player) the groups are sized on the grid.
+    int judgeSwap(const pro::IntVec2& pos, pro::Direction dir, pro::IntVec2* target, bool createLists,
+                  bool byUser, int* info, MatchGrid* grid);
     // The move search's last answer and the board as it saw it.
     struct MoveSearchCache;
     struct MoveSearchCacheDeleter {

@@ -16,6 +16,7 @@
 #include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
+#include "board/MatchGrid.h"
 #include "board/ScoreTables.h"
 #include "candies/CandySprite.h"
 #include "candies/RainbowCandySprite.h"
@@ -144,11 +145,13 @@ bool Board::explodeCandies() {
 }
 
 int Board::getExplosionPossibilities(int* scores, int* ranks) {
+    MatchGrid grid;
+    grid.read(*this);
     for (int r = 0; r < kBoardRows; ++r)
         for (int c = 0; c < kBoardCols; ++c) {
             const Cell* cell = cells[r][c];
             const bool open = cell && cell->exists() && cell->matchLocks < 1;
-            scores[r * kBoardCols + c] = open ? canBeBroken({r, c}, nullptr, false, nullptr) : 0;
+            scores[r * kBoardCols + c] = open ? grid.groupSize(r, c) : 0;
         }
     rankByScore(scores, ranks, kCellCount);
     return kCellCount;

@@ -11,11 +11,13 @@
 //   animations                 playSwapAnimation, playNoSwapAnimation
 //   taps, reservations, hints
 #include <algorithm>
+#include <cassert>
 
 #include "board/Board.h"
 #include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
+#include "board/MatchGrid.h"
 #include "board/MatchShape.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
@@ -109,6 +111,35 @@ int Board::canBeBroken(pro::IntVec2 pos, CandyList* list, bool reserve, int* inf
     return list->candies.count();
 }
 
+void MatchGrid::read(const Board& board) {
+    for (int r = 0; r < kBoardRows; ++r)
+        for (int c = 0; c < kBoardCols; ++c) {
+            const int k = at(r, c);
+            const CandySprite* e = board.candies[r][c];
+            const Cell* cell = board.cells[r][c];
+            colour_[k] = e && !e->skipNextHit && e->isMatchable() && isResting(e) ? static_cast<int8_t>(e->kind.color)
+                                                                                  : int8_t{0};
+            open_[k] = cell && cell->matchLocks <= 0;
+            partner_[k] = open_[k] ? colour_[k] : int8_t{0};
+        }
+}
+
+int MatchGrid::groupSize(int row, int col) const {
+    const int8_t colour = colour_[at(row, col)];
+    if (colour == 0) return 0;
+    auto isPartner = [this, colour](int r, int c) { return partner_[at(r, c)] == colour; };
+    const MatchRuns runs = countMatchRuns(row, col, isPartner);
+    return classifyMatch(row, col, runs, isPartner).size();
+}
+
+void MatchGrid::swap(const pro::IntVec2& a, const pro::IntVec2& b) {
+    const int ka = at(a.row, a.col);
+    const int kb = at(b.row, b.col);
+    std::swap(colour_[ka], colour_[kb]);
+    partner_[ka] = open_[ka] ? colour_[ka] : int8_t{0};
+    partner_[kb] = open_[kb] ? colour_[kb] : int8_t{0};
+}
+
 int Board::canBeBroken(int row, int col) {
     const Cell* cell = getCell(row, col);
     if (!cell || !cell->exists() || cell->matchLocks >= 1) return 0;
@@ -119,6 +150,11 @@ int Board::canBeBroken(int row, int col) {
 
 int Board::canSwapCandies(const pro::IntVec2& pos, pro::Direction dir, pro::IntVec2* target, bool createLists,
                           bool byUser, int* info) {
+    return judgeSwap(pos, dir, target, createLists, byUser, info, nullptr);
+}
+
+int Board::judgeSwap(const pro::IntVec2& pos, pro::Direction dir, pro::IntVec2* target, bool createLists,
+                     bool byUser, int* info, MatchGrid* grid) {
     const Cell* startCell = getCell(pos);
     if (!isSwappableCell(startCell)) return -1;
     CandySprite* first = getCandy(pos);
@@ -197,7 +233,16 @@ int Board::canSwapCandies(const pro::IntVec2& pos, pro::Direction dir, pro::IntV
                : first->isMatchable() && first->kind.color != CandyColor::None;
     if (!lookForMatches) return provisional;
 
-    // Try the exchange, look at both cells, and put everything back.
+    // Try the exchange, look at both cells, and put everything back. The move
+    // search's grid answers for the board (it is only given for the search's own
+    // judgement: no lists, no info, not by the player, so no special went off).
+    if (grid) {
+        assert(!createLists && !info && exploded == Exploded::None);
+        grid->swap(pos, next);
+        const int value = std::max(grid->groupSize(pos.row, pos.col), grid->groupSize(next.row, next.col));
+        grid->swap(pos, next);
+        return value;
+    }
     swapCandiesInternal(pos, next);
     // A match group caused by a special explodes before the special's own group,
     // which is the last one queued.
