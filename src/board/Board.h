@@ -28,6 +28,7 @@
 #include <memory>
 
 #include "engine/Types.h"
+#include "board/MatchGrid.h"
 #include "level/BoardInfo.h"
 #include "level/CandyKind.h"
 #include "level/CandyTypes.h"
@@ -41,7 +42,6 @@ class CandySprite;
 class Cell;
 class Level;
 class BoardServices;
-class MatchGrid;
 
 class Board {
 public:
@@ -245,7 +245,9 @@ public:
     // Replaces the candy at pos by a new element of the conversion type and returns
     // it; null when the type is not 1..7 (the old candy is removed all the same).
     CandySprite* convertCandy(const pro::IntVec2& pos, ConvertType type, int score, bool noEffect);
-    // Scores every cell for the cascade search and ranks them; returns 108.
+    // Scores every cell for the cascade search and ranks them; returns 108. The
+    // answer is kept with the grid it was found on (board/MatchGrid.h) and copied
+    // out again while the board reads the same.
     int getExplosionPossibilities(int* scores, int* ranks);
 
     // ---- hints and reshuffle (BoardHints.cpp)
@@ -360,5 +362,13 @@ private:
         void operator()(MoveSearchCache* cache) const;
     };
     std::unique_ptr<MoveSearchCache, MoveSearchCacheDeleter> moveSearch_;
+    // The explosion step's last scores and ranks and the grid they were found on.
+    struct ExplosionSearch {
+        MatchGrid grid;
+        int scores[kBoardRows * kBoardCols] = {};
+        int ranks[kBoardRows * kBoardCols] = {};
+        bool valid = false;
+    };
+    ExplosionSearch explosionSearch_;
     bool built_ = false;
 };

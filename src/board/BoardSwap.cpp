@@ -121,6 +121,7 @@ void MatchGrid::read(const Board& board) {
                                                                                   : int8_t{0};
             open_[k] = cell && cell->matchLocks <= 0;
             partner_[k] = open_[k] ? colour_[k] : int8_t{0};
+            centre_[k] = cell && cell->exists() && cell->matchLocks < 1;
         }
 }
 
@@ -129,6 +130,8 @@ int MatchGrid::groupSize(int row, int col) const {
     if (colour == 0) return 0;
     auto isPartner = [this, colour](int r, int c) { return partner_[at(r, c)] == colour; };
     const MatchRuns runs = countMatchRuns(row, col, isPartner);
+    // Fewer than two partners in the runs make no shape (not even a square).
+    if (runs.horizontal() + runs.vertical() < 2) return 0;
     return classifyMatch(row, col, runs, isPartner).size();
 }
 

@@ -4,7 +4,8 @@
 //
 // For each cell: the colour of the candy there if it can take part in a group
 // (matchable, at rest, not reserved, coloured), else 0; and whether the cell lets
-// a partner in (it has a cell object without a match lock). A one-cell border of
+// a partner in (it has a cell object without a match lock); whether the explosion
+// step looks at it as a centre (it exists, without a match lock). A one-cell border of
 // zeros around the grid stands for "off the board".
 //
 // groupSize answers exactly what Board::canBeBroken(pos, nullptr, false, nullptr)
@@ -24,9 +25,14 @@ public:
     void read(const Board& board);
     // The size of the shape centred on (row, col), or 0; the cell must be on the grid.
     int groupSize(int row, int col) const;
+    // The explosion step's score of a cell: its group size where the cell exists
+    // without a match lock, else 0.
+    int explosionScore(int row, int col) const { return centre_[at(row, col)] ? groupSize(row, col) : 0; }
     // Exchanges the candies of two cells on the grid, as Board::swapCandiesInternal
     // does on the board; the cells keep their locks.
     void swap(const pro::IntVec2& a, const pro::IntVec2& b);
+
+    bool operator==(const MatchGrid&) const = default;
 
 private:
     static constexpr int kStride = kBoardCols + 2;
@@ -36,4 +42,5 @@ private:
     int8_t colour_[kSize] = {};   // a candy's colour when it can be in a group
     bool open_[kSize] = {};       // the cell lets a partner in
     int8_t partner_[kSize] = {};  // colour_ where open_, else 0
+    bool centre_[kSize] = {};     // the cell exists without a match lock
 };
