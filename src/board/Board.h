@@ -27,8 +27,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/Types.h"
 #include "board/MatchGrid.h"
+#include "engine/Types.h"
 #include "level/BoardInfo.h"
 #include "level/CandyKind.h"
 #include "level/CandyTypes.h"

@@ -112,23 +112,27 @@ int Board::canBeBroken(pro::IntVec2 pos, CandyList* list, bool reserve, int* inf
 }
 
 void MatchGrid::read(const Board& board) {
+    static_assert(kMatchColorCount < kColour && static_cast<int>(CandyColor::Firework) < kColour);
     for (int r = 0; r < kBoardRows; ++r)
         for (int c = 0; c < kBoardCols; ++c) {
-            const int k = at(r, c);
             const CandySprite* e = board.candies[r][c];
             const Cell* cell = board.cells[r][c];
-            colour_[k] = e && !e->skipNextHit && e->isMatchable() && isResting(e) ? static_cast<int8_t>(e->kind.color)
-                                                                                  : int8_t{0};
-            open_[k] = cell && cell->matchLocks <= 0;
-            partner_[k] = open_[k] ? colour_[k] : int8_t{0};
-            centre_[k] = cell && cell->exists() && cell->matchLocks < 1;
+            uint8_t here = e && !e->skipNextHit && e->isMatchable() && isResting(e)
+                               ? static_cast<uint8_t>(e->kind.color)
+                               : uint8_t{0};
+            if (cell && cell->matchLocks <= 0) here |= kOpen;
+            if (cell && cell->exists() && cell->matchLocks < 1) here |= kCentre;
+            cell_[at(r, c)] = here;
         }
 }
 
 int MatchGrid::groupSize(int row, int col) const {
-    const int8_t colour = colour_[at(row, col)];
+    const uint8_t colour = cell_[at(row, col)] & kColour;
     if (colour == 0) return 0;
-    auto isPartner = [this, colour](int r, int c) { return partner_[at(r, c)] == colour; };
+    const uint8_t partner = colour | kOpen;
+    auto isPartner = [this, partner](int r, int c) {
+        return (cell_[at(r, c)] & (kColour | kOpen)) == partner;
+    };
     const MatchRuns runs = countMatchRuns(row, col, isPartner);
     // Fewer than two partners in the runs make no shape (not even a square).
     if (runs.horizontal() + runs.vertical() < 2) return 0;
@@ -136,11 +140,11 @@ int MatchGrid::groupSize(int row, int col) const {
 }
 
 void MatchGrid::swap(const pro::IntVec2& a, const pro::IntVec2& b) {
-    const int ka = at(a.row, a.col);
-    const int kb = at(b.row, b.col);
-    std::swap(colour_[ka], colour_[kb]);
-    partner_[ka] = open_[ka] ? colour_[ka] : int8_t{0};
-    partner_[kb] = open_[kb] ? colour_[kb] : int8_t{0};
+    uint8_t& atA = cell_[at(a.row, a.col)];
+    uint8_t& atB = cell_[at(b.row, b.col)];
+    const uint8_t colourA = atA & kColour;
+    atA = static_cast<uint8_t>((atA & ~kColour) | (atB & kColour));
+    atB = static_cast<uint8_t>((atB & ~kColour) | colourA);
 }
 
 int Board::canBeBroken(int row, int col) {

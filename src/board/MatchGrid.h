@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "level/BoardInfo.h"
 #include "support/Grid.h"
@@ -27,20 +28,27 @@ public:
     int groupSize(int row, int col) const;
     // The explosion step's score of a cell: its group size where the cell exists
     // without a match lock, else 0.
-    int explosionScore(int row, int col) const { return centre_[at(row, col)] ? groupSize(row, col) : 0; }
+    int explosionScore(int row, int col) const {
+        return (cell_[at(row, col)] & kCentre) ? groupSize(row, col) : 0;
+    }
     // Exchanges the candies of two cells on the grid, as Board::swapCandiesInternal
     // does on the board; the cells keep their locks.
     void swap(const pro::IntVec2& a, const pro::IntVec2& b);
 
-    bool operator==(const MatchGrid&) const = default;
+    bool operator==(const MatchGrid& other) const {
+        return std::memcmp(cell_, other.cell_, sizeof cell_) == 0;
+    }
 
 private:
     static constexpr int kStride = kBoardCols + 2;
     static constexpr int kSize = (kBoardRows + 2) * kStride;
     static int at(int row, int col) { return (row + 1) * kStride + col + 1; }
 
-    int8_t colour_[kSize] = {};   // a candy's colour when it can be in a group
-    bool open_[kSize] = {};       // the cell lets a partner in
-    int8_t partner_[kSize] = {};  // colour_ where open_, else 0
-    bool centre_[kSize] = {};     // the cell exists without a match lock
+    // One byte a cell: the colour of a candy that can be in a group (0 when none
+    // can) in the low four bits, then whether the cell lets a partner in, then
+    // whether the explosion step looks at it as a centre.
+    static constexpr uint8_t kColour = 0x0f;
+    static constexpr uint8_t kOpen = 0x10;
+    static constexpr uint8_t kCentre = 0x20;
+    uint8_t cell_[kSize] = {};
 };
