@@ -125,6 +125,7 @@ bool Board::initWithLevel(Level* lv) {
         for (int c = 0; c < kBoardCols; ++c) {
             cells[r][c] = new Cell(info.cells[r][c]);
             cells[r][c]->board = this;
+            if (cells[r][c]->info.exists && cells[r][c]->info.dropExit) dropExits_.add(pro::IntVec2(r, c));
         }
     built_ = true;
     linkPortalsAndBorders();

@@ -370,5 +370,7 @@ private:
         bool valid = false;
     };
     ExplosionSearch explosionSearch_;
+    // The cells built as drop exits, in board order (onUpdate collects drops there).
+    pro::List<pro::IntVec2> dropExits_;
     bool built_ = false;
 };

@@ -110,15 +110,15 @@ void Board::onAfterUserAction() {
 
 bool Board::onUpdate() {
     bool collected = false;
-    for (int r = 0; r < kBoardRows; ++r) {
-        for (int c = 0; c < kBoardCols; ++c) {
-            const Cell* cell = cells[r][c];
-            if (!cell || !cell->info.exists || !cell->info.dropExit || cell->fallLocks > 0) continue;
-            CandySprite* e = candies[r][c];
-            if (!isAlive(e) || e->kind.type != CandyType::Drop || !isAtRest(e)) continue;
-            e->destroyImmediately(false, false);
-            collected = true;
-        }
+    // The drop exits are the cells built as such (a cell's layout does not change
+    // in play), in board order.
+    for (const pro::IntVec2& p : dropExits_) {
+        const Cell* cell = cells[p.row][p.col];
+        if (!cell || !cell->info.exists || !cell->info.dropExit || cell->fallLocks > 0) continue;
+        CandySprite* e = candies[p.row][p.col];
+        if (!isAlive(e) || e->kind.type != CandyType::Drop || !isAtRest(e)) continue;
+        e->destroyImmediately(false, false);
+        collected = true;
     }
 
     // Lamps go together, and only once every one of them is lit.
@@ -126,9 +126,10 @@ bool Board::onUpdate() {
     pro::List<CandySprite*> lamps;
     for (int r = 0; r < kBoardRows; ++r)
         for (int c = 0; c < kBoardCols; ++c) {
-            const Cell* cell = cells[r][c];
             CandySprite* e = candies[r][c];
-            if (!cell || !cell->info.exists || !isAlive(e) || e->kind.type != CandyType::Lamp) continue;
+            if (!e || e->kind.type != CandyType::Lamp) continue;
+            const Cell* cell = cells[r][c];
+            if (!cell || !cell->info.exists || !isAlive(e)) continue;
             if (!lamps.contains(e)) lamps.add(e);
         }
     bool allLit = !lamps.empty();
