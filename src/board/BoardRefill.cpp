@@ -75,8 +75,9 @@ bool Board::dropCandies() {
         int filled = 0;
         for (int r = info.minRow; r <= info.maxRow; ++r) {
             for (int c = info.minCol; c <= info.maxCol; ++c) {
+                if (candies[r][c]) continue;  // most cells: asked first, without their cell
                 const Cell* cell = cells[r][c];
-                if (!cell || !cell->info.exists || candies[r][c] || cell->fallLocks >= 1) continue;
+                if (!cell || !cell->info.exists || cell->fallLocks >= 1) continue;
                 if (getCanFillCandy(r, c, straightOnly)) ++filled;
             }
         }
