@@ -52,9 +52,18 @@ bool isAtRest(const CandySprite* e) {
 bool isAlive(const CandySprite* e) { return e && !e->isDestroying(); }
 
 // The living elements of one type in the candy layer, in board order.
+// Asked for three families on every quiet frame: walked here, without a predicate
+// call per cell (Board::getAliveCandies with unique set gives the same list).
 pro::List<CandySprite*> getFamily(const Board& board, CandyType type) {
     pro::List<CandySprite*> found;
-    board.getAliveCandies([type](Cell*, CandySprite* e) { return e->kind.type == type; }, found, true);
+    for (int r = 0; r < kBoardRows; ++r)
+        for (int c = 0; c < kBoardCols; ++c) {
+            CandySprite* e = board.candies[r][c];
+            if (!e || e->kind.type != type) continue;
+            const Cell* cell = board.cells[r][c];
+            if (!cell || !cell->info.exists || e->isDestroying() || found.contains(e)) continue;
+            found.add(e);
+        }
     return found;
 }
 
