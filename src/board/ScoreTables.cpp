@@ -60,9 +60,10 @@ static_assert(1024 / 2 < kScoreTableSize && kScoreTableSize <= 1024);
 
 // The same passes for a list with few distinct scores (a board's moves and cells
 // score -1, 0 and a handful of group sizes): the places are kept as one bit set
-// per score class, so the next record after a place is the first set bit at or
-// after it among the classes above the held score, a word at a time. The classes
-// are numbered in rising score order, so comparing classes is comparing scores.
+// per score class (the places whose score is above that class's), so the next
+// record after a place is the first set bit after it in the held score's set, a
+// word at a time. The classes are numbered in rising score order, so comparing
+// classes is comparing scores.
 // False (and nothing written) when the list has more than kMaxClasses scores.
 class FewScores {
 public:
@@ -109,7 +110,7 @@ private:
         classes_ = count;
         for (int p = 0; p < n; ++p) {
             class_[p] = rankOf[class_[p]];
-            bits_[class_[p]][p >> 6] |= uint64_t{1} << (p & 63);
+            for (int k = 0; k < class_[p]; ++k) above_[k][p >> 6] |= uint64_t{1} << (p & 63);
             ++count_[class_[p]];
         }
         return true;
@@ -119,19 +120,16 @@ private:
     int firstAbove(int from, int held, int n) const {
         int w = from >> 6;
         uint64_t mask = ~uint64_t{0} << (from & 63);
-        for (const int words = (n + 63) >> 6; w < words; ++w, mask = ~uint64_t{0}) {
-            uint64_t any = 0;
-            for (int k = held + 1; k < classes_; ++k) any |= bits_[k][w];
-            any &= mask;
-            if (any) return (w << 6) + std::countr_zero(any);
-        }
+        const uint64_t* above = above_[held];
+        for (const int words = (n + 63) >> 6; w < words; ++w, mask = ~uint64_t{0})
+            if (const uint64_t any = above[w] & mask) return (w << 6) + std::countr_zero(any);
         return -1;
     }
 
-    void move(int place, int to) {
-        const int from = class_[place];
-        bits_[from][place >> 6] &= ~(uint64_t{1} << (place & 63));
-        bits_[to][place >> 6] |= uint64_t{1} << (place & 63);
+    // The place's score drops from its class to a lower one.
+    void lower(int place, int to) {
+        const uint64_t bit = uint64_t{1} << (place & 63);
+        for (int k = to; k < class_[place]; ++k) above_[k][place >> 6] &= ~bit;
         class_[place] = static_cast<uint8_t>(to);
     }
 
@@ -146,7 +144,7 @@ private:
                 if (j < 0) break;
                 const int found = class_[j];
                 std::swap(ranks[i], ranks[j]);
-                move(j, held);
+                lower(j, held);
                 held = found;
                 cur = j;
             }
@@ -159,7 +157,7 @@ private:
     int classes_ = 0;
     uint8_t class_[kScoreTableSize];
     int count_[kMaxClasses] = {};
-    uint64_t bits_[kMaxClasses][kWords] = {};
+    uint64_t above_[kMaxClasses][kWords] = {};  // above_[k]: the places scoring above class k
 };
 
 }  // namespace
