@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 
 int g_scoreList[540] = {};
 int g_rankList[540] = {};

@@ -116,5 +116,4 @@ protected:
     bool done_ = false;
 };
 
-
 }  // namespace engine
