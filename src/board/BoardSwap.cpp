@@ -117,6 +117,9 @@ void MatchGrid::read(const Board& board) {
         for (int c = 0; c < kBoardCols; ++c) {
             const CandySprite* e = board.candies[r][c];
             const Cell* cell = board.cells[r][c];
+            // Colours come from four-bit fields of the level file (or are Firework).
+            assert(!e ||
+                   (static_cast<int>(e->kind.color) >= 0 && static_cast<int>(e->kind.color) <= kColour));
             uint8_t here = e && !e->skipNextHit && e->isMatchable() && isResting(e)
                                ? static_cast<uint8_t>(e->kind.color)
                                : uint8_t{0};
