@@ -440,7 +440,9 @@ void Board::placeInitialCandy(int r, int c) {
 // ---- layer slots
 
 void Board::setCandy(int row, int col, CandySprite* candy) {
-    if (isOnGrid(row, col)) candies[row][col] = candy;
+    if (!isOnGrid(row, col)) return;
+    candies[row][col] = candy;
+    if (candy && candy->kind.type == CandyType::Lamp) lampsPlaced_ = true;
 }
 
 void Board::setGroundCandy(int row, int col, CandySprite* candy) {

@@ -123,7 +123,9 @@ public:
     CandySprite* getBottomCandy(int row, int col) const {
         return isOnGrid(row, col) ? bottoms[row][col] : nullptr;
     }
-    // Writing a slot off the grid does nothing.
+    // Writing a slot off the grid does nothing. The candy layer's elements are
+    // placed here (a swap only exchanges two of them), which is where the board
+    // notes that it holds lamps.
     void setCandy(int row, int col, CandySprite* candy);
     void setGroundCandy(int row, int col, CandySprite* candy);
     void setBottomCandy(int row, int col, CandySprite* candy);
@@ -372,5 +374,8 @@ private:
     ExplosionSearch explosionSearch_;
     // The cells built as drop exits, in board order (onUpdate collects drops there).
     pro::List<pro::IntVec2> dropExits_;
+    // A lamp was placed in the candy layer at some time (setCandy); until then
+    // onUpdate has no lamps to look for.
+    bool lampsPlaced_ = false;
     bool built_ = false;
 };

@@ -131,7 +131,9 @@ bool Board::onUpdate() {
     }
 
     // Lamps go together, and only once every one of them is lit.
-    // Walked here every frame, so without a predicate call per cell.
+    // Walked here every frame, so without a predicate call per cell, and only on a
+    // board where a lamp was ever placed.
+    if (!lampsPlaced_) return collected;
     pro::List<CandySprite*> lamps;
     for (int r = 0; r < kBoardRows; ++r)
         for (int c = 0; c < kBoardCols; ++c) {
