@@ -125,6 +125,7 @@ bool Board::initWithLevel(Level* lv) {
         for (int c = 0; c < kBoardCols; ++c) {
             cells[r][c] = new Cell(info.cells[r][c]);
             cells[r][c]->board = this;
+            if (cells[r][c]->info.exists && cells[r][c]->info.dropExit) dropExits_.add(pro::IntVec2(r, c));
         }
     built_ = true;
     linkPortalsAndBorders();
@@ -439,7 +440,9 @@ void Board::placeInitialCandy(int r, int c) {
 // ---- layer slots
 
 void Board::setCandy(int row, int col, CandySprite* candy) {
-    if (isOnGrid(row, col)) candies[row][col] = candy;
+    if (!isOnGrid(row, col)) return;
+    candies[row][col] = candy;
+    if (candy && candy->kind.type == CandyType::Lamp) lampsPlaced_ = true;
 }
 
 void Board::setGroundCandy(int row, int col, CandySprite* candy) {

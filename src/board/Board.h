@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+#include "board/MatchGrid.h"
 #include "engine/Types.h"
 #include "level/BoardInfo.h"
 #include "level/CandyKind.h"
@@ -122,7 +123,9 @@ public:
     CandySprite* getBottomCandy(int row, int col) const {
         return isOnGrid(row, col) ? bottoms[row][col] : nullptr;
     }
-    // Writing a slot off the grid does nothing.
+    // Writing a slot off the grid does nothing. The candy layer's elements are
+    // placed here (a swap only exchanges two of them), which is where the board
+    // notes that it holds lamps.
     void setCandy(int row, int col, CandySprite* candy);
     void setGroundCandy(int row, int col, CandySprite* candy);
     void setBottomCandy(int row, int col, CandySprite* candy);
@@ -244,7 +247,9 @@ public:
     // Replaces the candy at pos by a new element of the conversion type and returns
     // it; null when the type is not 1..7 (the old candy is removed all the same).
     CandySprite* convertCandy(const pro::IntVec2& pos, ConvertType type, int score, bool noEffect);
-    // Scores every cell for the cascade search and ranks them; returns 108.
+    // Scores every cell for the cascade search and ranks them; returns 108. The
+    // answer is kept with the grid it was found on (board/MatchGrid.h) and copied
+    // out again while the board reads the same.
     int getExplosionPossibilities(int* scores, int* ranks);
 
     // ---- hints and reshuffle (BoardHints.cpp)
@@ -349,11 +354,28 @@ private:
     bool hasDropExit() const;
     // ---- hints and reshuffle (BoardHints.cpp)
     void scoreMoves(int* scores);
+    // canSwapCandies; with a grid read from this board (only for a judgement
+    // without lists, info or player) the groups are sized on the grid.
+    int judgeSwap(const pro::IntVec2& pos, pro::Direction dir, pro::IntVec2* target, bool createLists,
+                  bool byUser, int* info, MatchGrid* grid);
     // The move search's last answer and the board as it saw it.
     struct MoveSearchCache;
     struct MoveSearchCacheDeleter {
         void operator()(MoveSearchCache* cache) const;
     };
     std::unique_ptr<MoveSearchCache, MoveSearchCacheDeleter> moveSearch_;
+    // The explosion step's last scores and ranks and the grid they were found on.
+    struct ExplosionSearch {
+        MatchGrid grid;
+        int scores[kBoardRows * kBoardCols] = {};
+        int ranks[kBoardRows * kBoardCols] = {};
+        bool valid = false;
+    };
+    ExplosionSearch explosionSearch_;
+    // The cells built as drop exits, in board order (onUpdate collects drops there).
+    pro::List<pro::IntVec2> dropExits_;
+    // A lamp was placed in the candy layer at some time (setCandy); until then
+    // onUpdate has no lamps to look for.
+    bool lampsPlaced_ = false;
     bool built_ = false;
 };

@@ -11,11 +11,13 @@
 //   fireworks             processFireworks
 //   conversions           convertCandy
 #include <algorithm>
+#include <cassert>
 
 #include "board/Board.h"
 #include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
+#include "board/MatchGrid.h"
 #include "board/ScoreTables.h"
 #include "candies/CandySprite.h"
 #include "candies/RainbowCandySprite.h"
@@ -134,7 +136,8 @@ bool Board::explodeCandies() {
         }
     }
     delete spare;
-    clearCandiesReserved();
+    // Only a found group reserves its members: without one nothing is marked.
+    if (foundCount > 0) clearCandiesReserved();
 
     for (int i = 0; i < foundCount; ++i) {
         explodeCandyList(*found[i]);
@@ -144,13 +147,32 @@ bool Board::explodeCandies() {
 }
 
 int Board::getExplosionPossibilities(int* scores, int* ranks) {
-    for (int r = 0; r < kBoardRows; ++r)
-        for (int c = 0; c < kBoardCols; ++c) {
-            const Cell* cell = cells[r][c];
-            const bool open = cell && cell->exists() && cell->matchLocks < 1;
-            scores[r * kBoardCols + c] = open ? canBeBroken({r, c}, nullptr, false, nullptr) : 0;
-        }
-    rankByScore(scores, ranks, kCellCount);
+    // The scores depend on nothing but the grid, so a board that reads as it did
+    // last time (most frames of a settling or idle board) has the same answer.
+    MatchGrid grid;
+    grid.read(*this);
+    ExplosionSearch& kept = explosionSearch_;
+    if (!kept.valid || !(grid == kept.grid)) {
+        for (int r = 0; r < kBoardRows; ++r)
+            for (int c = 0; c < kBoardCols; ++c) kept.scores[r * kBoardCols + c] = grid.explosionScore(r, c);
+        rankByScore(kept.scores, kept.ranks, kCellCount);
+        kept.grid = grid;
+        kept.valid = true;
+    }
+#ifndef NDEBUG
+    else {
+        // Development builds make sure the grid holds everything the scores read.
+        for (int r = 0; r < kBoardRows; ++r)
+            for (int c = 0; c < kBoardCols; ++c) {
+                const Cell* cell = cells[r][c];
+                const bool open = cell && cell->exists() && cell->matchLocks < 1;
+                assert(kept.scores[r * kBoardCols + c] ==
+                       (open ? canBeBroken({r, c}, nullptr, false, nullptr) : 0));
+            }
+    }
+#endif
+    std::copy(kept.scores, kept.scores + kCellCount, scores);
+    std::copy(kept.ranks, kept.ranks + kCellCount, ranks);
     return kCellCount;
 }
 

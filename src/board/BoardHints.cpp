@@ -13,6 +13,7 @@
 #include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
+#include "board/MatchGrid.h"
 #include "board/ScoreTables.h"
 #include "candies/CandySprite.h"
 #include "engine/ActionEase.h"
@@ -196,13 +197,15 @@ int Board::getSwapPossibilities(int* scores, int* ranks) {
 }
 
 void Board::scoreMoves(int* scores) {
+    MatchGrid grid;
+    grid.read(*this);
     for (int r = 0; r < kBoardRows; ++r)
         for (int c = 0; c < kBoardCols; ++c) {
             const pro::IntVec2 pos{r, c};
             int* cellScores = scores + (r * kBoardCols + c) * kMovesPerCell;
             for (int k = 0; k < kMovesPerCell; ++k) {
                 if (k != kTapMove) {
-                    cellScores[k] = canSwapCandies(pos, kMoveDirections[k], nullptr, false, false, nullptr);
+                    cellScores[k] = judgeSwap(pos, kMoveDirections[k], nullptr, false, false, nullptr, &grid);
                     continue;
                 }
                 const Cell* cell = getCell(pos);

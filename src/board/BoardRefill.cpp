@@ -55,11 +55,18 @@ bool isIdle(const CandySprite* candy) { return candy->state == ElementState::Idl
 // ---------------------------------------------------------------- the refill
 
 bool Board::dropCandies() {
-    // Wait while explosions are still destroying elements (or chains).
+    // Wait while explosions are still destroying elements (or chains). On the way,
+    // note whether any cell could be filled at all: without one, no pass asks any
+    // cell anything (most frames of a full board).
+    bool anyOpen = false;
     for (int r = info.minRow; r <= info.maxRow; ++r) {
         for (int c = info.minCol; c <= info.maxCol; ++c) {
             const CandySprite* candy = candies[r][c];
             if (candy && candy->state == ElementState::Destroying) return false;
+            if (!candy && !anyOpen) {
+                const Cell* cell = cells[r][c];
+                anyOpen = cell && cell->info.exists && cell->fallLocks < 1;
+            }
             const pro::List<CandySprite*>& stack = tops[r][c];
             if (!stack.empty()) {
                 const CandySprite* top = stack[stack.count() - 1];
@@ -75,8 +82,9 @@ bool Board::dropCandies() {
         int filled = 0;
         for (int r = info.minRow; r <= info.maxRow; ++r) {
             for (int c = info.minCol; c <= info.maxCol; ++c) {
+                if (candies[r][c]) continue;  // most cells: asked first, without their cell
                 const Cell* cell = cells[r][c];
-                if (!cell || !cell->info.exists || candies[r][c] || cell->fallLocks >= 1) continue;
+                if (!cell || !cell->info.exists || cell->fallLocks >= 1) continue;
                 if (getCanFillCandy(r, c, straightOnly)) ++filled;
             }
         }
@@ -84,7 +92,7 @@ bool Board::dropCandies() {
     };
 
     bool any = false;
-    while (passes < kMaxPasses) {
+    while (anyOpen && passes < kMaxPasses) {
         int filled = 0;
         while (passes < kMaxPasses) {
             const int n = pass(true);

@@ -10,6 +10,7 @@
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
 #include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "level/GameTrace.h"
@@ -148,6 +149,9 @@ engine::Node* BoardServices::showEffect(const char* file, const std::function<vo
                                         float effectScale, const std::function<void(engine::Node*)>& onEnd,
                                         int z) {
     if (!file) return nullptr;
+    // An effect that nobody set up and nobody hears the end of is only a picture:
+    // while nothing is drawn it is not built (it would start nothing but itself).
+    if (!onCreate && !onEnd && engine::Director::getInstance()->isNothingDrawn()) return nullptr;
     engine::Timeline* timeline = nullptr;
     engine::Node* node = engine::LayoutLoader::createNodeWithTimeline(file, &timeline);
     if (!node) return nullptr;

@@ -91,7 +91,8 @@ public:
     // Loads a layout effect into the effects layer, plays `anim` once (the whole
     // timeline when null or unknown) and removes it at the end, after onEnd; the
     // node is scaled by scale x the element scale. Null when the file cannot be
-    // loaded.
+    // loaded, and while nothing is drawn (engine::Director::isNothingDrawn) for an
+    // effect without onCreate and onEnd: that one is only a picture.
     virtual engine::Node* showEffect(const char* file, const std::function<void(engine::Node*)>& onCreate,
                                      const char* anim, const engine::Vec2& pos, float rotation, float scale,
                                      const std::function<void(engine::Node*)>& onEnd, int z);

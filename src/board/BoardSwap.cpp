@@ -11,11 +11,13 @@
 //   animations                 playSwapAnimation, playNoSwapAnimation
 //   taps, reservations, hints
 #include <algorithm>
+#include <cassert>
 
 #include "board/Board.h"
 #include "board/BoardServices.h"
 #include "board/CandyList.h"
 #include "board/Cell.h"
+#include "board/MatchGrid.h"
 #include "board/MatchShape.h"
 #include "candies/CandySprite.h"
 #include "candies/SpawnManager.h"
@@ -109,6 +111,45 @@ int Board::canBeBroken(pro::IntVec2 pos, CandyList* list, bool reserve, int* inf
     return list->candies.count();
 }
 
+void MatchGrid::read(const Board& board) {
+    static_assert(kMatchColorCount < kColour && static_cast<int>(CandyColor::Firework) < kColour);
+    for (int r = 0; r < kBoardRows; ++r)
+        for (int c = 0; c < kBoardCols; ++c) {
+            const CandySprite* e = board.candies[r][c];
+            const Cell* cell = board.cells[r][c];
+            // Colours come from four-bit fields of the level file (or are Firework).
+            assert(!e ||
+                   (static_cast<int>(e->kind.color) >= 0 && static_cast<int>(e->kind.color) <= kColour));
+            uint8_t here = e && !e->skipNextHit && e->isMatchable() && isResting(e)
+                               ? static_cast<uint8_t>(e->kind.color)
+                               : uint8_t{0};
+            if (cell && cell->matchLocks <= 0) here |= kOpen;
+            if (cell && cell->exists() && cell->matchLocks < 1) here |= kCentre;
+            cell_[at(r, c)] = here;
+        }
+}
+
+int MatchGrid::groupSize(int row, int col) const {
+    const uint8_t colour = cell_[at(row, col)] & kColour;
+    if (colour == 0) return 0;
+    const uint8_t partner = colour | kOpen;
+    auto isPartner = [this, partner](int r, int c) {
+        return (cell_[at(r, c)] & (kColour | kOpen)) == partner;
+    };
+    const MatchRuns runs = countMatchRuns(row, col, isPartner);
+    // Fewer than two partners in the runs make no shape (not even a square).
+    if (runs.horizontal() + runs.vertical() < 2) return 0;
+    return classifyMatch(row, col, runs, isPartner).size();
+}
+
+void MatchGrid::swap(const pro::IntVec2& a, const pro::IntVec2& b) {
+    uint8_t& atA = cell_[at(a.row, a.col)];
+    uint8_t& atB = cell_[at(b.row, b.col)];
+    const uint8_t colourA = atA & kColour;
+    atA = static_cast<uint8_t>((atA & ~kColour) | (atB & kColour));
+    atB = static_cast<uint8_t>((atB & ~kColour) | colourA);
+}
+
 int Board::canBeBroken(int row, int col) {
     const Cell* cell = getCell(row, col);
     if (!cell || !cell->exists() || cell->matchLocks >= 1) return 0;
@@ -119,6 +160,11 @@ int Board::canBeBroken(int row, int col) {
 
 int Board::canSwapCandies(const pro::IntVec2& pos, pro::Direction dir, pro::IntVec2* target, bool createLists,
                           bool byUser, int* info) {
+    return judgeSwap(pos, dir, target, createLists, byUser, info, nullptr);
+}
+
+int Board::judgeSwap(const pro::IntVec2& pos, pro::Direction dir, pro::IntVec2* target, bool createLists,
+                     bool byUser, int* info, MatchGrid* grid) {
     const Cell* startCell = getCell(pos);
     if (!isSwappableCell(startCell)) return -1;
     CandySprite* first = getCandy(pos);
@@ -197,7 +243,16 @@ int Board::canSwapCandies(const pro::IntVec2& pos, pro::Direction dir, pro::IntV
                : first->isMatchable() && first->kind.color != CandyColor::None;
     if (!lookForMatches) return provisional;
 
-    // Try the exchange, look at both cells, and put everything back.
+    // Try the exchange, look at both cells, and put everything back. The move
+    // search's grid answers for the board (it is only given for the search's own
+    // judgement: no lists, no info, not by the player, so no special went off).
+    if (grid) {
+        assert(!createLists && !info && exploded == Exploded::None);
+        grid->swap(pos, next);
+        const int value = std::max(grid->groupSize(pos.row, pos.col), grid->groupSize(next.row, next.col));
+        grid->swap(pos, next);
+        return value;
+    }
     swapCandiesInternal(pos, next);
     // A match group caused by a special explodes before the special's own group,
     // which is the last one queued.

@@ -52,9 +52,18 @@ bool isAtRest(const CandySprite* e) {
 bool isAlive(const CandySprite* e) { return e && !e->isDestroying(); }
 
 // The living elements of one type in the candy layer, in board order.
+// Asked for three families on every quiet frame: walked here, without a predicate
+// call per cell (Board::getAliveCandies with unique set gives the same list).
 pro::List<CandySprite*> getFamily(const Board& board, CandyType type) {
     pro::List<CandySprite*> found;
-    board.getAliveCandies([type](Cell*, CandySprite* e) { return e->kind.type == type; }, found, true);
+    for (int r = 0; r < kBoardRows; ++r)
+        for (int c = 0; c < kBoardCols; ++c) {
+            CandySprite* e = board.candies[r][c];
+            if (!e || e->kind.type != type) continue;
+            const Cell* cell = board.cells[r][c];
+            if (!cell || !cell->info.exists || e->isDestroying() || found.contains(e)) continue;
+            found.add(e);
+        }
     return found;
 }
 
@@ -110,25 +119,28 @@ void Board::onAfterUserAction() {
 
 bool Board::onUpdate() {
     bool collected = false;
-    for (int r = 0; r < kBoardRows; ++r) {
-        for (int c = 0; c < kBoardCols; ++c) {
-            const Cell* cell = cells[r][c];
-            if (!cell || !cell->info.exists || !cell->info.dropExit || cell->fallLocks > 0) continue;
-            CandySprite* e = candies[r][c];
-            if (!isAlive(e) || e->kind.type != CandyType::Drop || !isAtRest(e)) continue;
-            e->destroyImmediately(false, false);
-            collected = true;
-        }
+    // The drop exits are the cells built as such (a cell's layout does not change
+    // in play), in board order.
+    for (const pro::IntVec2& p : dropExits_) {
+        const Cell* cell = cells[p.row][p.col];
+        if (!cell || !cell->info.exists || !cell->info.dropExit || cell->fallLocks > 0) continue;
+        CandySprite* e = candies[p.row][p.col];
+        if (!isAlive(e) || e->kind.type != CandyType::Drop || !isAtRest(e)) continue;
+        e->destroyImmediately(false, false);
+        collected = true;
     }
 
     // Lamps go together, and only once every one of them is lit.
-    // Walked here every frame, so without a predicate call per cell.
+    // Walked here every frame, so without a predicate call per cell, and only on a
+    // board where a lamp was ever placed.
+    if (!lampsPlaced_) return collected;
     pro::List<CandySprite*> lamps;
     for (int r = 0; r < kBoardRows; ++r)
         for (int c = 0; c < kBoardCols; ++c) {
-            const Cell* cell = cells[r][c];
             CandySprite* e = candies[r][c];
-            if (!cell || !cell->info.exists || !isAlive(e) || e->kind.type != CandyType::Lamp) continue;
+            if (!e || e->kind.type != CandyType::Lamp) continue;
+            const Cell* cell = cells[r][c];
+            if (!cell || !cell->info.exists || !isAlive(e)) continue;
             if (!lamps.contains(e)) lamps.add(e);
         }
     bool allLit = !lamps.empty();

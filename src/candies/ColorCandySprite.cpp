@@ -4,6 +4,7 @@
 #include "board/BoardServices.h"
 #include "candies/SpawnManager.h"
 #include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/LayoutLoader.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Timeline.h"
@@ -31,7 +32,9 @@ float ColorCandySprite::destroyByFunction(int uid, ExplosionReason reason, bool 
     if (feedLawnmower(uid, countsForGoal)) return 0.0f;
     BoardServices* layer = board ? board->layer : nullptr;
     if (reason == ExplosionReason::Rainbow) {
-        if (layer) {
+        // The ring is only a picture: nothing hears its end, so it is left out while
+        // nothing is drawn.
+        if (layer && !engine::Director::getInstance()->isNothingDrawn()) {
             // A ring of the candy's colour under it, with sparks that fade out in that colour.
             const int c = toInt(kind.color);
             const engine::Color3B tint = gCandyColors[c >= 0 && c <= 8 ? c : 0];

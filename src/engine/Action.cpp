@@ -91,8 +91,6 @@ void ActionInterval::step(float dt) {
     update(fractionAt(elapsed_));
 }
 
-bool ActionInterval::isDone() const { return elapsed_ + kActionTimeEpsilon >= duration_; }
-
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     done_ = false;

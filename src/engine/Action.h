@@ -83,12 +83,16 @@ protected:
     float duration_ = 0.0f;
 };
 
+// Tolerance in seconds when comparing accumulated frame steps with a duration.
+inline constexpr double kActionTimeEpsilon = 1e-6;
+
 class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float duration);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    bool isDone() const override;
+    // Asked of every running action on every frame, so it is here to be inlined.
+    bool isDone() const override { return elapsed_ + kActionTimeEpsilon >= duration_; }
     // Seconds since start.
     double getElapsed() const { return elapsed_; }
     ActionInterval* clone() const override = 0;
@@ -111,8 +115,5 @@ public:
 protected:
     bool done_ = false;
 };
-
-// Tolerance in seconds when comparing accumulated frame steps with a duration.
-inline constexpr double kActionTimeEpsilon = 1e-6;
 
 }  // namespace engine

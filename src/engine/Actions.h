@@ -25,7 +25,7 @@ namespace engine {
 // moves forward across parts: an eased time that swings back stays within the
 // current part. A zero-length sequence (only instants, or nothing) completes on
 // its first step.
-class Sequence : public ActionInterval {
+class Sequence final : public ActionInterval {
 public:
     // Sequence::create(a, b, c...). Null arguments are skipped, so a trailing null
     // is harmless.
@@ -68,7 +68,7 @@ protected:
 
 // Runs actions side by side, all starting together; its duration is the longest
 // one's. Each part gets its end state on the frame where its own duration is reached.
-class Spawn : public ActionInterval {
+class Spawn final : public ActionInterval {
 public:
     // Spawn::create(a, b, c...). Null arguments are skipped.
     template <typename... More>

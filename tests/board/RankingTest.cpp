@@ -55,10 +55,12 @@ TEST(RankingTest, SmallListsGiveTheExchangeSortsUnstableOrder) {
 TEST(RankingTest, RandomListsWithManyTiesMatchThePlainExchangeSort) {
     std::mt19937 random(20261223);
     // Score ranges from a few distinct values (many ties, as on a real board) to
-    // nearly distinct ones, and the extremes of int.
-    const std::vector<std::pair<int, int>> ranges = {{0, 0},  {0, 1},        {-1, 1},           {-1, 5},
-                                                     {0, 10}, {-1000, 1000}, {INT_MIN, INT_MAX}};
-    for (int round = 0; round < 600; ++round) {
+    // nearly distinct ones, and the extremes of int. Lists of up to 16 distinct
+    // scores are ranked through bit sets per score, longer ones through a tree: the
+    // ranges 0..15 and -1..15 sit on either side of that bound.
+    const std::vector<std::pair<int, int>> ranges = {
+        {0, 0}, {0, 1}, {-1, 1}, {-1, 5}, {0, 10}, {0, 15}, {-1, 15}, {-1000, 1000}, {INT_MIN, INT_MAX}};
+    for (int round = 0; round < 900; ++round) {
         const auto [lo, hi] = ranges[static_cast<size_t>(round) % ranges.size()];
         std::uniform_int_distribution<int> score(lo, hi);
         const int n = round < 20 ? kScoreTableSize : static_cast<int>(random() % (kScoreTableSize + 1));

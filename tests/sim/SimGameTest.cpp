@@ -32,12 +32,13 @@ namespace {
 // A one-board tile level of 25 moves and 25 tiles; the tests below count on both.
 const std::string kTileFloor = GLIMMERBY_FIXTURE_DIR "/level/tile_floor.txt";
 
-sim::CommonOptions optionsFor(const std::string& level, unsigned seed) {
+sim::CommonOptions optionsFor(const std::string& level, unsigned seed, bool startItems = false) {
     sim::CommonOptions o;
     o.level = level;
     o.assets = std::string(GLIMMERBY_SOURCE_DIR) + "/assets";
     o.seed = seed;
     o.checkInvariants = true;
+    for (bool& item : o.startItems) item = startItems;
     return o;
 }
 
@@ -66,14 +67,15 @@ struct Played {
     std::vector<sim::SimMove> moves;
 };
 
-// Plays `count` moves chosen on the board (or the given ones) and returns the
-// dump and the trace.
-Played play(const std::string& level, unsigned seed, int count, const std::vector<sim::SimMove>* given) {
+// Plays `count` moves chosen on the board (or the given ones), with or without the
+// three start items, and returns the dump and the trace.
+Played play(const std::string& level, unsigned seed, int count, const std::vector<sim::SimMove>* given,
+            bool startItems = false) {
     Played out;
     std::ostringstream trace;
     sim::SimGame game;
     std::string error;
-    EXPECT_TRUE(game.start(optionsFor(level, seed), &trace, &error)) << error;
+    EXPECT_TRUE(game.start(optionsFor(level, seed, startItems), &trace, &error)) << error;
     for (int i = 0; i < count; ++i) {
         sim::SimMove m;
         if (given) {
@@ -113,18 +115,28 @@ TEST(SimGame, SameLevelSeedAndMovesGiveTheSameDumpAndTrace) {
 }
 
 // The simulator leaves out what only feeds the picture (eased timeline values,
-// particle motion, bursts) when nothing is drawn. A game drawn frame by frame
-// must be the very same game: every duration, callback and event stays.
+// particle motion, bursts, effects nobody hears the end of) when nothing is drawn.
+// A game drawn frame by frame must be the very same game: every duration, callback
+// and event stays. Levels 89, 100 and 102 bring rainbow beams, umbrellas, block
+// areas and candles, whose blasts show such effects; the start items' effects are
+// heard to their end.
 TEST(SimGame, AGameDrawnEveryFrameIsTheGameNothingDraws) {
-    for (const std::string& level : {std::string("1"), std::string("9"), std::string("12"), kTileFloor}) {
-        SCOPED_TRACE(level);
+    struct Case {
+        std::string level;
+        bool startItems;
+    };
+    for (const Case& c :
+         {Case{"1", false}, Case{"9", false}, Case{"9", true}, Case{"12", false}, Case{"89", false},
+          Case{"100", false}, Case{"102", false}, Case{kTileFloor, false}}) {
+        const std::string& level = c.level;
+        SCOPED_TRACE(level + (c.startItems ? " with the start items" : ""));
         // The hint's moves to the end of the game: the tutorial, the level's last
         // dialogs and its bonus time included.
         std::vector<sim::SimMove> moves;
         {
             sim::SimGame game;
             std::string error;
-            ASSERT_TRUE(game.start(optionsFor(level, 5), nullptr, &error)) << error;
+            ASSERT_TRUE(game.start(optionsFor(level, 5, c.startItems), nullptr, &error)) << error;
             sim::SimMove m;
             while (game.waitForInput(&error) && !game.ended() && moves.size() < 200 &&
                    sim::chooseHintMove(*game.layer(), &m)) {
@@ -133,10 +145,10 @@ TEST(SimGame, AGameDrawnEveryFrameIsTheGameNothingDraws) {
             }
             ASSERT_TRUE(game.ended()) << error;
         }
-        const Played unseen = play(level, 5, static_cast<int>(moves.size()), &moves);
+        const Played unseen = play(level, 5, static_cast<int>(moves.size()), &moves, c.startItems);
         engine::HeadlessRenderer renderer;
         engine::Director::getInstance()->setRenderer(&renderer);
-        const Played drawn = play(level, 5, static_cast<int>(moves.size()), &moves);
+        const Played drawn = play(level, 5, static_cast<int>(moves.size()), &moves, c.startItems);
         engine::Director::getInstance()->setRenderer(nullptr);
         EXPECT_GT(renderer.stats().frames, 100) << "the drawn game was drawn";
         EXPECT_NE(unseen.trace.find("\"ev\":\"end\""), std::string::npos);
