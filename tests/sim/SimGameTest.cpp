@@ -95,6 +95,14 @@ Played play(const std::string& level, unsigned seed, int count, const std::vecto
     return out;
 }
 
+// A file's bytes (empty when it cannot be read).
+std::string contentsOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -442,17 +450,11 @@ TEST(SimBot, AGameLaterInAProcessIsTheGameAFreshProcessPlays) {
         sim::BotSummary summary;
         ASSERT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &summary, &error, nullptr)) << error;
     }
-    auto read = [](const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    };
     for (const char* name : {"6.dump.json", "6.trace.jsonl", "7.dump.json", "7.trace.jsonl"}) {
         SCOPED_TRACE(name);
-        const std::string inOne = read(base / "1" / name);
+        const std::string inOne = contentsOf(base / "1" / name);
         EXPECT_FALSE(inOne.empty());
-        EXPECT_EQ(inOne, read(base / "3" / name));
+        EXPECT_EQ(inOne, contentsOf(base / "3" / name));
     }
     fs::remove_all(base);
 }
@@ -501,13 +503,7 @@ TEST(SimBot, ARecordedLookaheadGameHoldsOnlyTheMovesItPlayed) {
     sim::BotSummary summary;
     std::string error;
     ASSERT_TRUE(sim::runBot(o, GLIMMERBY_SIM_PATH, &summary, &error, nullptr)) << error;
-    auto read = [](const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    };
-    const std::string trace = read(base / "3.trace.jsonl");
+    const std::string trace = contentsOf(base / "3.trace.jsonl");
     std::vector<sim::SimMove> moves;
     for (const std::string& line : linesOf(trace)) {
         rapidjson::Document d;
@@ -521,7 +517,7 @@ TEST(SimBot, ARecordedLookaheadGameHoldsOnlyTheMovesItPlayed) {
     ASSERT_GT(moves.size(), 3u);
     const Played again = play(kTileFloor, 3, static_cast<int>(moves.size()), &moves);
     EXPECT_EQ(again.trace, trace);
-    EXPECT_EQ(again.dump, read(base / "3.dump.json"));
+    EXPECT_EQ(again.dump, contentsOf(base / "3.dump.json"));
     fs::remove_all(base.parent_path());
 }
 

@@ -373,6 +373,12 @@ bool beats(const Trial& trial, const Trial& best, bool first) {
             (trial.left < best.left || (trial.left == best.left && trial.score > best.score)));
 }
 
+// What a forked trial writes into its pipe: whether it played, and how it came out.
+struct TrialReport {
+    int ok = 0;
+    Trial trial;
+};
+
 Trial trialOf(const SimGame& game) {
     Trial t;
     t.won = game.ended() && game.won();
@@ -403,10 +409,7 @@ bool forkedTrial(SimGame& game, const SimMove& move, Trial* out, std::string* er
         close(fds[0]);
         game.silenceTrace();  // the trial's events are not the game's
         std::string why;
-        struct {
-            int ok;
-            Trial trial;
-        } report{0, {}};
+        TrialReport report;
         if (playMove(game, move, &why) && game.waitForInput(&why)) {
             report.ok = 1;
             report.trial = trialOf(game);
@@ -422,10 +425,7 @@ bool forkedTrial(SimGame& game, const SimMove& move, Trial* out, std::string* er
         _exit(report.ok ? 0 : 1);
     }
     close(fds[1]);
-    struct {
-        int ok;
-        Trial trial;
-    } report{0, {}};
+    TrialReport report;
     char* bytes = reinterpret_cast<char*>(&report);
     size_t got = 0;
     while (got < sizeof report) {
