@@ -168,7 +168,7 @@ TEST_P(GlesFillTest, DrawsJoinAnEarlierBatchOnlyPastDrawsTheyDoNotOverlap) {
 }
 
 TEST_P(GlesFillTest, AnIdleTextureLetsGoOfItsGpuCopyAndComesBackWhenDrawnAgain) {
-    engine::RefPtr<Texture2D> file(Texture2D::createFromFile("match/images/board/plate_bg_0.png"));
+    engine::RefPtr<Texture2D> file(Texture2D::createFromFile("match/images/board/wall_3.png"));
     ASSERT_TRUE(file);
     engine::RefPtr<Texture2D> made(halfOpaque({0, 0, 255, 255}));
     auto draw = [&] {
