@@ -56,6 +56,10 @@ bool drawFont(Output& out);
 bool drawTargetIcons(Sheet& sheet, const Sheet& candy);
 void drawHud(Sheet& sheet);          // the play screen: background, side panel, buttons, character
 void drawDialogs(Sheet& sheet);      // match/images/dialog/: panels, ribbon, buttons, badges, coin piles
+// Which page of the dialog sheet: each large picture (a panel, the rays, the ribbon,
+// the well, the pack card) and the coin piles have their own, the small ones share
+// the sheet's page; a dialog uploads only what it shows.
+std::string dialogPage(const std::string& name);
 void drawUi(Sheet& ui, Sheet& map);  // the booster icons and coin; the level map's button       //
                                      // match/fonts/fnt_common.fnt and its page
 

@@ -123,12 +123,6 @@ std::string number(float v) {
     return text;
 }
 
-int powerOfTwoAtLeast(int n) {
-    int p = 1;
-    while (p < n) p *= 2;
-    return p;
-}
-
 }  // namespace
 
 bool Sheet::write(Output& out, const std::string& sheetName, int pageWidth) const {
@@ -173,8 +167,8 @@ bool Sheet::write(Output& out, const std::string& sheetName, int pageWidth) cons
         if (!word.empty()) {
             int widest = 0;
             for (const Place& p : places) widest = std::max(widest, p.frame->canvas.width());
-            width = std::min(pageWidth, powerOfTwoAtLeast(widest + 2 * kPad));
-            while (width < pageWidth && pack(places, width) > width) width *= 2;
+            width = std::min(pageWidth, widest + 2 * kPad);
+            while (width < pageWidth && pack(places, width) > width) width = std::min(pageWidth, 2 * width);
         }
         const int height = pack(places, width);
         Canvas page(width, height);

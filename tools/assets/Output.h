@@ -55,8 +55,8 @@ public:
     }
     // Packs the frames and writes the pages and the atlas: `sheetName` is the atlas's
     // resource name ("match/images/img_candy.plist"), the pages go beside it. The
-    // sheet's own page is `pageWidth` wide; a page of its own is the narrowest power
-    // of two that holds its widest frame and is not taller than wide (at most
+    // sheet's own page is `pageWidth` wide; a page of its own is as wide as its
+    // widest frame, doubled until the page is not taller than wide (at most
     // `pageWidth`).
     bool write(Output& out, const std::string& sheetName, int pageWidth) const;
     size_t size() const { return frames_.size(); }

@@ -100,11 +100,12 @@ int main(int argc, char** argv) {
     art::drawBoardSheet(board);
     candy.setPages(art::candyPage);
     ui.setPages(art::uiPage);
+    dialog.setPages(art::dialogPage);
     const bool ok = candy.write(output, "match/images/img_candy.plist", 1024) &&
                     ui.write(output, "match/images/img_ui.plist", 512) &&
                     map.write(output, "match/images/img_mapnav.plist", 128) &&
                     hud.write(output, "match/images/img_hud.plist", 1024) &&
-                    dialog.write(output, "match/images/img_dialog.plist", 2048) &&
+                    dialog.write(output, "match/images/img_dialog.plist", 1024) &&
                     level.write(output, "match/common/images/img_ui_level.plist", 1024) &&
                     nav.write(output, "match/common/images/img_mapnav.plist", 512) &&
                     board.write(output, "match/images/img_board.plist", 256) && art::drawMap(output) &&
