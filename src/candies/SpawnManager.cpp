@@ -113,7 +113,7 @@ void SpawnManager::loadSheets() {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     for (const char* sheet :
          {"match/images/img_candy.plist", "match/images/img_mapnav.plist", "match/images/img_ui.plist",
-          "match/images/img_dialog.plist", "match/images/img_hud.plist"})
+          "match/images/img_dialog.plist", "match/images/img_hud.plist", "match/images/img_board.plist"})
         if (!frames->isSpriteFramesWithFileLoaded(sheet)) (void)frames->addSpriteFramesWithFile(sheet);
 }
 

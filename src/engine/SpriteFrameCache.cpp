@@ -4,6 +4,7 @@
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/FileUtils.h"
@@ -48,6 +49,7 @@ struct ParsedFrame {
     bool rotated = false;
     Vec2 offset;
     Size sourceSize;
+    std::string page;  // empty: the sheet's page
 };
 
 // Reads the sheet's JSON; on a fault `error` receives "<JSON path>: <what is wrong>".
@@ -138,6 +140,12 @@ private:
             if (s[0] < r[2] || s[1] < r[3]) return fail(at + ".sourceSize", "smaller than the rect");
             frame->sourceSize = {s[0], s[1]};
         }
+        if (auto it = v.FindMember("page"); it != v.MemberEnd()) {
+            if (!it->value.IsString() || it->value.GetStringLength() == 0)
+                return fail(at + ".page", "expected a file name");
+            frame->page = it->value.GetString();
+            if (frame->page.front() == '/') return fail(at + ".page", "must be relative to the sheet");
+        }
         return true;
     }
 
@@ -186,16 +194,34 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& json, const st
     std::vector<ParsedFrame> parsed;
     if (!reader.read(doc, &page, &parsed)) return failed(reader.error());
 
-    const std::string pagePath = folderOf(sheetPath) + page;
-    if (!FileUtils::getInstance()->isFileExist(pagePath)) {
-        return failed("$.page: page picture '" + pagePath + "' not found");
-    }
-    Texture2D* texture = TextureCache::getInstance()->addImage(pagePath);
-    if (!texture) return failed("$.page: page picture '" + pagePath + "' cannot be read");
+    // The sheet's page and the pages frames name for themselves: each picture is
+    // looked up once, and only its header is read here (its pixels wait for a draw).
+    std::unordered_map<std::string, Texture2D*> pages;
+    auto pageTexture = [&](const std::string& name, const std::string& at, Texture2D** texture) {
+        if (auto it = pages.find(name); it != pages.end()) {
+            *texture = it->second;
+            return true;
+        }
+        const std::string pagePath = folderOf(sheetPath) + name;
+        if (!FileUtils::getInstance()->isFileExist(pagePath)) {
+            return failed(at + ": page picture '" + pagePath + "' not found");
+        }
+        *texture = TextureCache::getInstance()->addImage(pagePath);
+        if (!*texture) return failed(at + ": page picture '" + pagePath + "' cannot be read");
+        pages[name] = *texture;
+        return true;
+    };
+    Texture2D* texture = nullptr;
+    if (!pageTexture(page, "$.page", &texture)) return false;
 
-    // Every frame must lie inside the page; checked before anything is added.
-    const Size pageSize = texture->getContentSize();
+    // Every frame must lie inside its page; checked before anything is added.
+    std::vector<Texture2D*> frameTextures;
+    frameTextures.reserve(parsed.size());
     for (const ParsedFrame& f : parsed) {
+        Texture2D* own = texture;
+        if (!f.page.empty() && !pageTexture(f.page, "$.frames" + quoted(f.name) + ".page", &own)) return false;
+        frameTextures.push_back(own);
+        const Size pageSize = own->getContentSize();
         const float areaW = f.rotated ? f.rect.size.height : f.rect.size.width;
         const float areaH = f.rotated ? f.rect.size.width : f.rect.size.height;
         if (f.rect.origin.x + areaW > pageSize.width || f.rect.origin.y + areaH > pageSize.height) {
@@ -206,8 +232,9 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& json, const st
     }
 
     std::vector<std::string>& names = sheets_[sheetPath];
-    for (const ParsedFrame& f : parsed) {
-        SpriteFrame* frame = SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.sourceSize);
+    for (size_t i = 0; i < parsed.size(); ++i) {
+        const ParsedFrame& f = parsed[i];
+        SpriteFrame* frame = SpriteFrame::create(frameTextures[i], f.rect, f.rotated, f.offset, f.sourceSize);
         Entry& entry = frames_[f.name];
         if (entry.frame && !entry.sheet.empty() && entry.sheet != sheetPath) {
             logWarning("sprite sheet '%s': frame '%s' replaces the one of '%s'", sheetPath.c_str(),

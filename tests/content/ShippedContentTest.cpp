@@ -44,7 +44,7 @@ const char* const kSheets[] = {
     "match/images/img_candy.plist",        "match/images/img_ui.plist",
     "match/images/img_mapnav.plist",       "match/images/img_dialog.plist",
     "match/images/img_hud.plist",          "match/common/images/img_ui_level.plist",
-    "match/common/images/img_mapnav.plist"};
+    "match/common/images/img_mapnav.plist", "match/images/img_board.plist"};
 
 std::string trim(const std::string& s) {
     const size_t a = s.find_first_not_of(" \t");

@@ -87,6 +87,50 @@ TEST_F(SpriteFrameTest, ASheetNamesItsFramesWithRotationAndTrim) {
     EXPECT_TRUE(log.lines.empty());
 }
 
+TEST_F(SpriteFrameTest, AFrameMayLieOnAPageOfItsOwn) {
+    // One sheet over two pages: the sheet's own and, for one frame, the font's page
+    // (a picture of another folder, named relative to the sheet).
+    ASSERT_TRUE(cache()->addSpriteFramesWithData(
+        R"({"version": 1, "page": "atlas.png", "frames": {"a.png": {"rect": [0, 0, 2, 2]},)"
+        R"( "b.png": {"rect": [1, 1, 4, 4], "page": "../fonts/test_0.png"},)"
+        R"( "c.png": {"rect": [2, 2, 2, 2], "page": "atlas.png"}}})",
+        "sheets/pages.plist"));
+    engine::Texture2D* own = cache()->getSpriteFrameByName("a.png")->getTexture();
+    EXPECT_EQ(own->getPath(), "sheets/atlas.png");
+    EXPECT_EQ(cache()->getSpriteFrameByName("b.png")->getTexture()->getPath(), "sheets/../fonts/test_0.png");
+    // Naming the sheet's page again gives the same texture, not a second copy.
+    EXPECT_EQ(cache()->getSpriteFrameByName("c.png")->getTexture(), own);
+
+    struct Case {
+        std::string frame;
+        std::string message;  // after "sprite sheet 'sheets/bad.plist': "
+    };
+    const std::vector<Case> cases = {
+        {R"({"rect": [0, 0, 2, 2], "page": 3})", R"($.frames["b.png"].page: expected a file name)"},
+        {R"({"rect": [0, 0, 2, 2], "page": ""})", R"($.frames["b.png"].page: expected a file name)"},
+        {R"({"rect": [0, 0, 2, 2], "page": "/tmp/x.png"})", R"($.frames["b.png"].page: must be relative to the sheet)"},
+        {R"({"rect": [0, 0, 2, 2], "page": "gone.png"})",
+         R"($.frames["b.png"].page: page picture 'sheets/gone.png' not found)"},
+        // Measured against its own page (the font's, 64 high), not the sheet's (32 high).
+        {R"({"rect": [0, 40, 8, 8], "page": "../fonts/test_0.png"})", ""},
+        {R"({"rect": [0, 40, 8, 8]})", R"($.frames["b.png"].rect: reaches outside the 64 x 32 page)"},
+        {R"({"rect": [0, 60, 8, 8], "page": "../fonts/test_0.png"})",
+         R"($.frames["b.png"].rect: reaches outside the 64 x 64 page)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const std::string json =
+            R"({"version": 1, "page": "atlas.png", "frames": {"a.png": {"rect": [0, 0, 2, 2]}, "b.png": )" + c.frame + "}}";
+        cache()->removeSpriteFramesFromFile("sheets/bad.plist");
+        LogCapture log;
+        std::string error;
+        EXPECT_EQ(cache()->addSpriteFramesWithData(json, "sheets/bad.plist", &error), c.message.empty());
+        if (!c.message.empty()) {
+            EXPECT_EQ(error, "sprite sheet 'sheets/bad.plist': " + c.message);
+        }
+    }
+}
+
 TEST_F(SpriteFrameTest, TrimmedPicturesSitWhereTheOffsetSays) {
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("sheets/atlas.plist"));
     // 10 x 6 kept of 16 x 12, its centre 1 right and 2 down of the picture's centre.

@@ -165,10 +165,22 @@ TEST_P(GlesFillTest, DrawsJoinAnEarlierBatchOnlyPastDrawsTheyDoNotOverlap) {
     EXPECT_EQ(gles()->stats().drawCalls, 3);
     // Where all three lie: red over (green over (red over the clear)).
     EXPECT_TRUE(sdl_testing::near(pixel(275, 400), {161, 66, 3}));
+
+    // An opaque red quad, green beside it, a translucent red beside both: the last
+    // red overlaps nothing, but joining the opaque batch would blend it too.
+    begin();
+    quad(100, 300, 300, 500, Color4B::WHITE, red.get(), 0, 0.25f);
+    quad(400, 300, 500, 400, half, green.get(), 0, 0.25f);
+    quad(600, 300, 700, 400, half, red.get(), 0, 0.25f);
+    end();
+    EXPECT_EQ(gles()->stats().drawCalls, 3);
+    EXPECT_NEAR(gles()->stats().pixelsBlended, 20000.0, 1.0) << "only the two translucent quads blend";
+    EXPECT_TRUE(sdl_testing::near(pixel(200, 400), {255, 0, 0}));
+    EXPECT_TRUE(sdl_testing::near(pixel(650, 350), {133, 5, 5}));
 }
 
 TEST_P(GlesFillTest, AnIdleTextureLetsGoOfItsGpuCopyAndComesBackWhenDrawnAgain) {
-    engine::RefPtr<Texture2D> file(Texture2D::createFromFile("match/images/board/plate_bg_0.png"));
+    engine::RefPtr<Texture2D> file(Texture2D::createFromFile("match/images/board/wall_3.png"));
     ASSERT_TRUE(file);
     engine::RefPtr<Texture2D> made(halfOpaque({0, 0, 255, 255}));
     auto draw = [&] {

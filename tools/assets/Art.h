@@ -38,7 +38,16 @@ void drawEffects(Sheet& sheet);   // flashes, rings, beams, sparks, rockets, coi
 bool drawParticles(Output& out);
 // The carpet's pieces (frames) and its document match/elems/carpet.csb.
 bool drawCarpet(Sheet& sheet, Output& out);  // the pictures of particle systems (files)
-bool drawBoard(Output& out);                 // plates, border pieces, walls, belts, rails, markers (files)
+bool drawBoard(Output& out);                 // walls, belts, rails, markers (files)
+// The plates and the border pieces again, on the board's sheet: the pieces trimmed to
+// their visible part, so a frame round the board fills a band, not 228 x 228 a piece.
+void drawBoardSheet(Sheet& sheet);
+// Which page of the element sheet a frame goes to (Sheet::PageOf): the candies,
+// their specials and the effects share the sheet's own page, each element kind has one.
+std::string candyPage(const std::string& name);
+// Which page of the UI sheet: the booster icons and the coin share one, each goal
+// icon has its own (a level draws only its goals').
+std::string uiPage(const std::string& name);
 bool drawFont(Output& out);
 // match/images/icon/: one per kind of goal. A goal that counts a piece shows that
 // piece's own picture from the element sheet `candy` (drawn first), so the icon
@@ -47,6 +56,10 @@ bool drawFont(Output& out);
 bool drawTargetIcons(Sheet& sheet, const Sheet& candy);
 void drawHud(Sheet& sheet);          // the play screen: background, side panel, buttons, character
 void drawDialogs(Sheet& sheet);      // match/images/dialog/: panels, ribbon, buttons, badges, coin piles
+// Which page of the dialog sheet: each large picture (a panel, the rays, the ribbon,
+// the well, the pack card) and the coin piles have their own, the small ones share
+// the sheet's page; a dialog uploads only what it shows.
+std::string dialogPage(const std::string& name);
 void drawUi(Sheet& ui, Sheet& map);  // the booster icons and coin; the level map's button       //
                                      // match/fonts/fnt_common.fnt and its page
 

@@ -7,6 +7,7 @@
 //   walls
 //   belts and rails
 //   markers
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -186,11 +187,36 @@ Canvas hole(bool entrance) {
 
 }  // namespace
 
+void drawBoardSheet(Sheet& sheet) {
+    const std::string dir = "match/images/board/";
+    sheet.add(dir + "plate_bg_0.png", plate(0));
+    sheet.add(dir + "plate_bg_1.png", plate(1));
+    for (const auto& [name, shape] : framePieces()) sheet.addTrimmed(dir + "border/" + (name + ".png"), framePiece(shape));
+}
+
+std::string candyPage(const std::string& name) {
+    const std::string candy = "match/images/candy/";
+    if (name.rfind(candy, 0) != 0) return "";  // the effects
+    std::string rest = name.substr(candy.size());
+    if (rest.rfind("brick", 0) == 0 || rest.rfind("special/", 0) == 0) return "";
+    if (rest.rfind("elem/", 0) == 0) rest = rest.substr(5);
+    // The kind: up to a folder's end, a digit, an underscore or the extension.
+    const size_t end = rest.find_first_of("/_.0123456789");
+    std::string word = rest.substr(0, end);
+    for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return word;
+}
+
+std::string uiPage(const std::string& name) {
+    const std::string icon = "match/images/icon/";
+    if (name.rfind(icon, 0) != 0) return "";
+    std::string word = name.substr(icon.size());
+    return "icon_" + word.substr(0, word.find('.'));
+}
+
 bool drawBoard(Output& out) {
     const std::string dir = "match/images/board/";
-    bool ok = out.picture(dir + "plate_bg_0.png", plate(0)) && out.picture(dir + "plate_bg_1.png", plate(1));
-    for (const auto& [name, shape] : framePieces())
-        ok = ok && out.picture(dir + "border/" + (name + ".png"), framePiece(shape));
+    bool ok = true;  // the plates and the border pieces are on the board's sheet (drawBoardSheet)
     for (int bits = 1; bits <= 15; ++bits)
         ok = ok && out.picture(dir + "wall_" + std::to_string(bits) + ".png", wall(bits));
     ok = ok && out.picture(dir + "conveyer_straight.png", beltStraight()) &&

@@ -343,6 +343,16 @@ Canvas noAdsTag() {
 
 }  // namespace
 
+std::string dialogPage(const std::string& name) {
+    const std::string dir = "match/images/dialog/";
+    if (name.rfind(dir, 0) != 0) return "";
+    const std::string word = name.substr(dir.size(), name.find('.') - dir.size());
+    for (const char* own : {"panel_large", "panel_small", "panel_wide", "rays", "ribbon", "well", "pack_card"})
+        if (word == own) return word;
+    if (word.rfind("coins_", 0) == 0) return "coins";
+    return "";
+}
+
 void drawDialogs(Sheet& sheet) {
     const std::string dir = "match/images/dialog/";
     sheet.add(dir + "panel_large.png", panel(720, 560));

@@ -14,7 +14,7 @@ void usage(FILE* to) {
     std::fputs(
         "usage: glimmerby-assets [--out DIR] [--content DIR] [--check]\n"
         "Draws the board's pictures, the sheets match/images/img_candy.plist, img_ui.plist,\n"
-        "img_mapnav.plist, img_dialog.plist and img_hud.plist, the level map's sheets\n"
+        "img_mapnav.plist, img_dialog.plist, img_hud.plist and img_board.plist, the level map's sheets\n"
         "match/common/images/img_ui_level.plist and img_mapnav.plist, its landscape\n"
         "(match/images/map/, match/scene/LevelSelectScene.csb), the splash and title\n"
         "backgrounds and the score font\n"
@@ -96,13 +96,19 @@ int main(int argc, char** argv) {
     art::drawDialogs(dialog);
     art::Sheet level, nav;
     art::drawLevelUi(level, nav);
+    art::Sheet board;
+    art::drawBoardSheet(board);
+    candy.setPages(art::candyPage);
+    ui.setPages(art::uiPage);
+    dialog.setPages(art::dialogPage);
     const bool ok = candy.write(output, "match/images/img_candy.plist", 1024) &&
                     ui.write(output, "match/images/img_ui.plist", 512) &&
                     map.write(output, "match/images/img_mapnav.plist", 128) &&
                     hud.write(output, "match/images/img_hud.plist", 1024) &&
-                    dialog.write(output, "match/images/img_dialog.plist", 2048) &&
+                    dialog.write(output, "match/images/img_dialog.plist", 1024) &&
                     level.write(output, "match/common/images/img_ui_level.plist", 1024) &&
-                    nav.write(output, "match/common/images/img_mapnav.plist", 512) && art::drawMap(output) &&
+                    nav.write(output, "match/common/images/img_mapnav.plist", 512) &&
+                    board.write(output, "match/images/img_board.plist", 256) && art::drawMap(output) &&
                     art::drawBoard(output) && art::drawParticles(output) && art::drawFont(output);
     if (!ok) return 1;
     if (check) {

@@ -393,7 +393,8 @@ int main(int argc, char** argv) {
     }
     auto application = engine::SdlApplication::create(def);
     if (!application) return 1;
-    if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("match/images/img_candy.plist"))
+    if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("match/images/img_candy.plist") ||
+        !engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("match/images/img_board.plist"))
         return 1;
     if (dialogs)
         for (const char* sheet : {"match/images/img_ui.plist", "match/images/img_dialog.plist"})

@@ -570,12 +570,15 @@ void GlesRenderer::flush() {
 
 void GlesRenderer::hold() {
     // Look back for a batch to join; a held batch with a draw under (or over)
-    // one of ours is as far back as ours may go.
+    // one of ours is as far back as ours may go. Only batches that both blend, or
+    // both do not, join: a translucent batch joined to an opaque one (the play
+    // screen's backdrop and the side panel over it, from one sheet) would have the
+    // whole screen blended to save one draw call.
     const int last = int(held_.size()) - 1;
     for (int j = last; j >= 0 && j >= last - kMergeReach; --j) {
         HeldBatch& h = held_[size_t(j)];
-        if (h.batch.texture == batch_.texture && h.batch.blend == batch_.blend) {
-            h.batch.opaque = h.batch.opaque && batch_.opaque;
+        if (h.batch.texture == batch_.texture && h.batch.blend == batch_.blend &&
+            h.batch.opaque == batch_.opaque) {
             h.vertices.insert(h.vertices.end(), pending_.begin(), pending_.end());
             h.boxes.insert(h.boxes.end(), pendingBoxes_.begin(), pendingBoxes_.end());
             return;
