@@ -219,7 +219,8 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& json, const st
     frameTextures.reserve(parsed.size());
     for (const ParsedFrame& f : parsed) {
         Texture2D* own = texture;
-        if (!f.page.empty() && !pageTexture(f.page, "$.frames" + quoted(f.name) + ".page", &own)) return false;
+        if (!f.page.empty() && !pageTexture(f.page, "$.frames" + quoted(f.name) + ".page", &own))
+            return false;
         frameTextures.push_back(own);
         const Size pageSize = own->getContentSize();
         const float areaW = f.rotated ? f.rect.size.height : f.rect.size.width;

@@ -72,7 +72,8 @@ TEST(ShippedPlayLog, NoLevelAndNotTheGalleryAsksForAnAnimationItsDocumentLacks) 
             (ended && text.find("move 1:") != std::string::npos))
             ++played;
     }
-    EXPECT_EQ(played, levels) << "every level plays ten moves (or all it has), or is won or lost after its first";
+    EXPECT_EQ(played, levels)
+        << "every level plays ten moves (or all it has), or is won or lost after its first";
 }
 
 }  // namespace

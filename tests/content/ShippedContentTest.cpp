@@ -41,9 +41,9 @@ namespace {
 const std::string kAssets = GLIMMERBY_SOURCE_DIR "/assets";
 // The sheets the element factory loads before the first board.
 const char* const kSheets[] = {
-    "match/images/img_candy.plist",        "match/images/img_ui.plist",
-    "match/images/img_mapnav.plist",       "match/images/img_dialog.plist",
-    "match/images/img_hud.plist",          "match/common/images/img_ui_level.plist",
+    "match/images/img_candy.plist",         "match/images/img_ui.plist",
+    "match/images/img_mapnav.plist",        "match/images/img_dialog.plist",
+    "match/images/img_hud.plist",           "match/common/images/img_ui_level.plist",
     "match/common/images/img_mapnav.plist", "match/images/img_board.plist"};
 
 std::string trim(const std::string& s) {

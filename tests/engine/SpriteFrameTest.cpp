@@ -108,7 +108,8 @@ TEST_F(SpriteFrameTest, AFrameMayLieOnAPageOfItsOwn) {
     const std::vector<Case> cases = {
         {R"({"rect": [0, 0, 2, 2], "page": 3})", R"($.frames["b.png"].page: expected a file name)"},
         {R"({"rect": [0, 0, 2, 2], "page": ""})", R"($.frames["b.png"].page: expected a file name)"},
-        {R"({"rect": [0, 0, 2, 2], "page": "/tmp/x.png"})", R"($.frames["b.png"].page: must be relative to the sheet)"},
+        {R"({"rect": [0, 0, 2, 2], "page": "/tmp/x.png"})",
+         R"($.frames["b.png"].page: must be relative to the sheet)"},
         {R"({"rect": [0, 0, 2, 2], "page": "gone.png"})",
          R"($.frames["b.png"].page: page picture 'sheets/gone.png' not found)"},
         // Measured against its own page (the font's, 64 high), not the sheet's (32 high).
@@ -120,7 +121,8 @@ TEST_F(SpriteFrameTest, AFrameMayLieOnAPageOfItsOwn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
         const std::string json =
-            R"({"version": 1, "page": "atlas.png", "frames": {"a.png": {"rect": [0, 0, 2, 2]}, "b.png": )" + c.frame + "}}";
+            R"({"version": 1, "page": "atlas.png", "frames": {"a.png": {"rect": [0, 0, 2, 2]}, "b.png": )" +
+            c.frame + "}}";
         cache()->removeSpriteFramesFromFile("sheets/bad.plist");
         LogCapture log;
         std::string error;

@@ -54,8 +54,8 @@ bool drawFont(Output& out);
 // follows the piece when its picture is redrawn; the others get a badge.
 // False (with a line on stderr) when a piece's picture is missing.
 bool drawTargetIcons(Sheet& sheet, const Sheet& candy);
-void drawHud(Sheet& sheet);          // the play screen: background, side panel, buttons, character
-void drawDialogs(Sheet& sheet);      // match/images/dialog/: panels, ribbon, buttons, badges, coin piles
+void drawHud(Sheet& sheet);      // the play screen: background, side panel, buttons, character
+void drawDialogs(Sheet& sheet);  // match/images/dialog/: panels, ribbon, buttons, badges, coin piles
 // Which page of the dialog sheet: each large picture (a panel, the rays, the ribbon,
 // the well, the pack card) and the coin piles have their own, the small ones share
 // the sheet's page; a dialog uploads only what it shows.

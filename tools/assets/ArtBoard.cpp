@@ -191,7 +191,8 @@ void drawBoardSheet(Sheet& sheet) {
     const std::string dir = "match/images/board/";
     sheet.add(dir + "plate_bg_0.png", plate(0));
     sheet.add(dir + "plate_bg_1.png", plate(1));
-    for (const auto& [name, shape] : framePieces()) sheet.addTrimmed(dir + "border/" + (name + ".png"), framePiece(shape));
+    for (const auto& [name, shape] : framePieces())
+        sheet.addTrimmed(dir + "border/" + (name + ".png"), framePiece(shape));
 }
 
 std::string candyPage(const std::string& name) {

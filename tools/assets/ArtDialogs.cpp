@@ -347,7 +347,8 @@ std::string dialogPage(const std::string& name) {
     const std::string dir = "match/images/dialog/";
     if (name.rfind(dir, 0) != 0) return "";
     const std::string word = name.substr(dir.size(), name.find('.') - dir.size());
-    for (const char* own : {"panel_large", "panel_small", "panel_wide", "rays", "ribbon", "well", "pack_card"})
+    for (const char* own :
+         {"panel_large", "panel_small", "panel_wide", "rays", "ribbon", "well", "pack_card"})
         if (word == own) return word;
     if (word.rfind("coins_", 0) == 0) return "coins";
     return "";

@@ -134,7 +134,8 @@ bool Sheet::write(Output& out, const std::string& sheetName, int pageWidth) cons
     };
     // Frames by page, the sheet's own page ("") first.
     std::map<std::string, std::vector<Place>> pages;
-    for (const auto& [name, frame] : frames_) pages[pageOf_ ? pageOf_(name) : std::string()].push_back({&name, &frame});
+    for (const auto& [name, frame] : frames_)
+        pages[pageOf_ ? pageOf_(name) : std::string()].push_back({&name, &frame});
     pages[""];  // the atlas names it even when every frame has a page of its own
 
     // Packs one page's frames in rows `width` wide; the height of the page.
@@ -186,20 +187,23 @@ bool Sheet::write(Output& out, const std::string& sheetName, int pageWidth) cons
         }
         const std::string pageName = withoutExtension(sheetName) + (word.empty() ? "" : "_" + word) + ".png";
         if (!out.picture(pageName, page)) return false;
-        for (const Place& p : places) atlas.emplace_back(word.empty() ? std::string() : baseName(pageName), &p);
+        for (const Place& p : places)
+            atlas.emplace_back(word.empty() ? std::string() : baseName(pageName), &p);
     }
 
-    std::sort(atlas.begin(), atlas.end(), [](const auto& a, const auto& b) { return *a.second->name < *b.second->name; });
-    std::string json = "{\n  \"version\": 1,\n  \"page\": \"" + baseName(withoutExtension(sheetName) + ".png") +
-                       "\",\n  \"frames\": {\n";
+    std::sort(atlas.begin(), atlas.end(),
+              [](const auto& a, const auto& b) { return *a.second->name < *b.second->name; });
+    std::string json = "{\n  \"version\": 1,\n  \"page\": \"" +
+                       baseName(withoutExtension(sheetName) + ".png") + "\",\n  \"frames\": {\n";
     for (size_t i = 0; i < atlas.size(); ++i) {
         const Place& p = *atlas[i].second;
         const Frame& f = *p.frame;
         json += "    \"" + *p.name + "\": {\"rect\": [" + std::to_string(p.x) + ", " + std::to_string(p.y) +
                 ", " + std::to_string(f.canvas.width()) + ", " + std::to_string(f.canvas.height()) + "]";
         if (f.trimmed)
-            json += ", \"offset\": [" + number(f.offsetX) + ", " + number(f.offsetY) + "], \"sourceSize\": [" +
-                    std::to_string(f.sourceWidth) + ", " + std::to_string(f.sourceHeight) + "]";
+            json += ", \"offset\": [" + number(f.offsetX) + ", " + number(f.offsetY) +
+                    "], \"sourceSize\": [" + std::to_string(f.sourceWidth) + ", " +
+                    std::to_string(f.sourceHeight) + "]";
         if (!atlas[i].first.empty()) json += ", \"page\": \"" + atlas[i].first + "\"";
         json += std::string("}") + (i + 1 < atlas.size() ? ",\n" : "\n");
     }

@@ -142,7 +142,8 @@ void buildPraise(Scene* scene) {
 
 Scene* buildHudScene(bool praise) {
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
-    for (const char* sheet : {"match/images/img_ui.plist", "match/images/img_hud.plist", "match/images/img_board.plist"})
+    for (const char* sheet :
+         {"match/images/img_ui.plist", "match/images/img_hud.plist", "match/images/img_board.plist"})
         (void)frames->addSpriteFramesWithFile(sheet);
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(0, 107, 162, 255)), -1);
