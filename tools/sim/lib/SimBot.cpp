@@ -450,14 +450,13 @@ bool forkedTrial(SimGame& game, const SimMove& move, Trial* out, std::string* er
 }
 
 // The candidates of the turn the game is waiting at: the tutorial's move alone on
-// a tutorial turn (true in *tutorial), else the best-scored moves of the game's
-// own move search, at most kLookaheadCandidates.
-std::vector<SimMove> lookaheadCandidates(SimGame& game, bool* tutorial) {
+// a tutorial turn, else the best-scored moves of the game's own move search, at
+// most kLookaheadCandidates.
+std::vector<SimMove> lookaheadCandidates(SimGame& game) {
     std::vector<SimMove> candidates;
     MatchGameLayer& layer = *game.layer();
     SimMove move;
-    *tutorial = tutorialMove(layer, &move);
-    if (*tutorial) {
+    if (tutorialMove(layer, &move)) {
         candidates.push_back(move);
         return candidates;
     }
@@ -470,12 +469,11 @@ std::vector<SimMove> lookaheadCandidates(SimGame& game, bool* tutorial) {
     return candidates;
 }
 
-// The look-ahead's move for the turn the game is waiting at: every candidate is
-// played on a forked copy of the game and judged when the board has settled (see
-// `beats`).
-bool chooseLookaheadMove(SimGame& game, SimMove* out, std::string* error) {
-    bool tutorial = false;
-    const std::vector<SimMove> candidates = lookaheadCandidates(game, &tutorial);
+// The look-ahead's choice among `candidates`: each is tried by `tryMove` and the
+// best trial (see `beats`) wins; with one candidate or none there is nothing to
+// try (none: the bot waits). Both forms of the policy choose through here.
+template <typename TryMove>
+bool bestCandidate(const std::vector<SimMove>& candidates, const TryMove& tryMove, SimMove* out) {
     if (candidates.size() <= 1) {
         *out = candidates.empty() ? idleMove() : candidates[0];
         return true;
@@ -484,7 +482,7 @@ bool chooseLookaheadMove(SimGame& game, SimMove* out, std::string* error) {
     Trial bestTrial;
     for (size_t c = 0; c < candidates.size(); ++c) {
         Trial trial;
-        if (!forkedTrial(game, candidates[c], &trial, error)) return false;
+        if (!tryMove(candidates[c], &trial)) return false;
         if (beats(trial, bestTrial, c == 0)) {
             best = c;
             bestTrial = trial;
@@ -492,6 +490,14 @@ bool chooseLookaheadMove(SimGame& game, SimMove* out, std::string* error) {
     }
     *out = candidates[best];
     return true;
+}
+
+// The look-ahead's move for the turn the game is waiting at: every candidate is
+// played on a forked copy of the game and judged when the board has settled.
+bool chooseLookaheadMove(SimGame& game, SimMove* out, std::string* error) {
+    return bestCandidate(
+        lookaheadCandidates(game),
+        [&](const SimMove& move, Trial* trial) { return forkedTrial(game, move, trial, error); }, out);
 }
 
 // The same policy by replay (--lookahead-by replay): every candidate is played on
@@ -512,28 +518,19 @@ bool playLookaheadReplayed(const CommonOptions& common, int run, GameResult* out
                 resultOf(game, run, out);
                 return true;
             }
-            bool tutorial = false;
-            candidates = lookaheadCandidates(game, &tutorial);
+            candidates = lookaheadCandidates(game);
         }
-        if (candidates.size() <= 1) {
-            history.push_back(candidates.empty() ? idleMove() : candidates[0]);
-            continue;
-        }
-        size_t best = 0;
-        Trial bestTrial;
-        for (size_t c = 0; c < candidates.size(); ++c) {
+        const auto replayed = [&](const SimMove& move, Trial* trial) {
             SimGame game;
-            history.push_back(candidates[c]);
+            history.push_back(move);
             const bool ok = replay(game, common, history, error);
             history.pop_back();
-            if (!ok) return false;
-            const Trial trial = trialOf(game);
-            if (beats(trial, bestTrial, c == 0)) {
-                best = c;
-                bestTrial = trial;
-            }
-        }
-        history.push_back(candidates[best]);
+            if (ok) *trial = trialOf(game);
+            return ok;
+        };
+        SimMove chosen;
+        if (!bestCandidate(candidates, replayed, &chosen)) return false;
+        history.push_back(chosen);
     }
 }
 
