@@ -103,10 +103,10 @@ def tune_one(d, o, tmp):
     return moves, len(won_at) / len(games)
 
 
-def measure(path, runs, policy, scores=None):
+def measure(path, runs, policy):
+    """The games of the level at path, their star scores read off the winning scores."""
     games = play(path, runs, policy)
-    if scores is None:
-        scores = star_scores(games)
+    scores = star_scores(games)
     for g in games:
         g['stars'] = stars_of(g['score'], g['won'], scores)
         g['starScores'] = scores
