@@ -18,12 +18,12 @@ namespace {
 // The two signs the badges still carry.
 enum class Sign { Ring, Box };
 
-struct Token {
-    const char* name;  // the badge's element
+// A goal icon for a piece that has no one picture of its own: a round badge of
+// one cell in the piece's colour, with its sign.
+struct Badge {
+    const char* icon;
     Rgba colour;
     Sign sign;
-    int columns = 1, rows = 1;  // cells covered
-    bool round = false;
 };
 
 Sdf signShape(Sign sign, Vec m, float r) {
@@ -31,30 +31,21 @@ Sdf signShape(Sign sign, Vec m, float r) {
     return ring(box(m, {r * 0.5f, r * 0.5f}, r * 0.1f), r * 0.1f);
 }
 
-Canvas token(const Token& t) {
-    const int w = 90 * t.columns, h = 90 * t.rows;
+Canvas badge(const Badge& b) {
+    constexpr int w = 90, h = 90;
     Canvas c(w, h);
     const Vec m{w / 2.0f, h / 2.0f};
-    const Sdf shape =
-        t.round ? circle(m, std::min(w, h) / 2.0f - 6) : box(m, {w / 2.0f - 5, h / 2.0f - 5}, 14);
+    const Sdf shape = circle(m, w / 2.0f - 6);
     c.fill(rounded(shape, 1.5f), rgb(0, 0, 0), 0.25f);
-    const Rgba base = t.colour;
-    c.fill(shape, [base, h](Vec p, float inside) {
+    const Rgba base = b.colour;
+    c.fill(shape, [base](Vec p, float inside) {
         if (inside < 2.5f) return scaled(base, 0.5f);
         return mix(scaled(base, 1.2f), scaled(base, 0.8f), std::min(1.0f, p.y / static_cast<float>(h)));
     });
-    const Sdf sign = signShape(t.sign, m, std::min(w, h) / 2.0f - 8);
+    const Sdf sign = signShape(b.sign, m, w / 2.0f - 8);
     c.fill(rounded(sign, 2), scaled(base, 0.4f), 0.6f);
     c.fill(sign, rgb(255, 255, 255), 0.95f);
     return c;
-}
-
-const std::vector<Token>& elementTokens() {
-    static const std::vector<Token> tokens = {
-        {"carpet_roll", rgb(196, 40, 62), Sign::Ring, 1, 1, true},
-        {"block_area", rgb(90, 100, 140), Sign::Box, 4, 3},
-    };
-    return tokens;
 }
 
 }  // namespace
@@ -138,16 +129,9 @@ bool drawTargetIcons(Sheet& sheet, const Sheet& candy) {
     }
     // Pieces without one picture of their own (a carpet is drawn from its edges,
     // a block area is an outline around candies) keep a badge in their colours.
-    const std::pair<const char*, const char*> badges[] = {{"carpet", "carpet_roll"},
-                                                          {"blockarea", "block_area"}};
-    for (const auto& [icon, element] : badges)
-        for (Token t : elementTokens())
-            if (std::string(t.name) == element) {
-                t.name = icon;
-                t.round = true;
-                t.columns = t.rows = 1;  // an icon of the goal bar, one cell like the others
-                sheet.add(dir + icon + ".png", token(t));
-            }
+    const Badge badges[] = {{"carpet", rgb(196, 40, 62), Sign::Ring},
+                            {"blockarea", rgb(90, 100, 140), Sign::Box}};
+    for (const Badge& b : badges) sheet.add(dir + b.icon + ".png", badge(b));
     return true;
 }
 
